@@ -1,0 +1,32 @@
+// The application interface the host drives, and the drawing-surface attributes it asks for.
+// The game implements one App; the host (desktop or Android glue) creates the surface, calls the
+// launch hook once, then the background and foreground hooks as the platform reports them.
+#pragma once
+
+namespace engine {
+
+struct SurfaceAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+// What the host offers the launching game about the drawing surface.
+class SurfaceHost {
+public:
+    virtual ~SurfaceHost() = default;
+    virtual bool hasView() const = 0;
+    // Makes a view with a title when the platform has not made one.
+    virtual void createView(const char* title) = 0;
+};
+
+class App {
+public:
+    virtual ~App() = default;
+    // Asked before the surface is made.
+    virtual SurfaceAttributes surfaceAttributes() { return {}; }
+    // The engine has launched; returns true to go on.
+    virtual bool onLaunched(SurfaceHost& host) = 0;
+    virtual void onBackground() = 0;
+    virtual void onForeground() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+// Everything the game uses from the engine, in one include.
+#pragma once
+
+#include "engine/action.h"
+#include "engine/app.h"
+#include "engine/events.h"
+#include "engine/files.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/node.h"
+#include "engine/program.h"
+#include "engine/random.h"
+#include "engine/ref.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame.h"
+#include "engine/stage.h"
+#include "engine/texture.h"

@@ -1,0 +1,114 @@
+// Touch and key input, and the dispatcher that routes it to listeners.
+// Touch listeners are one-by-one: each touch is offered to listeners in priority order; a listener
+// whose `began` returns true claims the touch and alone receives its moves and end (other
+// listeners that returned true also keep it, unless a claimer swallows). A swallowing listener
+// that claims a touch stops it from reaching the listeners after it.
+// Scene-graph priority: listeners are bound to a node and tried front-most node first (reverse of
+// drawing order); listeners of nodes that are not on stage, hidden or paused are skipped.
+// Fixed priority listeners (lower first) come before scene-graph ones when negative, after otherwise.
+// The dispatcher retains its listeners; a listener does not retain its node, and a node leaving the
+// stage for good (destroyed) removes its listeners.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Node;
+
+// One finger (or the mouse). Locations are window pixels, origin bottom left, y up.
+class Touch : public Ref {
+public:
+    int id() const { return id_; }
+    Vec2 location() const { return location_; }
+    Vec2 previousLocation() const { return previous_; }
+    Vec2 startLocation() const { return start_; }
+    // For the dispatcher.
+    void begin(int id, Vec2 p) { id_ = id; location_ = previous_ = start_ = p; }
+    void moveTo(Vec2 p) { previous_ = location_; location_ = p; }
+
+private:
+    int id_ = 0;
+    Vec2 location_, previous_, start_;
+};
+
+enum class KeyCode { Back, Other };
+
+class TouchListener : public Ref {
+public:
+    static TouchListener* create();
+    std::function<bool(Touch*)> began;
+    std::function<void(Touch*)> moved;
+    std::function<void(Touch*)> ended;
+    std::function<void(Touch*)> cancelled;
+    bool swallowTouches = false;
+    bool enabled = true;
+    bool init() { return true; }
+};
+
+class KeyListener : public Ref {
+public:
+    static KeyListener* create();
+    std::function<void(KeyCode)> pressed;
+    std::function<void(KeyCode)> released;
+    bool enabled = true;
+    bool init() { return true; }
+};
+
+class EventDispatcher {
+public:
+    // Binds a listener to a node at scene-graph priority.
+    void addTouchListener(TouchListener* listener, Node* node);
+    // A listener with a fixed priority (no node).
+    void addTouchListener(TouchListener* listener, int fixedPriority);
+    void addKeyListener(KeyListener* listener, Node* node);
+    void removeListener(Ref* listener);
+    // Removes every listener bound to a node.
+    void removeListenersFor(Node* node);
+    // Removes every listener there is.
+    void removeAllListeners();
+    size_t listenerCount() const;
+
+    // Input from the host; positions in window pixels. While disabled (during a fade) input is dropped.
+    void touchBegan(int id, Vec2 p);
+    void touchMoved(int id, Vec2 p);
+    void touchEnded(int id, Vec2 p);
+    void touchCancelled(int id, Vec2 p);
+    void keyPressed(KeyCode k);
+    void keyReleased(KeyCode k);
+    void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+    void reset();
+
+private:
+    struct TouchEntry {
+        RefPtr<TouchListener> listener;
+        Node* node = nullptr;
+        int fixedPriority = 0;
+        bool removed = false;
+    };
+    struct KeyEntry {
+        RefPtr<KeyListener> listener;
+        Node* node = nullptr;
+        bool removed = false;
+    };
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        std::vector<RefPtr<TouchListener>> claimers;
+    };
+    std::vector<TouchEntry> ordered() const;
+    void finishTouch(int id, Vec2 p, bool cancelled);
+    void purgeRemoved();
+
+    std::vector<TouchEntry> touchListeners_;
+    std::vector<KeyEntry> keyListeners_;
+    std::vector<std::pair<int, ActiveTouch>> active_;
+    bool enabled_ = true;
+    int dispatching_ = 0;
+};
+
+}  // namespace engine

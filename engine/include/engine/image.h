@@ -1,0 +1,29 @@
+// Decoding and encoding of pictures: PNG (libspng) and JPEG (libjpeg-turbo).
+// An Image is plain RGBA8 memory in rows from the top; it knows nothing of textures or GL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0, height = 0;
+    bool premultiplied = false;
+    std::vector<uint8_t> pixels;  // width * height * 4 bytes, top row first
+    bool empty() const { return width <= 0 || height <= 0; }
+    // Multiplies colour by alpha once; does nothing when already premultiplied.
+    void premultiply();
+};
+
+// Decodes PNG or JPEG bytes (told apart by their signature). False, with a reason, on failure.
+bool decodeImage(const std::vector<unsigned char>& bytes, Image& out, std::string* error);
+// Reads and decodes a file by full path.
+bool loadImageFile(const std::string& path, Image& out, std::string* error);
+// Encodes RGBA rows (top first) as JPEG, dropping alpha.
+bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error);
+// Encodes RGBA rows (top first) as PNG.
+bool encodePng(const Image& image, std::vector<unsigned char>& out, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+// The render queue and the port every render backend implements.
+// During a frame the stage visits the scene graph; nodes append textured quads (already in world
+// space, pixels) to the RenderQueue. At the end of the frame the queue is handed to the backend:
+// consecutive quads with the same texture, program state, blend mode and clip rectangle merge into
+// one batch, and each batch is one draw call. Off-screen passes (render targets) and after-pass
+// callbacks are queued in order with the screen's drawing.
+// The queue retains the textures and program states of its commands until the frame is rendered.
+// Only the GLES2 backend includes GL headers; the null backend records what a frame would draw.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Node;
+class Texture;
+class ProgramState;
+class Program;
+
+// Blend factors use the GL numbers (1 ONE, 770 SRC_ALPHA, 771 ONE_MINUS_SRC_ALPHA...).
+struct BlendFunc {
+    uint32_t src = 1, dst = 771;  // premultiplied alpha
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    static const BlendFunc PREMULTIPLIED, ADDITIVE, STRAIGHT;
+};
+
+// One corner: world position in pixels, texture coordinate (0..1, v down from the top row),
+// premultiplied colour.
+struct Vertex {
+    float x, y, u, v;
+    Color4B color;
+};
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+// A run of quads that draw in one call.
+struct Batch {
+    Texture* texture = nullptr;  // nullptr: plain colour
+    ProgramState* programState = nullptr;  // nullptr: the stock sprite program
+    BlendFunc blend;
+    bool clipped = false;
+    Rect clip;  // window pixels, when clipped
+    size_t firstQuad = 0, quadCount = 0;
+    std::vector<const Node*> owners;  // the node of each quad, for recording backends
+};
+
+// An off-screen drawing surface, made and owned by a RenderTarget object (render_texture.h).
+struct TargetInfo {
+    uint32_t handle = 0;  // backend's handle
+    int width = 0, height = 0;
+};
+
+// One pass: the screen or an off-screen target, with its batches.
+struct RenderPass {
+    bool toScreen = true;
+    TargetInfo target;
+    bool clear = false;
+    Color4F clearColor{0, 0, 0, 1};
+    std::vector<Quad> quads;
+    std::vector<Batch> batches;
+    // Runs after this pass is drawn, with the backend (e.g. to read the target's pixels).
+    std::vector<std::function<void()>> after;
+};
+
+struct FrameStats {
+    size_t drawCalls = 0;
+    size_t quads = 0;
+    size_t passes = 0;
+};
+
+class RenderQueue {
+public:
+    // Starts a frame: one screen pass cleared to black.
+    void beginFrame(int width, int height);
+    // Appends quads of one owner; merges into the last batch when texture, state, blend and clip agree.
+    void addQuads(const Node* owner, Texture* texture, ProgramState* state, BlendFunc blend, const Quad* quads,
+                  size_t count);
+    // A plain colour rectangle in world pixels (fades, debugging).
+    void addColorRect(const Node* owner, const Rect& world, Color4B premultipliedColor);
+    // Clipping of what follows to a window rectangle (nested clips intersect).
+    void pushClip(const Rect& windowRect);
+    void popClip();
+    // Starts an off-screen pass; the following commands go into it until endTarget.
+    void beginTarget(const TargetInfo& target, bool clear, Color4F clearColor);
+    void endTarget();
+    // Runs `fn` once the current pass has been drawn.
+    void afterCurrentPass(std::function<void()> fn);
+    std::vector<RenderPass>& passes() { return passes_; }
+    size_t passIndex() const { return current_; }
+    // Clears everything and releases what the commands held.
+    void clear();
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    std::vector<RenderPass> passes_;
+    size_t current_ = 0;
+    std::vector<size_t> passStack_;
+    std::vector<Rect> clipStack_;
+    std::vector<RefPtr<Ref>> held_;
+    int width_ = 0, height_ = 0;
+};
+
+// Uniform values a program state's callbacks upload.
+class UniformSink {
+public:
+    virtual ~UniformSink() = default;
+    virtual void setFloat(const std::string& name, float v) = 0;
+    virtual void setVec4(const std::string& name, const float v[4]) = 0;
+    // Nine floats in row-major memory order, uploaded with transpose false.
+    virtual void setMat3(const std::string& name, const float m[9]) = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // Draws every pass of the queue in order, runs their after-callbacks, fills `stats`.
+    virtual void render(RenderQueue& queue, FrameStats& stats) = 0;
+    // Reads the last drawn screen frame as RGBA rows, top row first.
+    virtual bool readScreen(Image& out) = 0;
+    // Reads a target's pixels as RGBA rows, top row first (the picture the right way up).
+    virtual bool readTarget(const TargetInfo& target, Image& out) = 0;
+    // Makes or drops an off-screen target.
+    virtual TargetInfo createTarget(int width, int height) = 0;
+    virtual void destroyTarget(const TargetInfo& target) = 0;
+    // Compiles a program from GLSL ES 1.00 sources; 0 and a log line with the driver's message on failure.
+    virtual uint32_t compileProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                    const std::string& key) = 0;
+    virtual void destroyProgram(uint32_t handle) = 0;
+    // Frees a texture's upload (called by the texture's destructor).
+    virtual void releaseTexture(uint32_t handle) = 0;
+    // Frees everything the backend made (before the context goes away).
+    virtual void shutdown() {}
+};
+
+// Draws a whole frame with `backend`, then clears the queue; returns the statistics.
+FrameStats renderFrame(RenderBackend& backend, RenderQueue& queue);
+
+}  // namespace engine

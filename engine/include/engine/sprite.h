@@ -1,0 +1,66 @@
+// A picture in the scene graph: a texture or a named frame of a sprite sheet.
+// A sprite retains its texture (or frame) and its program state. Its content size is the frame's
+// untrimmed source size, so trimmed frames line up as if they were whole. A sprite whose picture
+// failed to load has content size 0 x 0 and draws nothing; the loading code logged the failure.
+#pragma once
+
+#include <string>
+
+#include "engine/node.h"
+#include "engine/program.h"
+#include "engine/render.h"
+#include "engine/sprite_frame.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+class Sprite : public Node {
+public:
+    // From an image file, through the stage's texture cache.
+    static Sprite* create(const std::string& file);
+    // From a frame of the loaded sprite sheets.
+    static Sprite* createWithFrame(const std::string& frameName);
+    static Sprite* createWithTexture(Texture* texture);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    // With no picture yet.
+    static Sprite* createEmpty();
+
+    bool init() override;
+    bool initWithTexture(Texture* texture);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+
+    // Swaps the picture to a file (loaded through the texture cache when it is not cached).
+    void setTexture(const std::string& file);
+    // Shows a whole texture.
+    void setTexture(Texture* texture);
+    // Swaps the picture to a named frame; an unknown name keeps the current picture (logged once).
+    void setFrame(const std::string& frameName);
+    void setSpriteFrame(SpriteFrame* frame);
+    Texture* texture() const { return texture_.get(); }
+    // The file the picture came from, or "" for a frame.
+    const std::string& textureFile() const { return textureFile_; }
+    // The frame's name, or "" when the picture is a whole file.
+    const std::string& frameName() const { return frameName_; }
+
+    void setBlendFunc(BlendFunc b) { blend_ = b; }
+    BlendFunc blendFunc() const { return blend_; }
+    // A program state of its own draws the sprite in its own batch with that program; null for stock.
+    void setProgramState(ProgramState* state) { programState_.reset(state); }
+    ProgramState* programState() const { return programState_.get(); }
+
+    // The world-space quad the sprite draws (for tests and recording).
+    Quad worldQuad(const Transform& world) const;
+    void draw(RenderQueue& queue, const Transform& world) override;
+
+protected:
+    Sprite() = default;
+
+private:
+    RefPtr<Texture> texture_;
+    RefPtr<SpriteFrame> frame_;
+    RefPtr<ProgramState> programState_;
+    std::string textureFile_, frameName_;
+    BlendFunc blend_;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// The stage: the frame loop and everything one run of the game shares (running scene, caches,
+// input dispatcher, render backend, game time).
+// The host owns the loop: it calls `advance(dt)` with the fixed frame step and `render()` when a
+// frame must be drawn; nothing here reads a clock. `stopLoop()` freezes game time (background),
+// `startLoop()` resumes it with no jump.
+// Scene changes: `replaceScene(next, seconds)` fades through black: the next scene enters the stage
+// at once, the first half darkens the old scene, the second half brightens the new one, and at the
+// end the old scene leaves the stage and is released. Input is dropped during the fade.
+// The stage retains the running scene(s). `shutdown()` tears everything down (tests, exit).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/events.h"
+#include "engine/math.h"
+#include "engine/program.h"
+#include "engine/render.h"
+#include "engine/sprite_frame.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+class Scene;
+
+class Stage {
+public:
+    static Stage& instance();
+
+    // ---- window ----
+    void setWindowSize(Size pixels) { windowSize_ = pixels; }
+    // The window (drawing surface) size in pixels.
+    Size windowSize() const { return windowSize_; }
+
+    // ---- loop ----
+    void setFrameInterval(float seconds) { frameInterval_ = seconds; }
+    float frameInterval() const { return frameInterval_; }
+    void setStatsShown(bool on) { statsShown_ = on; }
+    bool statsShown() const { return statsShown_; }
+    // Advances game time by dt: per-frame updates, timers, actions, the fade; drains the
+    // autorelease pool. Does nothing while the loop is stopped or after end().
+    void advance(float dt);
+    // Visits the scene graph and draws a frame with the backend (if one is set); runs after-frame
+    // callbacks. Returns the frame's statistics.
+    FrameStats render();
+    // advance + render.
+    void frame(float dt) { advance(dt); render(); }
+    void stopLoop() { looping_ = false; }
+    void startLoop() { looping_ = true; }
+    bool isLooping() const { return looping_; }
+    // Game time in seconds since the stage was made (or reset).
+    double gameTime() const { return gameTime_; }
+    uint64_t frameCount() const { return frames_; }
+    const FrameStats& lastFrameStats() const { return lastStats_; }
+
+    // ---- scenes ----
+    // Runs the first scene directly.
+    void runScene(Scene* scene);
+    // Replaces the running scene inside a fade through black of `seconds` (0: at once).
+    void replaceScene(Scene* next, float seconds);
+    // The scene the game is in: during a fade, the incoming one.
+    Scene* runningScene() const;
+    bool isFading() const;
+    // Asks the application to end; the host leaves its loop.
+    void end() { ended_ = true; }
+    bool hasEnded() const { return ended_; }
+
+    // ---- shared services ----
+    EventDispatcher& events() { return events_; }
+    TextureCache& textures() { return textures_; }
+    FrameCache& frames() { return frameCache_; }
+    ProgramCache& programs() { return programs_; }
+    // The render backend (not owned); null means nothing is drawn.
+    void setBackend(RenderBackend* backend) { backend_ = backend; }
+    RenderBackend* backend() const { return backend_; }
+    // Runs `fn` on the game thread after the next rendered frame (render-target completions).
+    void afterNextFrame(std::function<void()> fn);
+
+    // Releases the scenes, listeners, caches and pool, and resets time and flags.
+    void shutdown();
+
+private:
+    Stage() = default;
+    struct Fade;
+    Size windowSize_{768, 1024};
+    float frameInterval_ = 1.0f / 60.0f;
+    bool statsShown_ = false, looping_ = true, ended_ = false;
+    double gameTime_ = 0;
+    uint64_t frames_ = 0;
+    FrameStats lastStats_;
+    Scene* scene_ = nullptr;  // retained
+    std::unique_ptr<Fade> fade_;
+    EventDispatcher events_;
+    TextureCache textures_;
+    FrameCache frameCache_;
+    ProgramCache programs_;
+    RenderBackend* backend_ = nullptr;
+    RenderQueue queue_;
+    std::vector<std::function<void()>> afterFrame_;
+};
+
+}  // namespace engine

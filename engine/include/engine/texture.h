@@ -1,0 +1,76 @@
+// Textures and the texture cache.
+// A Texture is a premultiplied RGBA picture that the render backend uploads on first draw; it keeps
+// its pixels on the CPU only until then (the null backend keeps them). A texture that failed to
+// load is still a valid object: size 0 x 0, `valid()` false, it draws nothing.
+// The cache holds one reference per file it loaded. Sprites hold their own references, so
+// `removeAll()` (the purge at scene changes) never takes a picture off the screen.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/image.h"
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class RenderBackend;
+
+class Texture : public Ref {
+public:
+    // A texture from decoded pixels (premultiplied on the way in). `name` is for logs and dumps.
+    static Texture* createFromImage(Image image, const std::string& name);
+    // An empty texture that draws nothing, standing for a file that could not be loaded.
+    static Texture* createFailed(const std::string& name);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return Size(float(width_), float(height_)); }
+    bool valid() const { return width_ > 0 && height_ > 0; }
+    // The file (resource name) it came from, or a descriptive name.
+    const std::string& name() const { return name_; }
+    // CPU pixels, present until a backend uploads them and drops them.
+    const Image& image() const { return image_; }
+
+    // For render backends: the backend's handle (0 until uploaded).
+    uint32_t backendHandle() const { return handle_; }
+    void setBackendHandle(RenderBackend* owner, uint32_t handle) { owner_ = owner; handle_ = handle; }
+    void dropPixels();
+
+protected:
+    ~Texture() override;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::string name_;
+    Image image_;
+    RenderBackend* owner_ = nullptr;
+    uint32_t handle_ = 0;
+};
+
+class TextureCache {
+public:
+    // Loads a picture by resource name, or returns the cached one. Never null: a missing or corrupt
+    // file logs one line naming it (once per file per run) and gives a failed texture.
+    Texture* add(const std::string& file);
+    // The cached texture of a file, or nullptr.
+    Texture* find(const std::string& file) const;
+    // Adds a texture made elsewhere under a key (replacing any other).
+    void insert(const std::string& key, Texture* texture);
+    // Drops every texture the cache holds; textures still used elsewhere live on.
+    void removeAll();
+    // Drops the textures that nothing but the cache uses.
+    void removeUnused();
+    size_t count() const { return textures_.size(); }
+    // Clears the cache and the memory of failed files (for tests and shutdown).
+    void reset();
+
+private:
+    std::map<std::string, RefPtr<Texture>> textures_;
+    std::set<std::string> failedOnce_;
+};
+
+}  // namespace engine

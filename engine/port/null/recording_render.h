@@ -1,0 +1,58 @@
+// The null render backend: no GL. It records what each frame would draw (per quad: the node that
+// drew it, its texture name, program key and world corners) so logic tests can check drawing order,
+// batching and visibility. Render targets are kept as CPU pictures, so saving a render target
+// produces a real image of the right size (the quads are filled with their colour, untextured).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+
+namespace engine {
+
+struct RecordedQuad {
+    const Node* owner = nullptr;
+    std::string ownerName;
+    std::string textureName;  // "" for plain colour
+    std::string programKey;   // "" for the stock program
+    Quad quad;
+    bool toScreen = true;
+};
+
+struct RecordedFrame {
+    std::vector<RecordedQuad> quads;
+    size_t drawCalls = 0;
+};
+
+class RecordingRenderBackend : public RenderBackend {
+public:
+    void render(RenderQueue& queue, FrameStats& stats) override;
+    bool readScreen(Image& out) override;
+    bool readTarget(const TargetInfo& target, Image& out) override;
+    TargetInfo createTarget(int width, int height) override;
+    void destroyTarget(const TargetInfo& target) override;
+    uint32_t compileProgram(const std::string& vs, const std::string& fs, const std::string& key) override;
+    void destroyProgram(uint32_t) override {}
+    void releaseTexture(uint32_t) override {}
+
+    // The last rendered frame.
+    const RecordedFrame& lastFrame() const { return last_; }
+    size_t framesRendered() const { return rendered_; }
+    // Names of the nodes drawn in the last frame, in drawing order.
+    std::vector<std::string> drawnNames() const;
+    // Every uniform upload made by program states in the last frame: uniform name -> values.
+    std::vector<std::pair<std::string, std::vector<float>>> uniformUploads;
+    // Makes compileProgram fail (to test error paths).
+    bool failCompiles = false;
+
+private:
+    RecordedFrame last_;
+    size_t rendered_ = 0;
+    uint32_t nextHandle_ = 1;
+    std::map<uint32_t, Image> targets_;
+    Image screen_;
+};
+
+}  // namespace engine

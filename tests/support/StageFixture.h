@@ -1,0 +1,40 @@
+// A test fixture that gives each test a fresh stage on the recording (null) render backend,
+// a 768 x 1024 window and a captured log, and tears it all down afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/engine.h"
+#include "port/null/recording_render.h"
+
+namespace testing_support {
+
+class StageFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& stage = engine::Stage::instance();
+        stage.shutdown();
+        stage.setWindowSize(engine::Size(768, 1024));
+        stage.setBackend(&backend);
+        engine::Random::instance().seed(1);
+    }
+    void TearDown() override {
+        auto& stage = engine::Stage::instance();
+        stage.shutdown();
+        stage.setBackend(nullptr);
+    }
+    engine::Stage& stage() { return engine::Stage::instance(); }
+    // Advances n frames of 1/60 s, rendering each.
+    void frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) stage().frame(dt);
+    }
+    // Advances by `seconds` in frames of 1/60 s.
+    void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
+
+    engine::ScopedLogCapture log;
+    engine::RecordingRenderBackend backend;
+};
+
+}  // namespace testing_support
