@@ -1,0 +1,35 @@
+// The bridge to the host platform's own code (on Android: static Java methods of the activity,
+// reached through JNI). The game calls static methods by class path, name and signature; the
+// port decides what that means: real JNI on Android, a desktop stand-in that logs and records the
+// calls (and can answer a gallery copy) elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One argument of a static call.
+struct BridgeArg {
+    enum Kind { String, Long } kind = String;
+    std::string text;
+    int64_t number = 0;
+    static BridgeArg string(std::string s) { return {String, std::move(s), 0}; }
+    static BridgeArg int64(int64_t v) { return {Long, {}, v}; }
+};
+
+class BridgePort {
+public:
+    virtual ~BridgePort() = default;
+    // Looks the static method up and calls it; false when the class or method is not found
+    // (nothing is called then). Local references made for the call are released before returning.
+    virtual bool callStaticVoid(const std::string& classPath, const std::string& method,
+                                const std::string& signature, const std::vector<BridgeArg>& args) = 0;
+};
+
+// Installs the port (not owned); with none, every call reports "not found".
+void setBridgePort(BridgePort* port);
+BridgePort* bridgePort();
+
+}  // namespace engine
