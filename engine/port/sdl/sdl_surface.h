@@ -1,0 +1,46 @@
+// The drawing surface on desktop: an SDL2 window with an OpenGL ES 2 context, or, with no display,
+// SDL's offscreen video driver with Mesa's EGL, so headless runs take the real GL path.
+// The surface owns the window, the context and the GLES2 render backend drawing into it.
+// It does not read input: the host polls SDL events itself.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/render.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct SurfaceOptions {
+    int width = 768, height = 1024;
+    bool headless = false;  // offscreen driver, no window shown
+    std::string title = "Glimmerloft";
+    SurfaceAttributes attributes;
+};
+
+class SdlSurface {
+public:
+    // Opens the surface; nullptr and a reason when SDL or GL cannot start.
+    static std::unique_ptr<SdlSurface> open(const SurfaceOptions& options, std::string* error);
+    ~SdlSurface();
+    // The GLES2 backend drawing into this surface (owned by the surface).
+    RenderBackend& backend();
+    // Shows the frame just drawn (swaps buffers; a no-op headless).
+    void present();
+    // Window size in pixels.
+    int width() const;
+    int height() const;
+    bool isHeadless() const;
+    SDL_Window* window() const;
+    void setTitle(const std::string& title);
+
+private:
+    SdlSurface() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
