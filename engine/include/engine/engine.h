@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/particles.h"
 #include "engine/platform_bridge.h"
 #include "engine/program.h"
 #include "engine/random.h"
