@@ -1,0 +1,273 @@
+#include "engine/menu.h"
+
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "engine/stage.h"
+#include "widget_support.h"
+
+namespace engine {
+
+// ---- MenuItem ----
+
+bool MenuItem::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setCascadeOpacity(true);
+    return true;
+}
+
+void MenuItem::activate() {
+    if (!enabled_ || !callback_) return;
+    RefPtr<MenuItem> keep(this);  // the callback may remove the item
+    Callback cb = callback_;
+    cb(this);
+}
+
+bool MenuItem::containsWindowPoint(Vec2 p) const { return widget::hitsContent(this, p); }
+
+// ---- ImageItem ----
+
+namespace {
+Sprite* makePicture(const std::string& file, const char* state) {
+    Sprite* s = file.empty() ? nullptr : Sprite::create(file);
+    if (!s) {
+        if (file.empty()) logLine("ImageItem: no %s picture given; the item is empty", state);
+        else logLine("ImageItem: %s picture '%s' could not be made", state, file.c_str());
+        s = Sprite::createEmpty();
+    }
+    return s;
+}
+}  // namespace
+
+ImageItem* ImageItem::create(const std::string& normalFile, const std::string& selectedFile,
+                             const std::string& disabledFile, Callback cb) {
+    ImageItem* item = new (std::nothrow) ImageItem();
+    if (item && item->init(normalFile, selectedFile, disabledFile)) {
+        item->setCallback(std::move(cb));
+        item->autorelease();
+        return item;
+    }
+    delete item;
+    return nullptr;
+}
+
+bool ImageItem::init() { return init("", "", ""); }
+
+bool ImageItem::init(const std::string& normalFile, const std::string& selectedFile, const std::string& disabledFile) {
+    if (!MenuItem::init()) return false;
+    normal_ = makePicture(normalFile, "normal");
+    selectedPic_ = makePicture(selectedFile.empty() ? normalFile : selectedFile, "selected");
+    disabledPic_ = makePicture(disabledFile.empty() ? normalFile : disabledFile, "disabled");
+    if (!normal_ || !selectedPic_ || !disabledPic_) return false;
+    Size size = normal_->contentSize();
+    setContentSize(size);
+    for (Sprite* s : {normal_, selectedPic_, disabledPic_}) {
+        s->setAnchorPoint(Vec2(0.5f, 0.5f));
+        s->setPosition(size.width * 0.5f, size.height * 0.5f);
+        Node::addChild(s, 0);
+    }
+    showState();
+    return true;
+}
+
+void ImageItem::showState() {
+    if (!normal_) return;
+    bool on = isEnabled();
+    normal_->setVisible(on && !isSelected());
+    selectedPic_->setVisible(on && isSelected());
+    disabledPic_->setVisible(!on);
+}
+
+void ImageItem::setEnabled(bool on) {
+    MenuItem::setEnabled(on);
+    showState();
+}
+
+void ImageItem::selected() {
+    MenuItem::selected();
+    showState();
+}
+
+void ImageItem::unselected() {
+    MenuItem::unselected();
+    showState();
+}
+
+// ---- ToggleItem ----
+
+ToggleItem* ToggleItem::create(const std::vector<MenuItem*>& items, Callback cb) {
+    ToggleItem* t = new (std::nothrow) ToggleItem();
+    if (t && t->init(items)) {
+        t->setCallback(std::move(cb));
+        t->autorelease();
+        return t;
+    }
+    delete t;
+    return nullptr;
+}
+
+bool ToggleItem::init() { return init({}); }
+
+bool ToggleItem::init(const std::vector<MenuItem*>& items) {
+    if (!MenuItem::init()) return false;
+    for (MenuItem* item : items) addSubItem(item);
+    return true;
+}
+
+void ToggleItem::addSubItem(MenuItem* item) {
+    if (!item) {
+        logLine("ToggleItem: a missing sub-item was skipped");
+        return;
+    }
+    items_.push_back(item);
+    Node::addChild(item, 0);
+    item->setEnabled(isEnabled());
+    showCurrent();
+}
+
+void ToggleItem::showCurrent() {
+    for (size_t i = 0; i < items_.size(); ++i) items_[i]->setVisible(i == index_);
+    MenuItem* cur = selectedItem();
+    if (!cur) return;
+    // The toggle takes the size of what it shows, with the sub-item centred in it.
+    Size size = cur->boundingBox().size;
+    setContentSize(size);
+    for (MenuItem* item : items_) item->setPosition(size.width * 0.5f, size.height * 0.5f);
+}
+
+void ToggleItem::setSelectedIndex(size_t i) {
+    if (i >= items_.size()) {
+        logLine("ToggleItem: index %zu is out of range (%zu sub-items)", i, items_.size());
+        return;
+    }
+    if (MenuItem* cur = selectedItem()) cur->unselected();
+    index_ = i;
+    showCurrent();
+}
+
+void ToggleItem::activate() {
+    if (!isEnabled()) return;
+    if (!items_.empty()) setSelectedIndex((index_ + 1) % items_.size());
+    MenuItem::activate();
+}
+
+void ToggleItem::setEnabled(bool on) {
+    MenuItem::setEnabled(on);
+    for (MenuItem* item : items_) item->setEnabled(on);
+}
+
+void ToggleItem::selected() {
+    MenuItem::selected();
+    if (MenuItem* cur = selectedItem()) cur->selected();
+}
+
+void ToggleItem::unselected() {
+    MenuItem::unselected();
+    if (MenuItem* cur = selectedItem()) cur->unselected();
+}
+
+// ---- Menu ----
+
+Menu* Menu::create(const std::vector<MenuItem*>& items) {
+    Menu* m = new (std::nothrow) Menu();
+    if (m && m->init(items)) {
+        m->autorelease();
+        return m;
+    }
+    delete m;
+    return nullptr;
+}
+
+bool Menu::init() { return init({}); }
+
+bool Menu::init(const std::vector<MenuItem*>& items) {
+    if (!Node::init()) return false;
+    for (MenuItem* item : items) {
+        if (item) addChild(item);
+        else logLine("Menu: a missing item was skipped");
+    }
+    touchListener_.reset(TouchListener::create());
+    if (!touchListener_) return false;
+    touchListener_->swallowTouches = true;
+    touchListener_->began = [this](Touch* t) { return onBegan(t); };
+    touchListener_->moved = [this](Touch* t) { onMoved(t); };
+    touchListener_->ended = [this](Touch* t) { onEnded(t, false); };
+    touchListener_->cancelled = [this](Touch* t) { onEnded(t, true); };
+    return true;
+}
+
+void Menu::setEnabled(bool on) {
+    enabled_ = on;
+    if (!on && tracked_) {
+        tracked_->unselected();
+        tracked_.reset();
+        tracking_ = false;
+        touchId_ = -1;
+    }
+}
+
+MenuItem* Menu::itemAt(Vec2 p) {
+    const std::vector<Node*>& kids = children();
+    // Front-most first: reverse drawing order.
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItem*>(*it);
+        if (!item || !item->isEnabled() || !widget::takesInput(item)) continue;
+        if (item->containsWindowPoint(p)) return item;
+    }
+    return nullptr;
+}
+
+bool Menu::onBegan(Touch* touch) {
+    if (tracking_ || !enabled_ || !widget::takesInput(this)) return false;
+    MenuItem* item = itemAt(touch->location());
+    if (!item) return false;
+    tracking_ = true;
+    touchId_ = touch->id();
+    tracked_.reset(item);
+    item->selected();
+    return true;
+}
+
+void Menu::onMoved(Touch* touch) {
+    if (!tracking_ || touch->id() != touchId_) return;
+    MenuItem* under = itemAt(touch->location());
+    if (under == tracked_.get()) {
+        if (!tracked_->isSelected()) tracked_->selected();
+        return;
+    }
+    // The finger slid onto another item: it takes over the press.
+    if (tracked_) tracked_->unselected();
+    tracked_.reset(under);
+    if (under) under->selected();
+}
+
+void Menu::onEnded(Touch* touch, bool cancelled) {
+    if (!tracking_ || touch->id() != touchId_) return;
+    RefPtr<Menu> keep(this);
+    RefPtr<MenuItem> item = tracked_;
+    tracked_.reset();
+    tracking_ = false;
+    touchId_ = -1;
+    if (!item) return;
+    item->unselected();
+    if (!cancelled && enabled_ && item->isEnabled() && widget::takesInput(item.get()) &&
+        item->containsWindowPoint(touch->location())) {
+        item->activate();
+    }
+}
+
+void Menu::onEnterStage() {
+    Node::onEnterStage();
+    Stage::instance().events().addTouchListener(touchListener_.get(), this);
+}
+
+void Menu::onLeaveStage() {
+    Stage::instance().events().removeListener(touchListener_.get());
+    if (tracked_) tracked_->unselected();
+    tracked_.reset();
+    tracking_ = false;
+    touchId_ = -1;
+    Node::onLeaveStage();
+}
+
+}  // namespace engine
