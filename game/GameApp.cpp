@@ -1,0 +1,70 @@
+#include "GameApp.h"
+
+#include "SplashScreen.h"
+
+bool Sound_flag = true;
+int32_t I5 = 0;
+
+const char* const kDefaultStoreLink = "https://play.google.com/store/search?q=pub:Glimmerloft";
+
+namespace {
+std::string& storeLinkValue() {
+    static std::string link = kDefaultStoreLink;
+    return link;
+}
+}  // namespace
+
+const std::string& storeLink() { return storeLinkValue(); }
+
+void setStoreLink(const std::string& url) { storeLinkValue() = url; }
+
+GameApp::GameApp() {
+    auto& inspect = engine::Inspect::instance();
+    inspect.add("Sound_flag", [] { return std::string(Sound_flag ? "true" : "false"); });
+    inspect.add("I5", [] { return std::to_string(I5); });
+}
+
+engine::SurfaceAttributes GameApp::surfaceAttributes() {
+    engine::SurfaceAttributes a;
+    a.red = a.green = a.blue = a.alpha = 8;
+    a.depth = 24;
+    a.stencil = 8;
+    return a;
+}
+
+bool GameApp::onLaunched(engine::SurfaceHost& host) {
+    auto& review = engine::ReviewPrompt::instance();
+    review.initialise();
+
+    // On Android the activity has always made the view; a bare host may not have.
+    if (!host.hasView()) host.createView("Pearlwick");
+
+    review.setTitle("Glimmerloft");
+    review.setMessage("If You Enjoy It. Rate Us!! Thanks For Your Support");
+    review.setCancelButton("No Thanks!");
+    review.setRateButton("Rate it Now");
+    review.setRateLaterButton("Remind Me Later");
+
+    auto& stage = engine::Stage::instance();
+    // Both activity scenes take frames from these for the whole run.
+    stage.frames().addSheet("ZephyneMakeUp.plist");
+    stage.frames().addSheet("ZephyneMakeupBtn.plist");
+    stage.frames().addSheet("EyeShadows.plist");
+
+    stage.setStatsShown(false);
+    stage.setFrameInterval(1.0f / 60.0f);
+
+    // Tall phones once got 20 here, the others 11. The dress-up particle placement that reads the
+    // offset was then laid out for 11, so the per-size value is overridden on every size.
+    const engine::Size win = stage.windowSize();
+    const bool tallPhone = win == engine::Size(640, 1136) || win == engine::Size(750, 1334);
+    I5 = tallPhone ? 20 : 11;
+    I5 = 11;
+
+    stage.runScene(SplashScreen::createScene());
+    return true;
+}
+
+void GameApp::onBackground() { engine::Stage::instance().stopLoop(); }
+
+void GameApp::onForeground() { engine::Stage::instance().startLoop(); }
