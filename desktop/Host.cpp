@@ -1,0 +1,396 @@
+#include "Host.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "DumpWriter.h"
+#include "ScriptRunner.h"
+#include "port/null/recording_render.h"
+#include "port/sdl/sdl_surface.h"
+
+#ifndef GLIMMER_SOURCE_DIR
+#define GLIMMER_SOURCE_DIR ""
+#endif
+#ifndef GLIMMER_ART_DIR
+#define GLIMMER_ART_DIR ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace host {
+
+// The GL surface when it opens; otherwise (headless only) the null backend, which still gives
+// screenshots of the right size.
+struct Host::Surface {
+    std::unique_ptr<engine::SdlSurface> sdl;
+    engine::RecordingRenderBackend recording;
+    engine::RenderBackend* backend() { return sdl ? &sdl->backend() : &recording; }
+};
+
+namespace {
+
+double nowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool isDirectory(const std::string& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+std::string withSlash(std::string p) {
+    if (!p.empty() && p.back() != '/') p += '/';
+    return p;
+}
+
+std::string absolute(const std::string& p) {
+    std::error_code ec;
+    fs::path a = fs::absolute(p, ec);
+    return ec ? p : a.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string executableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "./";
+    return withSlash(exe.parent_path().string());
+}
+
+Host::Host(const Options& options, std::ostream& out, std::ostream& err)
+    : options_(options), out_(out), err_(err), surface_(std::make_unique<Surface>()) {}
+
+Host::~Host() {
+    auto& stage = engine::Stage::instance();
+    // Scenes and textures go while the backend that uploaded them still exists.
+    stage.shutdown();
+    stage.setBackend(nullptr);
+    services_.reset();
+    surface_.reset();
+}
+
+float Host::step() const {
+    float s = engine::Stage::instance().frameInterval();
+    return s > 0 ? s : 1.0f / 60.0f;
+}
+
+bool Host::hasView() const { return surface_ && (surface_->sdl || options_.headless); }
+
+void Host::createView(const char* title) {
+    // The host opens its surface before launching, so this only names the window.
+    if (surface_ && surface_->sdl) surface_->sdl->setTitle(title);
+}
+
+bool Host::openSurface(std::string& error) {
+    engine::SurfaceOptions so;
+    so.width = options_.width;
+    so.height = options_.height;
+    so.headless = options_.headless;
+    so.attributes = app_.surfaceAttributes();
+    std::string why;
+    surface_->sdl = engine::SdlSurface::open(so, &why);
+    if (!surface_->sdl) {
+        if (!options_.headless) {
+            error = "cannot open a window: " + why;
+            return false;
+        }
+        err_ << "glimmerloft: no GL surface (" << why << "); drawing with the null backend, "
+             << "screenshots show untextured quads\n";
+    }
+    auto& stage = engine::Stage::instance();
+    if (surface_->sdl)
+        stage.setWindowSize(engine::Size(float(surface_->sdl->width()), float(surface_->sdl->height())));
+    else
+        stage.setWindowSize(engine::Size(float(options_.width), float(options_.height)));
+    stage.setBackend(surface_->backend());
+    return true;
+}
+
+void Host::setUpFiles() {
+    auto& files = engine::Files::instance();
+    std::vector<std::string> paths;
+    if (!options_.resources.empty()) {
+        if (!isDirectory(options_.resources))
+            err_ << "glimmerloft: resource folder '" << options_.resources << "' does not exist; pictures will be empty\n";
+        paths.push_back(withSlash(absolute(options_.resources)));
+    } else {
+        // The build generates the art beside the executable; the repository may carry its own.
+        for (const std::string& p : {executableDir() + "resources", std::string(GLIMMER_ART_DIR),
+                                     std::string(GLIMMER_SOURCE_DIR) + (*GLIMMER_SOURCE_DIR ? "/resources" : "")}) {
+            if (!isDirectory(p)) continue;
+            std::string dir = withSlash(absolute(p));
+            bool seen = false;
+            for (const auto& q : paths) seen = seen || q == dir;
+            if (!seen) paths.push_back(dir);
+        }
+        if (paths.empty())
+            err_ << "glimmerloft: no resource folder found (looked beside the executable); pictures will be empty;"
+                 << " build the art pack or pass --resources DIR\n";
+    }
+    files.setSearchPaths(paths);
+
+    std::error_code ec;
+    fs::create_directories(options_.dataDir, ec);
+    if (ec || !isDirectory(options_.dataDir))
+        err_ << "glimmerloft: cannot create the data folder '" << options_.dataDir << "' (" << ec.message()
+             << "); saving pictures will fail\n";
+    files.setWritableDirectory(withSlash(absolute(options_.dataDir)));
+}
+
+bool Host::start(std::string& error) {
+    if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!openSurface(error)) return false;
+    setUpFiles();
+
+    bool scripted = !options_.script.empty() || options_.playDemo;
+    uint64_t seed = options_.seed;
+    if (!options_.seedGiven && !scripted) seed = uint64_t(std::time(nullptr));
+    engine::Random::instance().seed(seed);
+    if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
+
+    services_ = attachPlatformServices(!options_.headless, surface_->sdl ? surface_->sdl->window() : nullptr);
+
+    if (!app_.onLaunched(*this)) {
+        error = "the game did not launch";
+        return false;
+    }
+    launched_ = true;
+    nextFrameAt_ = nowSeconds();
+    return true;
+}
+
+engine::Vec2 Host::toWindow(float x, float y) const {
+    const engine::Size win = engine::Stage::instance().windowSize();
+    return engine::Vec2(x * win.width / 768.0f, y * win.height / 1024.0f);
+}
+
+void Host::touchBegan(engine::Vec2 p) { engine::Stage::instance().events().touchBegan(0, p); }
+void Host::touchMoved(engine::Vec2 p) { engine::Stage::instance().events().touchMoved(0, p); }
+void Host::touchEnded(engine::Vec2 p) { engine::Stage::instance().events().touchEnded(0, p); }
+
+void Host::backKey() {
+    auto& events = engine::Stage::instance().events();
+    events.keyPressed(engine::KeyCode::Back);
+    events.keyReleased(engine::KeyCode::Back);
+}
+
+void Host::background() {
+    if (backgrounded_) return;
+    backgrounded_ = true;
+    app_.onBackground();
+}
+
+void Host::foreground() {
+    if (!backgrounded_) return;
+    backgrounded_ = false;
+    app_.onForeground();
+}
+
+bool Host::finished() const { return closed_ || engine::Stage::instance().hasEnded(); }
+
+void Host::pollWindow() {
+    if (!surface_->sdl || options_.headless) return;
+    auto& events = engine::Stage::instance().events();
+    const engine::Size px = engine::Stage::instance().windowSize();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(surface_->sdl->window(), &ww, &wh);
+    if (ww <= 0 || wh <= 0) ww = int(px.width), wh = int(px.height);
+    // Mouse positions are in window points, top-left origin; the game wants pixels from the bottom.
+    auto toPixels = [&](int x, int y) {
+        return engine::Vec2(x * px.width / ww, px.height - y * px.height / wh);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                    mouseDown_ = true;
+                    events.touchBegan(0, toPixels(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) events.touchMoved(0, toPixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    events.touchEnded(0, toPixels(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                SDL_Keycode k = e.key.keysym.sym;
+                bool back = k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
+                if (!back || e.key.repeat) break;
+                if (e.type == SDL_KEYDOWN) events.keyPressed(engine::KeyCode::Back);
+                else events.keyReleased(engine::KeyCode::Back);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED) foreground();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: background(); break;
+            case SDL_APP_DIDENTERFOREGROUND: foreground(); break;
+            default: break;
+        }
+    }
+}
+
+void Host::pace() {
+    // Real time only decides when the next frame is drawn; game time always moves by the fixed step.
+    const double period = 1.0 / 60.0;
+    nextFrameAt_ += period;
+    double now = nowSeconds();
+    if (nextFrameAt_ > now) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt_ - now));
+    } else if (now - nextFrameAt_ > 0.25) {
+        nextFrameAt_ = now;  // after a stall, do not rush to catch up
+    }
+}
+
+void Host::frame() {
+    pollWindow();
+    auto& stage = engine::Stage::instance();
+    stage.advance(step());
+    // Every frame is drawn, headless too: render-target work queued by the game completes only
+    // through a drawn frame, and the stage cannot tell when such work is pending.
+    stage.render();
+    if (surface_->sdl && !options_.headless) {
+        surface_->sdl->present();
+        pace();
+    }
+}
+
+std::string Host::outputPath(const std::string& file) const {
+    fs::path p(file);
+    if (p.is_absolute()) return p.string();
+    return absolute((fs::path(options_.outDir) / p).string());
+}
+
+namespace {
+
+bool writeFile(const std::string& path, const void* data, size_t size, std::string& error) {
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (ec) {
+        error = "cannot create folder '" + parent.string() + "': " + ec.message();
+        return false;
+    }
+    std::string why;
+    if (!engine::writeFileAtomically(path, data, size, &why)) {
+        error = "cannot write '" + path + "': " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Host::writeShot(const std::string& path, std::string& error) {
+    auto& stage = engine::Stage::instance();
+    stage.render();
+    engine::Image image;
+    if (!surface_->backend()->readScreen(image) || image.empty()) {
+        error = "could not read the screen back";
+        return false;
+    }
+    std::vector<unsigned char> png;
+    std::string why;
+    if (!engine::encodePng(image, png, &why)) {
+        error = "could not encode the PNG: " + why;
+        return false;
+    }
+    return writeFile(path, png.data(), png.size(), error);
+}
+
+bool Host::writeDump(const std::string& path, std::string& error) {
+    std::string json = dumpStage();
+    return writeFile(path, json.data(), json.size(), error);
+}
+
+int Host::run() {
+    std::vector<Command> commands;
+    std::string error;
+    std::string scriptPath = options_.script;
+    if (options_.playDemo) {
+        for (const std::string& p : {executableDir() + "demo.play", std::string(GLIMMER_SOURCE_DIR) + "/desktop/demo.play"}) {
+            std::error_code ec;
+            if (fs::is_regular_file(p, ec)) {
+                scriptPath = p;
+                break;
+            }
+        }
+        if (scriptPath.empty()) {
+            err_ << "glimmerloft: the demo script demo.play is not beside the executable; pass --script FILE\n";
+            return 1;
+        }
+        out_ << "glimmerloft: no display; playing the demo script " << scriptPath << "\n";
+    }
+    if (scriptPath.empty()) {
+        while (!finished()) frame();
+        return 0;
+    }
+    if (!loadScript(scriptPath, commands, error)) {
+        err_ << "glimmerloft: " << error << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(options_.outDir, ec);
+    if (ec || !isDirectory(options_.outDir)) {
+        err_ << "glimmerloft: cannot create the output folder '" << options_.outDir << "'"
+             << (ec ? ": " + ec.message() : std::string()) << "\n";
+        return 2;
+    }
+    ScriptRunner runner(*this, out_);
+    int rc = runner.run(commands, scriptPath, error);
+    if (rc != 0) {
+        err_ << "glimmerloft: " << error << "\n";
+        return rc;
+    }
+    if (runner.filesWritten() > 0) out_ << "glimmerloft: screenshots and dumps are in " << absolute(options_.outDir) << "\n";
+    return 0;
+}
+
+int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::string error;
+    if (!parseOptions(args, displayAvailable(), options, error)) {
+        err << "glimmerloft: " << error << "\n" << usage();
+        return 2;
+    }
+    if (options.help) {
+        out << usage();
+        return 0;
+    }
+    if (!options.script.empty()) {
+        // Parse before opening anything, so a bad script fails fast.
+        std::vector<Command> commands;
+        if (!loadScript(options.script, commands, error)) {
+            err << "glimmerloft: " << error << "\n";
+            return 2;
+        }
+    }
+    Host host(options, out, err);
+    if (!host.start(error)) {
+        err << "glimmerloft: " << error << "\n";
+        return 1;
+    }
+    return host.run();
+}
+
+}  // namespace host

@@ -1,0 +1,119 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? v : nullptr;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long a = std::strtol(s.c_str(), &end, 10);
+    if (end != s.c_str() + x || errno) return false;
+    long b = std::strtol(s.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || errno) return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+bool parseSeed(const std::string& s, uint64_t& seed) {
+    if (s.empty() || s[0] == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (*end != '\0' || errno) return false;
+    seed = v;
+    return true;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: glimmerloft [options]\n"
+           "  --size WxH         window size in pixels (default 768x1024)\n"
+           "  --headless         no window; plays --script, or the demo script without one\n"
+           "  --script FILE      play a script of input and capture lines\n"
+           "  --out DIR          where relative shot and dump paths go (default ./out)\n"
+           "  --data-dir DIR     the game's writable directory\n"
+           "                     (default $XDG_DATA_HOME/glimmerloft or ~/.local/share/glimmerloft)\n"
+           "  --seed N           seed of the game's random draws (default 1)\n"
+           "  --resources DIR    the art folder (default: resources/ beside the executable)\n"
+           "  --store-link URL   the page the More button opens (or $GLIMMERLOFT_STORE_LINK)\n"
+           "  --help             this text\n";
+}
+
+bool displayAvailable() { return env("DISPLAY") || env("WAYLAND_DISPLAY"); }
+
+std::string defaultDataDir() {
+    if (const char* xdg = env("XDG_DATA_HOME")) return std::string(xdg) + "/glimmerloft";
+    if (const char* home = env("HOME")) return std::string(home) + "/.local/share/glimmerloft";
+    return "glimmerloft-data";
+}
+
+bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options& out, std::string& error) {
+    Options o;
+    o.dataDir = defaultDataDir();
+    if (const char* link = env("GLIMMERLOFT_STORE_LINK")) o.storeLink = link;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!parseSize(v, o.width, o.height)) {
+                error = "bad --size '" + v + "': expected WxH, each 16 to 8192 pixels";
+                return false;
+            }
+            o.sizeGiven = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--out") {
+            if (!value(o.outDir)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--resources") {
+            if (!value(o.resources)) return false;
+        } else if (a == "--store-link") {
+            if (!value(o.storeLink)) return false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!parseSeed(v, o.seed)) {
+                error = "bad --seed '" + v + "': expected a non-negative integer";
+                return false;
+            }
+            o.seedGiven = true;
+        } else {
+            error = "unknown argument '" + a + "'";
+            return false;
+        }
+    }
+    if (!hasDisplay) o.headless = true;
+    o.playDemo = o.headless && o.script.empty();
+    out = o;
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// The host's command line: what to open (window or headless, size), what to play (a script or the
+// demo), and where things are read from and written to. Parsing only: nothing here touches SDL,
+// the stage or the file system beyond reading the environment for defaults.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Options {
+    int width = 768, height = 1024;
+    bool headless = false;      // no window: offscreen GL, no dialogs, silent audio
+    bool sizeGiven = false;
+    std::string script;         // "" with no --script
+    bool playDemo = false;      // headless with no script: the repository's demo script
+    std::string outDir = "out"; // where relative shot and dump paths go
+    std::string dataDir;        // the game's writable directory
+    std::string resources;      // "" : beside the executable, then the build's and the repo's art
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string storeLink;      // "" keeps the game's default
+    bool help = false;
+};
+
+// The usage text printed for --help and after an argument error.
+std::string usage();
+
+// Parses argv-style arguments (without the program name). `hasDisplay` says whether a window can
+// be opened (no display forces headless). False with a message naming the bad argument.
+bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options& out, std::string& error);
+
+// True when DISPLAY or WAYLAND_DISPLAY is set and not empty.
+bool displayAvailable();
+
+// $XDG_DATA_HOME/glimmerloft, else ~/.local/share/glimmerloft, else ./glimmerloft-data.
+std::string defaultDataDir();
+
+}  // namespace host

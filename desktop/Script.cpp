@@ -1,0 +1,134 @@
+#include "Script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+struct Shape {
+    Command::Kind kind;
+    size_t numbers;  // how many numbers follow the word
+    bool file;       // a file name follows instead
+};
+
+const std::map<std::string, Shape>& shapes() {
+    static const std::map<std::string, Shape> table = {
+        {"wait", {Command::Wait, 1, false}},         {"tap", {Command::Tap, 2, false}},
+        {"press", {Command::Press, 2, false}},       {"move", {Command::Move, 2, false}},
+        {"release", {Command::Release, 2, false}},   {"drag", {Command::Drag, 5, false}},
+        {"background", {Command::Background, 0, false}}, {"foreground", {Command::Foreground, 0, false}},
+        {"shot", {Command::Shot, 0, true}},          {"dump", {Command::Dump, 0, true}},
+    };
+    return table;
+}
+
+bool parseNumber(const std::string& word, float& v) {
+    char* end = nullptr;
+    v = std::strtof(word.c_str(), &end);
+    return !word.empty() && *end == '\0' && std::isfinite(v);
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool parseLine(const std::string& text, int line, Command& cmd, std::string& why) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    const std::string& verb = words[0];
+    cmd = Command();
+    cmd.line = line;
+    cmd.text = text;
+
+    if (verb == "key") {
+        if (words.size() != 2 || words[1] != "back") {
+            why = "expected 'key back'";
+            return false;
+        }
+        cmd.kind = Command::KeyBack;
+        return true;
+    }
+    auto it = shapes().find(verb);
+    if (it == shapes().end()) {
+        why = "unknown command '" + verb + "'";
+        return false;
+    }
+    const Shape& shape = it->second;
+    cmd.kind = shape.kind;
+    if (shape.file) {
+        if (words.size() != 2) {
+            why = "expected '" + verb + " FILE'";
+            return false;
+        }
+        cmd.file = words[1];
+        return true;
+    }
+    if (words.size() != shape.numbers + 1) {
+        why = "'" + verb + "' takes " + std::to_string(shape.numbers) + " number" +
+              (shape.numbers == 1 ? "" : "s") + ", got " + std::to_string(words.size() - 1);
+        return false;
+    }
+    for (size_t i = 1; i < words.size(); ++i) {
+        float v = 0;
+        if (!parseNumber(words[i], v)) {
+            why = "'" + words[i] + "' is not a number";
+            return false;
+        }
+        cmd.numbers.push_back(v);
+    }
+    const bool timed = cmd.kind == Command::Wait || cmd.kind == Command::Drag;
+    if (timed && cmd.numbers.back() < 0) {
+        why = "a duration cannot be negative";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& source, std::vector<Command>& out, std::string& error) {
+    out.clear();
+    std::istringstream in(source);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        size_t hash = raw.find('#');
+        std::string text = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (text.empty()) continue;
+        Command cmd;
+        std::string why;
+        if (!parseLine(text, line, cmd, why)) {
+            error = "line " + std::to_string(line) + ": " + why + " (in '" + text + "')";
+            return false;
+        }
+        out.push_back(cmd);
+    }
+    return true;
+}
+
+bool loadScript(const std::string& path, std::vector<Command>& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
+    std::ostringstream all;
+    all << f.rdbuf();
+    if (!parseScript(all.str(), out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

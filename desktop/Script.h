@@ -1,0 +1,28 @@
+// The host's script language: one command per line, coordinates in design units of the
+// 768 x 1024 canvas (origin bottom left, y up), '#' starts a comment. Parsing only; the
+// ScriptRunner plays the commands on a Host.
+//   wait S | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 S
+//   key back | background | foreground | shot FILE | dump FILE
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Command {
+    enum Kind { Wait, Tap, Press, Move, Release, Drag, KeyBack, Background, Foreground, Shot, Dump };
+    Kind kind = Wait;
+    std::vector<float> numbers;  // seconds, or points, as the kind says
+    std::string file;            // shot and dump
+    int line = 0;                // 1-based line in the script
+    std::string text;            // the line as written, trimmed, without its comment
+};
+
+// Parses a whole script. False with "line N: reason" for the first bad line.
+bool parseScript(const std::string& source, std::vector<Command>& out, std::string& error);
+
+// Reads and parses a script file; the error names the file.
+bool loadScript(const std::string& path, std::vector<Command>& out, std::string& error);
+
+}  // namespace host

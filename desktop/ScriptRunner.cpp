@@ -1,0 +1,75 @@
+#include "ScriptRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "Host.h"
+
+namespace host {
+
+int ScriptRunner::framesFor(float seconds) const {
+    return int(std::lround(double(seconds) / double(host_.step())));
+}
+
+void ScriptRunner::frames(int n) {
+    for (int i = 0; i < n && !host_.finished(); ++i) host_.frame();
+}
+
+int ScriptRunner::run(const std::vector<Command>& commands, const std::string& scriptName, std::string& error) {
+    for (const Command& c : commands) {
+        if (host_.finished()) {
+            out_ << "game ended before line " << c.line << "\n";
+            return 0;
+        }
+        out_ << "line " << c.line << ": " << c.text << std::flush;
+        const auto& n = c.numbers;
+        switch (c.kind) {
+            case Command::Wait: frames(framesFor(n[0])); break;
+            case Command::Tap:
+                host_.touchBegan(host_.toWindow(n[0], n[1]));
+                frames(1);
+                host_.touchEnded(host_.toWindow(n[0], n[1]));
+                break;
+            case Command::Press: host_.touchBegan(host_.toWindow(n[0], n[1])); break;
+            case Command::Move: host_.touchMoved(host_.toWindow(n[0], n[1])); break;
+            case Command::Release: host_.touchEnded(host_.toWindow(n[0], n[1])); break;
+            case Command::Drag: {
+                const engine::Vec2 a = host_.toWindow(n[0], n[1]), b = host_.toWindow(n[2], n[3]);
+                const int count = std::max(1, framesFor(n[4]));
+                host_.touchBegan(a);
+                for (int i = 1; i <= count && !host_.finished(); ++i) {
+                    frames(1);
+                    const float t = float(i) / float(count);
+                    host_.touchMoved(a + (b - a) * t);
+                }
+                host_.touchEnded(b);
+                break;
+            }
+            case Command::KeyBack: host_.backKey(); break;
+            case Command::Background: host_.background(); break;
+            case Command::Foreground: host_.foreground(); break;
+            case Command::Shot:
+            case Command::Dump: {
+                const std::string path = host_.outputPath(c.file);
+                std::string why;
+                bool ok = c.kind == Command::Shot ? host_.writeShot(path, why) : host_.writeDump(path, why);
+                if (!ok) {
+                    out_ << "\n";
+                    error = scriptName + ": line " + std::to_string(c.line) + ": " + why;
+                    return 2;
+                }
+                ++written_;
+                out_ << " -> " << path;
+                break;
+            }
+        }
+        char when[32];
+        std::snprintf(when, sizeof when, "  [t=%.3f s]", engine::Stage::instance().gameTime());
+        out_ << when << "\n";
+    }
+    return 0;
+}
+
+}  // namespace host
