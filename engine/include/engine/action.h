@@ -27,9 +27,10 @@ public:
     virtual bool isDone() const = 0;
     // Called once when it ends or is stopped.
     virtual void stop() { target_ = nullptr; }
-    // A fresh copy that undoes this one (for the actions that have one); nullptr otherwise.
+    // A fresh copy that undoes this one; nullptr when there is none. Reversible: moveBy, rotateBy,
+    // skewBy, fadeIn/fadeOut, show/hide, delay, and sequences, spawns, repeats and easings of those.
     virtual Action* reversed() const { return nullptr; }
-    // A fresh, unstarted copy.
+    // A fresh, unstarted copy (autoreleased, like reversed()).
     virtual Action* clone() const = 0;
     Node* target() const { return target_; }
     void setTag(int t) { tag_ = t; }
@@ -41,13 +42,18 @@ protected:
 };
 
 // An action with a duration; `update(t)` gets the eased fraction 0..1.
+// Instant actions have duration 0: they act in the first step that reaches them and take no time.
 class TimedAction : public Action {
 public:
     float duration() const { return duration_; }
     float elapsed() const { return elapsed_; }
     void start(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return elapsed_ >= duration_; }
+    // Done once stepped to its end (an instant action after its first step).
+    bool isDone() const override { return !firstStep_ && elapsed_ >= duration_; }
+    // Seconds of the last step beyond the end, once done (0 before): sequences and repeats hand
+    // it to what follows so that long runs keep exact time.
+    virtual float leftover() const;
     virtual void update(float t) = 0;
 
 protected:
@@ -73,6 +79,7 @@ TimedAction* moveTo(float seconds, Vec2 to);
 TimedAction* moveBy(float seconds, Vec2 by);
 TimedAction* scaleTo(float seconds, float s);
 TimedAction* scaleTo(float seconds, float sx, float sy);
+// Turns straight from the current angle to `degrees` (no wrap to the short way round).
 TimedAction* rotateTo(float seconds, float degrees);
 TimedAction* rotateBy(float seconds, float degrees);
 TimedAction* skewBy(float seconds, float dx, float dy);
@@ -91,7 +98,8 @@ TimedAction* sequence(const std::vector<TimedAction*>& parts);
 TimedAction* spawn(std::initializer_list<TimedAction*> parts);
 // Repeats forever; never done.
 Action* repeatForever(TimedAction* inner);
-// Easing wrappers: same duration, eased time.
+// Easing wrappers: same duration, eased time. elasticInOut stretches the period by 1.5 (the usual
+// in-out form), so easeElasticInOut(a, 0.3f) swings with 0.45.
 TimedAction* easeBackIn(TimedAction* inner);
 TimedAction* easeBackOut(TimedAction* inner);
 TimedAction* easeBackInOut(TimedAction* inner);

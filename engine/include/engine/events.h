@@ -5,7 +5,10 @@
 // that claims a touch stops it from reaching the listeners after it.
 // Scene-graph priority: listeners are bound to a node and tried front-most node first (reverse of
 // drawing order); listeners of nodes that are not on stage, hidden or paused are skipped.
-// Fixed priority listeners (lower first) come before scene-graph ones when negative, after otherwise.
+// Fixed priority listeners (lower first) come before scene-graph ones when negative, after otherwise
+// (0 counts as after). Listeners of one node, or of one fixed priority, go in order of addition.
+// Key listeners get every key in order of addition; one bound to a node needs it running, unpaused.
+// Listeners added during a dispatch take part from the next event on.
 // The dispatcher retains its listeners; a listener does not retain its node, and a node leaving the
 // stage for good (destroyed) removes its listeners.
 #pragma once
@@ -80,7 +83,8 @@ public:
     void touchCancelled(int id, Vec2 p);
     void keyPressed(KeyCode k);
     void keyReleased(KeyCode k);
-    void setEnabled(bool on) { enabled_ = on; }
+    // Turning input off also forgets the touches in flight (their moves and ends are dropped).
+    void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
     void reset();
 
@@ -100,8 +104,12 @@ private:
         RefPtr<Touch> touch;
         std::vector<RefPtr<TouchListener>> claimers;
     };
-    std::vector<TouchEntry> ordered() const;
+    // Indices into touchListeners_ in dispatch order (listeners that take no part left out).
+    std::vector<size_t> ordered() const;
+    // Registered and not marked removed.
+    bool isLive(const Ref* listener) const;
     void finishTouch(int id, Vec2 p, bool cancelled);
+    void dispatchKey(KeyCode k, bool pressed);
     void purgeRemoved();
 
     std::vector<TouchEntry> touchListeners_;

@@ -17,11 +17,15 @@ namespace engine {
 
 class Program : public Ref {
 public:
-    // The vertex shader every sprite program uses: world-space positions times the projection,
-    // passing on `v_texCoord` and `v_fragmentColor`; attributes a_position, a_texCoord, a_color.
+    // The vertex shader every sprite program uses: attributes a_position (vec2, window pixels),
+    // a_texCoord (vec2, v = 0 at the top row), a_color (vec4, premultiplied, normalised bytes);
+    // uniform u_projection (mat4, pixels to clip space); passes on v_texCoord and v_fragmentColor.
     static const char* stockVertexSource();
-    // The fragment shader of ordinary sprites: texture times vertex colour (`u_texture`).
+    // The fragment shader of ordinary sprites: texture2D(u_texture, v_texCoord) * v_fragmentColor,
+    // precision mediump. Custom fragment shaders use the same varyings and u_texture.
     static const char* stockFragmentSource();
+    // The cache key of the stock program.
+    static const char* stockKey();
     static Program* create(const std::string& key, const std::string& vertexSource, const std::string& fragmentSource);
 
     const std::string& key() const { return key_; }
@@ -59,7 +63,8 @@ public:
     static ProgramState* create(Program* program);
 
     Program* program() const { return program_.get(); }
-    // Registers a callback for a uniform; `keepAlive` (may be null) is retained as long as the state lives.
+    // Registers (or replaces) the callback of a uniform; `keepAlive` (may be null) is retained as long
+    // as the state lives.
     void setUniformCallback(const std::string& uniform, UniformCallback callback, Ref* keepAlive = nullptr);
     // Runs every callback into `sink` (backends call this for each draw of the state).
     void applyUniforms(UniformSink& sink);

@@ -29,6 +29,7 @@ class Program;
 struct BlendFunc {
     uint32_t src = 1, dst = 771;  // premultiplied alpha
     bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    // PREMULTIPLIED (ONE, ONE_MINUS_SRC_ALPHA), ADDITIVE (SRC_ALPHA, ONE), STRAIGHT (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
     static const BlendFunc PREMULTIPLIED, ADDITIVE, STRAIGHT;
 };
 
@@ -90,7 +91,9 @@ public:
     // Clipping of what follows to a window rectangle (nested clips intersect).
     void pushClip(const Rect& windowRect);
     void popClip();
-    // Starts an off-screen pass; the following commands go into it until endTarget.
+    // Starts an off-screen pass; the following commands go into it until endTarget. Window clips do
+    // not apply inside it. After endTarget the outer pass continues in a fresh pass (clear false), so
+    // passes() is always in drawing order.
     void beginTarget(const TargetInfo& target, bool clear, Color4F clearColor);
     void endTarget();
     // Runs `fn` once the current pass has been drawn.
@@ -107,6 +110,7 @@ private:
     size_t current_ = 0;
     std::vector<size_t> passStack_;
     std::vector<Rect> clipStack_;
+    std::vector<std::vector<Rect>> savedClips_;  // the window clips while a target pass is open
     std::vector<RefPtr<Ref>> held_;
     int width_ = 0, height_ = 0;
 };

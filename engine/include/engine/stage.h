@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/events.h"
 #include "engine/math.h"
@@ -62,6 +63,11 @@ public:
     // The scene the game is in: during a fade, the incoming one.
     Scene* runningScene() const;
     bool isFading() const;
+    // The scenes on stage in drawing order: the running one, or during a fade the outgoing one
+    // then the incoming one.
+    std::vector<Scene*> scenesOnStage() const;
+    // Overlay alpha of the fade now (0..255; 0 when there is no fade).
+    uint8_t fadeAlpha() const;
     // Asks the application to end; the host leaves its loop.
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
@@ -91,6 +97,7 @@ private:
     FrameStats lastStats_;
     Scene* scene_ = nullptr;  // retained
     std::unique_ptr<Fade> fade_;
+    unsigned fadeSerial_ = 0;  // changes whenever a fade starts or ends
     EventDispatcher events_;
     TextureCache textures_;
     FrameCache frameCache_;
@@ -98,6 +105,7 @@ private:
     RenderBackend* backend_ = nullptr;
     RenderQueue queue_;
     std::vector<std::function<void()>> afterFrame_;
+    void finishFade();
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // drew it, its texture name, program key and world corners) so logic tests can check drawing order,
 // batching and visibility. Render targets are kept as CPU pictures, so saving a render target
 // produces a real image of the right size (the quads are filled with their colour, untextured).
+// Each batch is one draw call; a batch with a program state has its uniforms applied into
+// `uniformUploads`. The screen reads back as a window-sized black picture.
 #pragma once
 
 #include <map>
@@ -40,7 +42,10 @@ public:
     // The last rendered frame.
     const RecordedFrame& lastFrame() const { return last_; }
     size_t framesRendered() const { return rendered_; }
-    // Names of the nodes drawn in the last frame, in drawing order.
+    // Programs compiled so far.
+    size_t compileCount() const { return compiles_; }
+    // Names of the nodes drawn on screen in the last frame, in drawing order (a node drawing several
+    // quads in a row is named once; the fade overlay has the name "").
     std::vector<std::string> drawnNames() const;
     // Every uniform upload made by program states in the last frame: uniform name -> values.
     std::vector<std::pair<std::string, std::vector<float>>> uniformUploads;
@@ -49,7 +54,8 @@ public:
 
 private:
     RecordedFrame last_;
-    size_t rendered_ = 0;
+    size_t rendered_ = 0, compiles_ = 0;
+    int screenWidth_ = 0, screenHeight_ = 0;
     uint32_t nextHandle_ = 1;
     std::map<uint32_t, Image> targets_;
     Image screen_;

@@ -1,0 +1,213 @@
+// The stage: frame loop, scene changes through a black fade, and the shared services.
+#include "engine/stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio.h"
+#include "engine/dialogs.h"
+#include "engine/log.h"
+#include "engine/ref.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+struct Stage::Fade {
+    Scene* from = nullptr;  // retained until the fade ends
+    float duration = 0;
+    float elapsed = 0;
+};
+
+Stage& Stage::instance() {
+    // Never destroyed: textures and programs must not be released after the backend at exit.
+    static Stage* stage = new Stage();
+    return *stage;
+}
+
+// ---- loop ----
+
+void Stage::advance(float dt) {
+    if (!looping_ || ended_) return;
+    if (!(dt >= 0) || std::isinf(dt)) {
+        logLine("Stage::advance: bad frame step %f ignored", double(dt));
+        return;
+    }
+    gameTime_ += dt;
+    ++frames_;
+
+    // Hold what runs now: a handler may replace the scene mid-tick. A fade that starts during this
+    // frame's ticks starts counting from the next frame, and the incoming scene ticks from then too.
+    RefPtr<Scene> current(scene_);
+    Fade* fade = fade_.get();
+    const unsigned serial = fadeSerial_;
+    RefPtr<Scene> outgoing(fade ? fade->from : nullptr);
+    if (outgoing) outgoing->tick(dt);
+    if (current) current->tick(dt);
+    if (fade && fadeSerial_ == serial) {
+        fade->elapsed += dt;
+        if (fade->elapsed >= fade->duration) finishFade();
+    }
+    current.reset();
+    outgoing.reset();
+    AutoreleasePool::instance().drain();
+}
+
+uint8_t Stage::fadeAlpha() const {
+    if (!fade_ || fade_->duration <= 0) return 0;
+    const float half = fade_->duration * 0.5f;
+    float a = fade_->elapsed < half ? fade_->elapsed / half : (fade_->duration - fade_->elapsed) / half;
+    a = std::min(1.0f, std::max(0.0f, a));
+    return uint8_t(std::lround(a * 255.0f));
+}
+
+FrameStats Stage::render() {
+    const int w = int(windowSize_.width), h = int(windowSize_.height);
+    queue_.beginFrame(w, h);
+    // First half of a fade shows the old scene darkening, the second the new one brightening.
+    Scene* shown = scene_;
+    if (fade_ && fade_->elapsed < fade_->duration * 0.5f) shown = fade_->from;
+    RefPtr<Scene> hold(shown);
+    if (shown) shown->visit(queue_, Transform::identity());
+    if (fade_) {
+        const uint8_t a = fadeAlpha();
+        if (a > 0) queue_.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
+    }
+    FrameStats stats;
+    if (backend_) {
+        stats = renderFrame(*backend_, queue_);
+    } else {
+        for (auto& pass : queue_.passes()) {
+            stats.passes++;
+            stats.quads += pass.quads.size();
+            stats.drawCalls += pass.batches.size();
+        }
+        queue_.clear();
+    }
+    lastStats_ = stats;
+    hold.reset();
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(afterFrame_);
+    for (auto& fn : callbacks)
+        if (fn) fn();
+    return stats;
+}
+
+void Stage::afterNextFrame(std::function<void()> fn) {
+    if (!fn) {
+        logLine("Stage::afterNextFrame: empty callback ignored");
+        return;
+    }
+    afterFrame_.push_back(std::move(fn));
+}
+
+// ---- scenes ----
+
+void Stage::runScene(Scene* scene) {
+    if (!scene) {
+        logLine("Stage::runScene: scene is null");
+        return;
+    }
+    if (scene_) {
+        logLine("Stage::runScene: a scene already runs; replacing it at once");
+        replaceScene(scene, 0);
+        return;
+    }
+    scene->retain();
+    scene_ = scene;
+    scene->onEnterStage();
+}
+
+void Stage::replaceScene(Scene* next, float seconds) {
+    if (!next) {
+        logLine("Stage::replaceScene: scene is null");
+        return;
+    }
+    if (next == scene_ || (fade_ && fade_->from == next)) {
+        logLine("Stage::replaceScene: the scene is already on stage");
+        return;
+    }
+    if (!scene_) {
+        runScene(next);
+        return;
+    }
+    if (fade_) finishFade();
+    if (!(seconds >= 0) || std::isinf(seconds)) {
+        logLine("Stage::replaceScene: bad fade length %f, replacing at once", double(seconds));
+        seconds = 0;
+    }
+    next->retain();
+    Scene* old = scene_;
+    scene_ = next;
+    if (seconds <= 0) {
+        old->onLeaveStage();
+        next->onEnterStage();
+        old->release();
+        return;
+    }
+    fade_.reset(new Fade{old, seconds, 0});
+    ++fadeSerial_;
+    events_.setEnabled(false);
+    next->onEnterStage();
+}
+
+void Stage::finishFade() {
+    if (!fade_) return;
+    Scene* old = fade_->from;
+    fade_.reset();
+    ++fadeSerial_;
+    events_.setEnabled(true);
+    if (old) {
+        old->onLeaveStage();
+        old->release();
+    }
+}
+
+Scene* Stage::runningScene() const { return scene_; }
+
+bool Stage::isFading() const { return fade_ != nullptr; }
+
+std::vector<Scene*> Stage::scenesOnStage() const {
+    std::vector<Scene*> out;
+    if (fade_ && fade_->from) out.push_back(fade_->from);
+    if (scene_) out.push_back(scene_);
+    return out;
+}
+
+// ---- teardown ----
+
+void Stage::shutdown() {
+    if (fade_) {
+        Scene* old = fade_->from;
+        fade_.reset();
+        if (old) {
+            if (old->isRunning()) old->onLeaveStage();
+            old->release();
+        }
+    }
+    if (scene_) {
+        Scene* s = scene_;
+        scene_ = nullptr;
+        if (s->isRunning()) s->onLeaveStage();
+        s->release();
+    }
+    events_.reset();
+    queue_.clear();
+    afterFrame_.clear();
+    // Releasing one object can autorelease others; drain until nothing is left (bounded).
+    for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
+    textures_.reset();
+    frameCache_.reset();
+    programs_.reset();
+    for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
+    Audio::instance().reset();
+    ReviewPrompt::instance().reset();
+    gameTime_ = 0;
+    frames_ = 0;
+    lastStats_ = FrameStats();
+    frameInterval_ = 1.0f / 60.0f;
+    statsShown_ = false;
+    looping_ = true;
+    ended_ = false;
+}
+
+}  // namespace engine
