@@ -470,9 +470,8 @@ void ParticleSystem::update(float dt) {
         elapsed_ += step;
         uint64_t due = uint64_t(std::floor(elapsed_ * config_.emissionRate + 1e-6));
         const size_t cap = size_t(config_.maxParticles);
-        for (; rateSlots_ < due; ++rateSlots_) {
-            if (particles_.size() < cap) emitOne();
-        }
+        for (; rateSlots_ < due && particles_.size() < cap; ++rateSlots_) emitOne();
+        rateSlots_ = std::max(rateSlots_, due);
     }
 }
 
