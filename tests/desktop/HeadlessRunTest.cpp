@@ -1,0 +1,110 @@
+// Whole headless runs of the host: screenshots of the window's size, dumps of the running scene,
+// and repeatable frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Host.h"
+#include "engine/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(GLIMMER_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    std::string writeScript(const std::string& text) {
+        const std::string path = (dir / "run.play").string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    int run(const std::string& script, const std::string& out, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless", "--script", script, "--out", out,
+                                         "--data-dir", (dir / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        progress.str("");
+        problems.str("");
+        return host::hostMain(args, progress, problems);
+    }
+    static std::string readFile(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    static engine::Image readPng(const fs::path& p) {
+        engine::Image img;
+        std::string error;
+        EXPECT_TRUE(engine::loadImageFile(p.string(), img, &error)) << p << ": " << error;
+        return img;
+    }
+
+    fs::path dir;
+    std::ostringstream progress, problems;
+};
+
+TEST_F(HeadlessRun, SplashHandsOverToTheMainMenu) {
+    const std::string script = writeScript("wait 1\nshot a.png\nwait 2\ndump s.json\n");
+    ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
+
+    engine::Image shot = readPng(dir / "out" / "a.png");
+    EXPECT_EQ(shot.width, 768);
+    EXPECT_EQ(shot.height, 1024);
+
+    const std::string dump = readFile(dir / "out" / "s.json");
+    EXPECT_NE(dump.find("\"scene\": \"MainScreen\""), std::string::npos) << dump.substr(0, 400);
+    EXPECT_NE(dump.find("\"fading\": false"), std::string::npos);
+    EXPECT_NE(dump.find("\"Sound_flag\": true"), std::string::npos);
+    EXPECT_NE(dump.find("\"I5\": 11"), std::string::npos);
+    EXPECT_NE(dump.find("\"name\": \"background\""), std::string::npos);
+    EXPECT_NE(dump.find("\"audio\": {"), std::string::npos);
+
+    // One progress line per script line, each naming it.
+    for (const char* line : {"line 1: wait 1", "line 2: shot a.png", "line 3: wait 2", "line 4: dump s.json"})
+        EXPECT_NE(progress.str().find(line), std::string::npos) << progress.str();
+}
+
+TEST_F(HeadlessRun, SizeOptionSetsTheWindowPixels) {
+    const std::string script = writeScript("wait 0.5\nshot a.png\ndump s.json\n");
+    ASSERT_EQ(run(script, (dir / "out").string(), {"--size", "720x1280"}), 0) << problems.str();
+    engine::Image shot = readPng(dir / "out" / "a.png");
+    EXPECT_EQ(shot.width, 720);
+    EXPECT_EQ(shot.height, 1280);
+    const std::string dump = readFile(dir / "out" / "s.json");
+    EXPECT_NE(dump.find("\"scene\": \"SplashScreen\""), std::string::npos);
+    // The splash picture sits at the window's centre, scaled by 1280 / 1024.
+    EXPECT_NE(dump.find("\"position\": [360, 640], \"scaleX\": 1.25, \"scaleY\": 1.25"), std::string::npos)
+        << dump;
+}
+
+TEST_F(HeadlessRun, TwoRunsGiveTheSameFrames) {
+    const std::string script =
+        writeScript("tap 384 512\nwait 2.1\ndrag 100 100 600 900 0.3\nshot mid-fade.png\ndump mid-fade.json\n");
+    ASSERT_EQ(run(script, (dir / "one").string()), 0) << problems.str();
+    ASSERT_EQ(run(script, (dir / "two").string()), 0) << problems.str();
+    EXPECT_EQ(readFile(dir / "one" / "mid-fade.png"), readFile(dir / "two" / "mid-fade.png"));
+    const std::string dump = readFile(dir / "one" / "mid-fade.json");
+    EXPECT_EQ(dump, readFile(dir / "two" / "mid-fade.json"));
+    EXPECT_NE(dump.find("\"fading\": true"), std::string::npos);
+}
+
+TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
+    const fs::path blocker = dir / "file";
+    std::ofstream(blocker) << "not a folder";
+    const std::string script = writeScript("wait 0.1\nshot a.png\n");
+    EXPECT_EQ(run(script, (blocker / "out").string()), 2);
+    EXPECT_NE(problems.str().find("output folder"), std::string::npos) << problems.str();
+
+    const std::string dumpInto = writeScript("wait 0.1\ndump file/s.json\n");
+    EXPECT_EQ(run(dumpInto, dir.string()), 2);
+    EXPECT_NE(problems.str().find("line 2"), std::string::npos) << problems.str();
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The host's script language and command line: every line kind, and the errors that name a line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Host.h"
+#include "Options.h"
+#include "Script.h"
+
+namespace {
+
+using host::Command;
+
+struct GoodLine {
+    const char* text;
+    Command::Kind kind;
+    std::vector<float> numbers;
+    const char* file;
+};
+
+TEST(Script, ParsesEveryKindOfLine) {
+    const GoodLine cases[] = {
+        {"wait 2.5", Command::Wait, {2.5f}, ""},
+        {"tap 384 512", Command::Tap, {384, 512}, ""},
+        {"press 1 2", Command::Press, {1, 2}, ""},
+        {"move -3.5 4", Command::Move, {-3.5f, 4}, ""},
+        {"release 5 6", Command::Release, {5, 6}, ""},
+        {"drag 10 20 300 400 0.5", Command::Drag, {10, 20, 300, 400, 0.5f}, ""},
+        {"key back", Command::KeyBack, {}, ""},
+        {"background", Command::Background, {}, ""},
+        {"foreground", Command::Foreground, {}, ""},
+        {"shot shots/a.png", Command::Shot, {}, "shots/a.png"},
+        {"dump /tmp/s.json", Command::Dump, {}, "/tmp/s.json"},
+        {"  \twait 1   # trailing comment", Command::Wait, {1}, ""},
+    };
+    for (const GoodLine& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<Command> out;
+        std::string error;
+        ASSERT_TRUE(host::parseScript(c.text, out, error)) << error;
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].kind, c.kind);
+        EXPECT_EQ(out[0].numbers, c.numbers);
+        EXPECT_EQ(out[0].file, c.file);
+        EXPECT_EQ(out[0].line, 1);
+    }
+}
+
+TEST(Script, SkipsCommentsAndBlankLinesButKeepsLineNumbers) {
+    std::vector<Command> out;
+    std::string error;
+    ASSERT_TRUE(host::parseScript("# intro\n\n   \nwait 1\r\n# more\ntap 1 2\n", out, error)) << error;
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].line, 4);
+    EXPECT_EQ(out[0].text, "wait 1");
+    EXPECT_EQ(out[1].line, 6);
+}
+
+TEST(Script, BadLinesNameTheirLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 1\nwiat 2\n", "line 2:"},          // unknown word
+        {"wait\n", "line 1:"},                    // missing number
+        {"wait 1\n\ntap 1\n", "line 3:"},         // too few
+        {"tap 1 2 3\n", "line 1:"},               // too many
+        {"# c\nwait x\n", "line 2:"},             // not a number
+        {"tap 1 2px\n", "line 1:"},               // trailing junk
+        {"wait -1\n", "line 1:"},                 // negative time
+        {"drag 0 0 1 1 -2\n", "line 1:"},
+        {"key home\n", "line 1:"},
+        {"shot\n", "line 1:"},
+        {"dump a.json b.json\n", "line 1:"},
+        {"wait nan\n", "line 1:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        std::vector<Command> out;
+        std::string error;
+        EXPECT_FALSE(host::parseScript(c.first, out, error));
+        EXPECT_EQ(error.rfind(c.second, 0), 0u) << error;
+    }
+}
+
+TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
+    namespace fs = std::filesystem;
+    fs::create_directories(GLIMMER_TEST_TMP);
+    const std::string script = std::string(GLIMMER_TEST_TMP) + "/bad.play";
+    std::ofstream(script) << "wait 0.1\nshot a.png\ntap here\n";
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--headless", "--script", script}, "line 3"},
+        {{"--headless", "--script", script + ".missing"}, "cannot read script"},
+        {{"--size", "12x34"}, "--size"},
+        {{"--size", "wide"}, "--size"},
+        {{"--seed", "-4"}, "--seed"},
+        {{"--out"}, "needs a value"},
+        {{"--fullscreen"}, "--fullscreen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        std::ostringstream out, err;
+        EXPECT_EQ(host::hostMain(c.first, out, err), 2);
+        EXPECT_NE(err.str().find(c.second), std::string::npos) << err.str();
+    }
+}
+
+TEST(Options, DefaultsAndOverrides) {
+    setenv("GLIMMERLOFT_STORE_LINK", "https://example.test/more", 1);
+    host::Options o;
+    std::string error;
+    ASSERT_TRUE(host::parseOptions({}, false, o, error)) << error;
+    EXPECT_TRUE(o.headless);  // no display: headless, playing the demo
+    EXPECT_TRUE(o.playDemo);
+    EXPECT_EQ(o.width, 768);
+    EXPECT_EQ(o.height, 1024);
+    EXPECT_EQ(o.storeLink, "https://example.test/more");
+
+    ASSERT_TRUE(host::parseOptions({"--size", "720x1280", "--script", "s.play", "--seed", "7", "--store-link", "x"},
+                                   true, o, error))
+        << error;
+    EXPECT_FALSE(o.headless);  // a display and a script: played in the window
+    EXPECT_FALSE(o.playDemo);
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.storeLink, "x");
+    unsetenv("GLIMMERLOFT_STORE_LINK");
+
+    setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+    EXPECT_EQ(host::defaultDataDir(), "/tmp/xdg-test/glimmerloft");
+    unsetenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(host::defaultDataDir(), "/home/someone/.local/share/glimmerloft");
+    if (home) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
+}
+
+}  // namespace
