@@ -58,7 +58,9 @@ protected:
     void SetUp() override {
         StageFixture::SetUp();
         engine::ReviewPrompt::instance().reset();
-        art = fs::path(GLIMMER_TEST_TMP) / "splash-art";
+        // One folder per test: ctest may run them side by side.
+        art = fs::path(GLIMMER_TEST_TMP) / (std::string("splash-art-") +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(art);
         writePicture(art / "SplashAndroid.png", 48, 64);
         writePicture(art / "default_bg-01.jpg", 16, 16, true);
