@@ -1,6 +1,7 @@
 // Where resources are read from and where the game may write.
 // Resource names are looked up in an ordered list of folders (the art folder first); the
-// writable directory is one folder the game owns. Nothing here caches file contents.
+// writable directory is one folder the game owns (default $XDG_DATA_HOME/glimmerloft, else
+// ~/.local/share/glimmerloft). Nothing here caches file contents or logs: callers say what failed.
 #pragma once
 
 #include <string>
@@ -30,6 +31,7 @@ public:
 private:
     std::vector<std::string> searchPaths_;
     std::string writable_;
+    bool writableMade_ = false;  // mkdir -p done for the current writable_
 };
 
 // Writes bytes to a temporary file beside `path` and renames it over `path`, so no reader sees

@@ -150,7 +150,8 @@ public:
     // Emits this node's own drawing; `world` is its local-to-world transform.
     virtual void draw(RenderQueue& /*queue*/, const Transform& /*world*/) {}
 
-    // For the engine: advances actions and timers by dt (the stage calls this down the tree).
+    // For the engine: advances this subtree by dt. On a running, unpaused node: update(dt) when
+    // enabled, then due one-shot calls, then actions; then the children, even when this one is paused.
     void tick(float dt);
 
 protected:
@@ -173,11 +174,13 @@ private:
     struct Timer {
         std::string key;
         std::function<void(float)> fn;
-        float delay = 0, elapsed = 0;
-        bool cancelled = false;
+        double delay = 0, elapsed = 0;  // double: thousands of 1/60 s steps must not drift a frame
+        uint64_t id = 0;                // tells a rescheduled key from the call it replaced
     };
     void sortChildren();
     void stopEverything();
+    void tickTimers(float dt);
+    void tickActions(float dt);
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;

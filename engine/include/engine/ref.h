@@ -58,7 +58,8 @@ T* makeAutoreleased(Args&&... args) {
         obj->autorelease();
         return obj;
     }
-    delete obj;
+    // Through release(): destructors of Ref types are protected.
+    if (obj) obj->release();
     return nullptr;
 }
 

@@ -40,6 +40,10 @@ public:
     void setBackendHandle(RenderBackend* owner, uint32_t handle) { owner_ = owner; handle_ = handle; }
     void dropPixels();
 
+    // A texture whose one reference belongs to the caller (not autoreleased); an unusable image gives
+    // a failed texture. The cache uses it so that a fresh texture has no pending pool reference.
+    static Texture* makeOwned(Image image, const std::string& name);
+
 protected:
     ~Texture() override;
 

@@ -1,0 +1,152 @@
+// Resource lookup along the search paths, the writable directory, and atomic writes.
+#include "engine/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// mkdir -p; true when the directory exists afterwards.
+bool makeDirectories(const std::string& dir) {
+    std::string partial;
+    for (size_t i = 0; i <= dir.size(); ++i) {
+        if (i == dir.size() || dir[i] == '/') {
+            if (!partial.empty()) {
+                if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+            }
+        }
+        if (i < dir.size()) partial += dir[i];
+    }
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string withSlash(std::string d) {
+    if (!d.empty() && d.back() != '/') d += '/';
+    return d;
+}
+
+}  // namespace
+
+Files& Files::instance() {
+    static Files f;
+    return f;
+}
+
+std::string Files::resolve(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+    for (const std::string& dir : searchPaths_) {
+        std::string full = dir.empty() ? name : withSlash(dir) + name;
+        if (isRegularFile(full)) return full;
+    }
+    // With no search path a relative name is taken from the working directory.
+    if (searchPaths_.empty() && isRegularFile(name)) return name;
+    return "";
+}
+
+bool Files::read(const std::string& name, std::vector<unsigned char>& out) const {
+    out.clear();
+    std::string path = resolve(name);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Files::readText(const std::string& name, std::string& out) const {
+    std::vector<unsigned char> bytes;
+    if (!read(name, bytes)) {
+        out.clear();
+        return false;
+    }
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+void Files::setWritableDirectory(std::string dir) {
+    writable_ = withSlash(std::move(dir));
+    writableMade_ = false;
+}
+
+const std::string& Files::writableDirectory() {
+    if (writable_.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg)
+            writable_ = withSlash(xdg) + "glimmerloft/";
+        else if (home && *home)
+            writable_ = withSlash(home) + ".local/share/glimmerloft/";
+        else
+            writable_ = "./glimmerloft/";
+        writableMade_ = false;
+    }
+    if (!writableMade_) writableMade_ = makeDirectories(writable_.substr(0, writable_.size() - 1));
+    return writable_;
+}
+
+std::string Files::directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + std::strerror(errno);
+        return false;
+    };
+    std::string tmp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(&tmp[0]);
+    if (fd < 0) return fail("cannot create " + tmp);
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            errno = saved;
+            return fail("cannot write " + tmp);
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot close " + tmp);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot rename " + tmp + " to " + path);
+    }
+    return true;
+}
+
+}  // namespace engine

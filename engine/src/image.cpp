@@ -1,0 +1,169 @@
+// PNG through libspng and JPEG through libjpeg-turbo, always to and from RGBA8 rows, top first.
+#include "engine/image.h"
+
+#include <spng.h>
+#include <turbojpeg.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+// Guards against absurd headers in corrupt files before any allocation.
+constexpr uint32_t kMaxSide = 16384;
+
+void setError(std::string* error, const std::string& what) {
+    if (error) *error = what;
+}
+
+bool decodePng(const std::vector<unsigned char>& bytes, Image& out, std::string* error) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    if (!ctx) return setError(error, "out of memory"), false;
+    bool ok = false;
+    do {
+        spng_set_image_limits(ctx, kMaxSide, kMaxSide);
+        spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+        int rc = spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+        spng_ihdr ihdr{};
+        if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
+        size_t size = 0;
+        if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+        if (rc != 0) {
+            setError(error, std::string("bad PNG: ") + spng_strerror(rc));
+            break;
+        }
+        std::vector<uint8_t> pixels(size);
+        rc = spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        if (rc != 0) {
+            setError(error, std::string("bad PNG: ") + spng_strerror(rc));
+            break;
+        }
+        out.width = int(ihdr.width);
+        out.height = int(ihdr.height);
+        out.premultiplied = false;
+        out.pixels = std::move(pixels);
+        ok = true;
+    } while (false);
+    spng_ctx_free(ctx);
+    return ok;
+}
+
+bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out, std::string* error) {
+    tjhandle tj = tjInitDecompress();
+    if (!tj) return setError(error, "cannot start the JPEG decoder"), false;
+    int w = 0, h = 0, subsamp = 0, colorspace = 0;
+    bool ok = false;
+    if (tjDecompressHeader3(tj, bytes.data(), (unsigned long)bytes.size(), &w, &h, &subsamp, &colorspace) != 0) {
+        setError(error, std::string("bad JPEG: ") + tjGetErrorStr2(tj));
+    } else if (w <= 0 || h <= 0 || uint32_t(w) > kMaxSide || uint32_t(h) > kMaxSide) {
+        setError(error, "bad JPEG: unreasonable size");
+    } else {
+        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+        if (tjDecompress2(tj, bytes.data(), (unsigned long)bytes.size(), pixels.data(), w, w * 4, h, TJPF_RGBA,
+                          TJFLAG_ACCURATEDCT) != 0) {
+            setError(error, std::string("bad JPEG: ") + tjGetErrorStr2(tj));
+        } else {
+            out.width = w;
+            out.height = h;
+            out.premultiplied = false;
+            out.pixels = std::move(pixels);
+            ok = true;
+        }
+    }
+    tjDestroy(tj);
+    return ok;
+}
+
+bool checkImage(const Image& image, std::string* error) {
+    if (image.empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
+        setError(error, "empty image or pixel buffer of the wrong size");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Image::premultiply() {
+    if (premultiplied) return;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        unsigned a = pixels[i + 3];
+        if (a == 255) continue;
+        for (int k = 0; k < 3; ++k) pixels[i + k] = uint8_t((pixels[i + k] * a + 127) / 255);
+    }
+    premultiplied = true;
+}
+
+bool decodeImage(const std::vector<unsigned char>& bytes, Image& out, std::string* error) {
+    out = Image();
+    static const unsigned char pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSig, 8) == 0) return decodePng(bytes, out, error);
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return decodeJpeg(bytes, out, error);
+    setError(error, bytes.empty() ? "empty file" : "neither PNG nor JPEG");
+    return false;
+}
+
+bool loadImageFile(const std::string& path, Image& out, std::string* error) {
+    out = Image();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return setError(error, "cannot open the file"), false;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return setError(error, "cannot read the file"), false;
+    return decodeImage(bytes, out, error);
+}
+
+bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error) {
+    out.clear();
+    if (!checkImage(image, error)) return false;
+    tjhandle tj = tjInitCompress();
+    if (!tj) return setError(error, "cannot start the JPEG encoder"), false;
+    unsigned char* buf = nullptr;
+    unsigned long len = 0;
+    if (quality < 1) quality = 1;
+    if (quality > 100) quality = 100;
+    bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &buf, &len,
+                          TJSAMP_420, quality, TJFLAG_ACCURATEDCT) == 0;
+    if (ok)
+        out.assign(buf, buf + len);
+    else
+        setError(error, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
+    if (buf) tjFree(buf);
+    tjDestroy(tj);
+    return ok;
+}
+
+bool encodePng(const Image& image, std::vector<unsigned char>& out, std::string* error) {
+    out.clear();
+    if (!checkImage(image, error)) return false;
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    if (!ctx) return setError(error, "out of memory"), false;
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = uint32_t(image.width);
+    ihdr.height = uint32_t(image.height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    int rc = spng_set_ihdr(ctx, &ihdr);
+    if (rc == 0) rc = spng_encode_image(ctx, image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    bool ok = false;
+    if (rc == 0) {
+        size_t len = 0;
+        void* png = spng_get_png_buffer(ctx, &len, &rc);
+        if (png && rc == 0) {
+            const unsigned char* p = static_cast<const unsigned char*>(png);
+            out.assign(p, p + len);
+            ok = true;
+        }
+        std::free(png);
+    }
+    if (!ok) setError(error, std::string("PNG encoding failed: ") + spng_strerror(rc));
+    spng_ctx_free(ctx);
+    return ok;
+}
+
+}  // namespace engine

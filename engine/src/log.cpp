@@ -1,0 +1,50 @@
+// printf-style log lines to the installed sink (stderr by default).
+#include "engine/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+LogSink* g_sink = nullptr;
+}
+
+size_t RecordingLogSink::count(const std::string& part) const {
+    size_t n = 0;
+    for (const std::string& l : lines)
+        if (l.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+LogSink* setLogSink(LogSink* sink) {
+    LogSink* previous = g_sink;
+    g_sink = sink;
+    return previous;
+}
+
+void logLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line;
+    if (n > 0) {
+        line.resize(size_t(n) + 1);
+        std::vsnprintf(&line[0], line.size(), format, args);
+        line.resize(size_t(n));
+    }
+    va_end(args);
+    // One call is one line: a trailing newline in the format is not a second line.
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (g_sink) {
+        g_sink->write(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,413 @@
+// The scene-graph node: tree, transform, look, stage hooks, actions, one-shot calls and visiting.
+#include "engine/node.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/action.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/stage.h"
+
+namespace engine {
+
+namespace {
+
+// Order of arrival is global so that re-adding or re-ordering a node puts it after its peers.
+uint64_t g_arrival = 0;
+uint64_t g_timerId = 0;
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// Keeps a set of nodes alive while callbacks may remove them from their parents.
+struct RetainedSnapshot {
+    explicit RetainedSnapshot(const std::vector<Node*>& v) : nodes(v) {
+        for (Node* n : nodes) n->retain();
+    }
+    ~RetainedSnapshot() {
+        for (Node* n : nodes) n->release();
+    }
+    std::vector<Node*> nodes;
+};
+
+}  // namespace
+
+Node::Node() = default;
+
+Node::~Node() {
+    Stage::instance().events().removeListenersFor(this);
+    for (Node* c : children_) {
+        c->parent_ = nullptr;
+        c->release();
+    }
+    children_.clear();
+    for (Action* a : actions_) {
+        a->stop();
+        a->release();
+    }
+    actions_.clear();
+}
+
+Node* Node::create() {
+    Node* n = new (std::nothrow) Node();
+    if (n && n->init()) {
+        n->autorelease();
+        return n;
+    }
+    if (n) n->release();
+    return nullptr;
+}
+
+// ---- tree ----
+
+void Node::addChild(Node* child, int zOrder) {
+    if (!child) {
+        logLine("Node::addChild: null child ignored (parent %s '%s')", className().c_str(), name_.c_str());
+        return;
+    }
+    if (child->parent_ || child == this) {
+        logLine("Node::addChild: %s '%s' already has a parent; ignored", child->className().c_str(),
+                child->name_.c_str());
+        return;
+    }
+    child->retain();
+    child->parent_ = this;
+    child->zOrder_ = zOrder;
+    child->arrival_ = ++g_arrival;
+    children_.push_back(child);
+    childrenDirty_ = true;
+    if (running_) child->onEnterStage();
+}
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (child) child->setTag(tag);
+    addChild(child, zOrder);
+}
+
+void Node::addChild(Node* child, int zOrder, const std::string& name) {
+    if (child) child->setName(name);
+    addChild(child, zOrder);
+}
+
+void Node::removeChild(Node* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (!child || it == children_.end()) return;
+    children_.erase(it);
+    if (child->running_) child->onLeaveStage();
+    child->stopEverything();
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeFromParent() {
+    if (parent_) parent_->removeChild(this);
+}
+
+void Node::removeAllChildren() {
+    // Keep them alive through the loop: leaving the stage may run arbitrary hooks.
+    RetainedSnapshot snap(children_);
+    for (Node* c : snap.nodes) removeChild(c);
+}
+
+void Node::sortChildren() {
+    if (!childrenDirty_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
+        return a->arrival_ < b->arrival_;
+    });
+    childrenDirty_ = false;
+}
+
+const std::vector<Node*>& Node::children() {
+    sortChildren();
+    return children_;
+}
+
+Node* Node::childByTag(int tag) const {
+    for (Node* c : children_)
+        if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+Node* Node::childByName(const std::string& name) const {
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+Node* Node::findByName(const std::string& name) {
+    for (Node* c : children()) {
+        if (c->name_ == name) return c;
+        if (Node* d = c->findByName(name)) return d;
+    }
+    return nullptr;
+}
+
+// ---- transform ----
+
+void Node::setPosition(Vec2 p) { position_ = p; }
+void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
+void Node::setContentSize(Size s) { contentSize_ = s; }
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+}
+void Node::setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
+void Node::setSkewX(float degrees) { skewX_ = degrees; }
+void Node::setSkewY(float degrees) { skewY_ = degrees; }
+
+Transform Node::localTransform() const {
+    Transform t = Transform::translation(position_.x, position_.y);
+    if (rotation_ != 0) {
+        // Clockwise on screen with y up.
+        float r = rotation_ * kDegToRad;
+        Transform rot;
+        rot.a = std::cos(r);
+        rot.b = -std::sin(r);
+        rot.c = std::sin(r);
+        rot.d = std::cos(r);
+        t = t * rot;
+    }
+    if (skewX_ != 0 || skewY_ != 0) {
+        // skewX leans vertical lines (x grows with y), skewY tilts horizontal ones.
+        Transform k;
+        k.c = std::tan(skewX_ * kDegToRad);
+        k.b = std::tan(skewY_ * kDegToRad);
+        t = t * k;
+    }
+    Transform s;
+    s.a = scaleX_;
+    s.d = scaleY_;
+    t = t * s;
+    return t * Transform::translation(-anchor_.x * contentSize_.width, -anchor_.y * contentSize_.height);
+}
+
+Transform Node::worldTransform() const {
+    Transform t = localTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->localTransform() * t;
+    return t;
+}
+
+Vec2 Node::localToWorld(Vec2 local) const { return worldTransform().apply(local); }
+
+Vec2 Node::worldToLocal(Vec2 world) const { return worldTransform().inverted().apply(world); }
+
+Rect Node::boundingBox() const {
+    if (scaleX_ == 0 || scaleY_ == 0) return Rect(position_, Size());
+    return localTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+Rect Node::worldBoundingBox() const {
+    if (scaleX_ == 0 || scaleY_ == 0) {
+        Vec2 p = parent_ ? parent_->localToWorld(position_) : position_;
+        return Rect(p, Size());
+    }
+    return worldTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+// ---- look ----
+
+void Node::setOpacity(uint8_t o) { opacity_ = o; }
+
+uint8_t Node::displayedOpacity() const {
+    if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
+    unsigned p = parent_->displayedOpacity();
+    return uint8_t((opacity_ * p + 127) / 255);
+}
+
+// ---- identity ----
+
+void Node::setLocalZOrder(int z) {
+    zOrder_ = z;
+    arrival_ = ++g_arrival;
+    if (parent_) parent_->childrenDirty_ = true;
+}
+
+std::string Node::className() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    static const std::string prefix = "engine::";
+    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    return name;
+}
+
+// ---- stage ----
+
+void Node::onEnterStage() {
+    running_ = true;
+    RetainedSnapshot snap(children());
+    for (Node* c : snap.nodes)
+        if (c->parent_ == this && !c->running_) c->onEnterStage();
+}
+
+void Node::onLeaveStage() {
+    running_ = false;
+    RetainedSnapshot snap(children());
+    for (Node* c : snap.nodes)
+        if (c->parent_ == this && c->running_) c->onLeaveStage();
+}
+
+// ---- actions ----
+
+Action* Node::run(Action* action) {
+    if (!action) return nullptr;
+    if (std::find(actions_.begin(), actions_.end(), action) != actions_.end()) {
+        logLine("Node::run: the action already runs on %s '%s'; ignored", className().c_str(), name_.c_str());
+        return action;
+    }
+    action->retain();
+    actions_.push_back(action);
+    action->start(this);
+    return action;
+}
+
+void Node::stopAction(Action* action) {
+    auto it = std::find(actions_.begin(), actions_.end(), action);
+    if (it == actions_.end()) return;
+    actions_.erase(it);
+    action->stop();
+    action->release();
+}
+
+void Node::stopActionByTag(int tag) {
+    for (Action* a : actions_) {
+        if (a->tag() == tag) {
+            stopAction(a);
+            return;
+        }
+    }
+}
+
+void Node::stopAllActions() {
+    std::vector<Action*> all;
+    all.swap(actions_);
+    for (Action* a : all) {
+        a->stop();
+        a->release();
+    }
+}
+
+size_t Node::runningActionCount() const {
+    size_t n = 0;
+    for (const Action* a : actions_)
+        if (!a->isDone()) ++n;
+    return n;
+}
+
+// ---- timers ----
+
+void Node::callOnce(std::function<void(float)> fn, float delay, const std::string& key) {
+    for (Timer& t : timers_) {
+        if (t.key == key) {
+            t.fn = std::move(fn);
+            t.delay = delay;
+            t.elapsed = 0;
+            t.id = ++g_timerId;
+            return;
+        }
+    }
+    Timer t;
+    t.key = key;
+    t.fn = std::move(fn);
+    t.delay = delay;
+    t.id = ++g_timerId;
+    timers_.push_back(std::move(t));
+}
+
+void Node::cancelCall(const std::string& key) {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.key == key; }),
+                  timers_.end());
+}
+
+bool Node::isCallPending(const std::string& key) const {
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.key == key; });
+}
+
+void Node::enableUpdate() { updateEnabled_ = true; }
+void Node::disableUpdate() { updateEnabled_ = false; }
+
+void Node::pause() { paused_ = true; }
+void Node::resume() { paused_ = false; }
+
+void Node::stopEverything() {
+    stopAllActions();
+    timers_.clear();
+}
+
+void Node::tickTimers(float dt) {
+    // Advance what was pending at the start of the step, then fire the due ones one by one;
+    // a callback may schedule, reschedule or cancel calls, so each is looked up again by id.
+    std::vector<uint64_t> due;
+    for (Timer& t : timers_) {
+        t.elapsed += dt;
+        // A hair of tolerance: 120 float steps of 1/60 s must reach 2.0 s on the 120th.
+        if (t.elapsed >= t.delay - 1e-6) due.push_back(t.id);
+    }
+    for (uint64_t id : due) {
+        auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
+        if (it == timers_.end()) continue;
+        std::function<void(float)> fn = std::move(it->fn);
+        float elapsed = float(it->elapsed);
+        timers_.erase(it);
+        if (fn) fn(elapsed);
+        if (!running_) return;  // a callback took this node off the stage
+    }
+}
+
+void Node::tickActions(float dt) {
+    if (actions_.empty()) return;
+    std::vector<Action*> snapshot = actions_;
+    for (Action* a : snapshot) a->retain();
+    for (Action* a : snapshot) {
+        if (std::find(actions_.begin(), actions_.end(), a) == actions_.end()) continue;  // stopped meanwhile
+        a->step(dt);
+        if (a->isDone()) {
+            auto it = std::find(actions_.begin(), actions_.end(), a);
+            if (it != actions_.end()) {
+                actions_.erase(it);
+                a->stop();
+                a->release();
+            }
+        }
+    }
+    for (Action* a : snapshot) a->release();
+}
+
+void Node::tick(float dt) {
+    if (!running_) return;
+    retain();  // a callback may remove this node from its parent
+    if (!paused_) {
+        ticking_ = true;
+        if (updateEnabled_) update(dt);
+        if (running_ && !timers_.empty()) tickTimers(dt);
+        if (running_) tickActions(dt);
+        ticking_ = false;
+    }
+    if (running_ && !children_.empty()) {
+        RetainedSnapshot snap(children());
+        for (Node* c : snap.nodes)
+            if (c->parent_ == this) c->tick(dt);
+    }
+    release();
+}
+
+// ---- drawing ----
+
+void Node::visit(RenderQueue& queue, const Transform& parentWorld) {
+    if (!visible_) return;
+    Transform world = parentWorld * localTransform();
+    sortChildren();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(queue, world);
+    draw(queue, world);
+    for (; i < children_.size(); ++i) children_[i]->visit(queue, world);
+}
+
+}  // namespace engine
