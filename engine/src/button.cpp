@@ -16,6 +16,8 @@ Sprite* makePicture(const std::string& file, const char* state) {
         if (file.empty()) logLine("Button: no %s picture given; the button is empty", state);
         else logLine("Button: %s picture '%s' could not be made", state, file.c_str());
         s = Sprite::createEmpty();
+    } else if (s->contentSize().width <= 0 || s->contentSize().height <= 0) {
+        logLine("Button: %s picture '%s' is missing or empty", state, file.c_str());
     }
     return s;
 }

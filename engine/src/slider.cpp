@@ -17,6 +17,8 @@ Sprite* makePicture(const std::string& file, const char* part) {
         if (file.empty()) logLine("Slider: no %s picture given; it stays empty", part);
         else logLine("Slider: %s picture '%s' could not be made", part, file.c_str());
         s = Sprite::createEmpty();
+    } else if (s->contentSize().width <= 0 || s->contentSize().height <= 0) {
+        logLine("Slider: %s picture '%s' is missing or empty", part, file.c_str());
     }
     return s;
 }
