@@ -139,8 +139,8 @@ void Stage::replaceScene(Scene* next, float seconds) {
     scene_ = next;
     if (seconds <= 0) {
         old->onLeaveStage();
-        next->onEnterStage();
         old->release();
+        next->onEnterStage();
         return;
     }
     fade_.reset(new Fade{old, seconds, 0});
