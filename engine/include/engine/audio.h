@@ -1,9 +1,12 @@
 // The audio engine the game talks to: looping background music, one-shot sound effects and the
 // two volumes. It forwards to a backend port: SDL2_mixer on desktop (port/sdl), a recording backend
-// in tests (port/null). A missing sound logs one line naming it and stays silent.
-// The engine owns nothing of the backend it is given; volumes start at 1.0.
+// in tests (port/null). A missing sound logs one line naming it (once per name) and stays silent.
+// It does not decode or mix anything itself, and it does not own the backend it is given.
+// Volumes start at 1.0 and are kept in [0, 1]; the engine remembers them so a backend installed
+// later starts at the same levels.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,28 +26,36 @@ public:
 class Audio {
 public:
     static Audio& instance();
-    // Installs the backend (not owned); null means silence.
-    void setBackend(AudioBackend* backend) { backend_ = backend; }
+    // Installs the backend (not owned) and gives it the current volumes; null means silence.
+    void setBackend(AudioBackend* backend);
     AudioBackend* backend() const { return backend_; }
 
-    // Resource names are resolved through Files.
+    // Resource names are resolved through Files. Asking for the music already playing (same file,
+    // looping) leaves it playing rather than restarting it.
     void playMusic(const std::string& file, bool loop);
     void stopMusic();
+    // Returns the backend's id for the effect, 0 when it is silent (missing file, no backend).
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
     void setMusicVolume(float v);
     void setEffectsVolume(float v);
     float musicVolume() const { return musicVolume_; }
     float effectsVolume() const { return effectsVolume_; }
-    // The music file playing (resource name), "" when none.
+    // The music the game last asked to play (resource name), "" when none or stopped; it is kept
+    // even when the file is missing, since that is what the game believes is playing.
     const std::string& currentMusic() const { return music_; }
-    // Back to the start state (no music, volumes 1.0).
+    // Back to the start state: music stopped, volumes 1.0, missing-file warnings forgotten.
     void reset();
 
 private:
+    // Full path of a sound, or "" after logging (once) that it is missing.
+    std::string locate(const std::string& file);
+
     AudioBackend* backend_ = nullptr;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
     std::string music_;
+    bool musicLoops_ = false;
+    std::set<std::string> reportedMissing_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Platform dialogs: the message box and the app-review prompt.
 // Both forward to a small port so the desktop host can show SDL message boxes (or log when
-// headless) and tests can record what would be shown. The services own nothing they are given.
+// headless) and tests can record what would be shown. With no port installed each shows as one
+// log line. They draw nothing themselves and own nothing they are given; opening the store link
+// is the game's, through onRate.
 #pragma once
 
 #include <functional>
@@ -46,11 +48,14 @@ public:
     const std::string& cancelButton() const { return cancel_; }
     const std::string& rateButton() const { return rate_; }
     const std::string& rateLaterButton() const { return later_; }
-    // Shows the prompt; `force` ignores any schedule of its own. "Rate it Now" calls `onRate`.
+    // Shows the prompt: the title and message with the buttons cancel, rate, rate later, in that
+    // order. Its own schedule shows it once per run; `force` shows it whatever that says. Choosing
+    // the rate button calls `onRate`; the other answers do nothing. Not before initialise().
     void show(bool force);
     // What the rate button does (the game wires it to its store link).
     std::function<void()> onRate;
     size_t timesShown() const { return shown_; }
+    // Forgets texts, onRate, the count and the initialisation.
     void reset();
 
 private:

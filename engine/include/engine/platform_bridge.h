@@ -1,7 +1,8 @@
 // The bridge to the host platform's own code (on Android: static Java methods of the activity,
 // reached through JNI). The game calls static methods by class path, name and signature; the
 // port decides what that means: real JNI on Android, a desktop stand-in that logs and records the
-// calls (and can answer a gallery copy) elsewhere.
+// calls (and can answer a gallery copy) elsewhere. Nothing here knows any method by name; the
+// port is owned by whoever installs it.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,10 @@ public:
 // Installs the port (not owned); with none, every call reports "not found".
 void setBridgePort(BridgePort* port);
 BridgePort* bridgePort();
+
+// Calls through the installed port; false (nothing called) when there is none or it has no such
+// method.
+bool callStaticVoid(const std::string& classPath, const std::string& method, const std::string& signature,
+                    const std::vector<BridgeArg>& args);
 
 }  // namespace engine

@@ -1,0 +1,139 @@
+// SDL2_mixer behind the AudioBackend interface.
+#include "port/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kChannels = 16;
+
+int mixerVolume(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return MIX_MAX_VOLUME;
+    return int(v * MIX_MAX_VOLUME + 0.5f);
+}
+
+}  // namespace
+
+SdlMixerAudio::SdlMixerAudio(bool dummyDriver) {
+    if (!dummyDriver && openWith(nullptr)) return;
+    if (openWith("dummy")) return;
+    logLine("Audio: no audio device could be opened (%s); sound is off", SDL_GetError());
+}
+
+bool SdlMixerAudio::openWith(const char* driverName) {
+    // SDL reads the driver choice only while the subsystem starts; the override beats a
+    // SDL_AUDIODRIVER naming a driver that just failed.
+    if (driverName) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driverName, SDL_HINT_OVERRIDE);
+    const int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (driverName) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (initialised != 0) return false;
+    subsystem_ = true;
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        logLine("Audio: SDL_mixer has no MP3 decoder (%s); MP3 files will not play", Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+        return false;
+    }
+    open_ = true;
+    const char* current = SDL_GetCurrentAudioDriver();
+    driver_ = current ? current : "";
+    Mix_AllocateChannels(kChannels);
+    channelGain_.assign(kChannels, 1.0f);
+    return true;
+}
+
+SdlMixerAudio::~SdlMixerAudio() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& entry : effects_)
+        if (entry.second) Mix_FreeChunk(entry.second);
+    if (open_) {
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlMixerAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+
+void SdlMixerAudio::playMusic(const std::string& fullPath, bool loop) {
+    if (!open_) return;
+    stopMusic();
+    music_ = Mix_LoadMUS(fullPath.c_str());
+    if (!music_) {
+        logLine("Audio: cannot load music %s: %s", fullPath.c_str(), Mix_GetError());
+        return;
+    }
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+        logLine("Audio: cannot play music %s: %s", fullPath.c_str(), Mix_GetError());
+}
+
+void SdlMixerAudio::stopMusic() {
+    if (!open_) return;
+    Mix_HaltMusic();
+    if (music_) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+}
+
+Mix_Chunk* SdlMixerAudio::effect(const std::string& fullPath) {
+    auto it = effects_.find(fullPath);
+    if (it != effects_.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) logLine("Audio: cannot load effect %s: %s", fullPath.c_str(), Mix_GetError());
+    effects_[fullPath] = chunk;  // a failure is remembered so it is logged once
+    return chunk;
+}
+
+void SdlMixerAudio::applyChannelVolume(int channel) {
+    Mix_Volume(channel, mixerVolume(effectsVolume_ * channelGain_[size_t(channel)]));
+}
+
+unsigned SdlMixerAudio::playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) {
+    if (!open_) return 0;
+    if (pitch != 1.0f && !pitchWarned_) {
+        pitchWarned_ = true;
+        logLine("Audio: effect pitch %f is not supported by SDL_mixer; effects play at pitch 1.0", pitch);
+    }
+    Mix_Chunk* chunk = effect(fullPath);
+    if (!chunk) return 0;
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        logLine("Audio: no free channel for %s: %s", fullPath.c_str(), Mix_GetError());
+        return 0;
+    }
+    if (size_t(channel) >= channelGain_.size()) channelGain_.resize(size_t(channel) + 1, 1.0f);
+    channelGain_[size_t(channel)] = gain;
+    applyChannelVolume(channel);
+    // Full volume on both sides at pan 0, which also clears the pan a reused channel had.
+    const float p = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
+    const Uint8 left = Uint8(p > 0.0f ? 255.0f * (1.0f - p) + 0.5f : 255.0f);
+    const Uint8 right = Uint8(p < 0.0f ? 255.0f * (1.0f + p) + 0.5f : 255.0f);
+    if (Mix_SetPanning(channel, left, right) == 0)
+        logLine("Audio: cannot pan %s: %s", fullPath.c_str(), Mix_GetError());
+    return unsigned(channel) + 1;
+}
+
+void SdlMixerAudio::setMusicVolume(float v) {
+    if (open_) Mix_VolumeMusic(mixerVolume(v));
+}
+
+void SdlMixerAudio::setEffectsVolume(float v) {
+    effectsVolume_ = v;
+    if (!open_) return;
+    for (size_t c = 0; c < channelGain_.size(); ++c) applyChannelVolume(int(c));
+}
+
+}  // namespace engine
