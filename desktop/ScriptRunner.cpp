@@ -23,7 +23,8 @@ int ScriptRunner::run(const std::vector<Command>& commands, const std::string& s
             out_ << "game ended before line " << c.line << "\n";
             return 0;
         }
-        out_ << "line " << c.line << ": " << c.text << std::flush;
+        // The progress line is written once the command has run, so log lines it causes come first.
+        std::string done = "line " + std::to_string(c.line) + ": " + c.text;
         const auto& n = c.numbers;
         switch (c.kind) {
             case Command::Wait: frames(framesFor(n[0])); break;
@@ -56,18 +57,18 @@ int ScriptRunner::run(const std::vector<Command>& commands, const std::string& s
                 std::string why;
                 bool ok = c.kind == Command::Shot ? host_.writeShot(path, why) : host_.writeDump(path, why);
                 if (!ok) {
-                    out_ << "\n";
+                    out_ << done << "\n";
                     error = scriptName + ": line " + std::to_string(c.line) + ": " + why;
                     return 2;
                 }
                 ++written_;
-                out_ << " -> " << path;
+                done += " -> " + path;
                 break;
             }
         }
         char when[32];
         std::snprintf(when, sizeof when, "  [t=%.3f s]", engine::Stage::instance().gameTime());
-        out_ << when << "\n";
+        out_ << done << when << std::endl;
     }
     return 0;
 }
