@@ -1,20 +1,43 @@
 #include "PlatformServices.h"
 
+#include <memory>
+
+#include "engine/engine.h"
+#include "port/null/desktop_bridge.h"
+#include "port/sdl/sdl_audio.h"
+#include "port/sdl/sdl_dialogs.h"
+
 namespace host {
 
-// Audio (SDL2_mixer), dialogs (SDL message boxes, windowed only) and the activity stand-in are
-// installed here; until their ports exist the engine runs silent, logs dialogs and reports every
-// bridge call as not found.
+// Headless runs get the dummy audio driver and no dialog port (message boxes become log lines);
+// the activity stand-in is the same in both.
 struct PlatformServices {
-    bool windowed = false;
+    std::unique_ptr<engine::SdlMixerAudio> audio;
+    std::unique_ptr<engine::SdlDialogs> dialogs;
+    engine::DesktopBridge bridge;
 };
 
-PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* /*window*/) {
+PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window) {
     PlatformServicesPtr services(new PlatformServices);
-    services->windowed = windowed;
+    services->audio = std::make_unique<engine::SdlMixerAudio>(!windowed);
+    engine::Audio::instance().setBackend(services->audio.get());
+    if (windowed) {
+        services->dialogs = std::make_unique<engine::SdlDialogs>(window);
+        engine::setDialogPort(services->dialogs.get());
+    }
+    engine::setBridgePort(&services->bridge);
     return services;
 }
 
-void detachPlatformServices(PlatformServices* services) { delete services; }
+void detachPlatformServices(PlatformServices* services) {
+    if (!services) return;
+    if (engine::Audio::instance().backend() == services->audio.get()) {
+        engine::Audio::instance().stopMusic();
+        engine::Audio::instance().setBackend(nullptr);
+    }
+    if (engine::dialogPort() == services->dialogs.get()) engine::setDialogPort(nullptr);
+    if (engine::bridgePort() == &services->bridge) engine::setBridgePort(nullptr);
+    delete services;
+}
 
 }  // namespace host
