@@ -1,0 +1,216 @@
+// The render queue's batching, program states and their uniforms, and the recording backend's
+// CPU render targets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "support/StageFixture.h"
+
+using namespace engine;
+
+namespace {
+
+Texture* makeTexture(const std::string& name) {
+    Image img;
+    img.width = img.height = 4;
+    img.pixels.assign(64, 255);
+    return Texture::createFromImage(img, name);
+}
+
+Quad quadAt(float x, float y, Color4B c = Color4B()) {
+    Quad q;
+    q.bl = {x, y, 0, 1, c};
+    q.br = {x + 1, y, 1, 1, c};
+    q.tl = {x, y + 1, 0, 0, c};
+    q.tr = {x + 1, y + 1, 1, 0, c};
+    return q;
+}
+
+class RenderTest : public testing_support::StageFixture {
+protected:
+    void SetUp() override {
+        StageFixture::SetUp();
+        scene = Scene::create();
+        stage().runScene(scene);
+    }
+    Sprite* addSprite(Texture* t, const std::string& name) {
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setName(name);
+        s->setPosition(50, 50);
+        scene->addChild(s);
+        return s;
+    }
+    Scene* scene = nullptr;
+};
+
+TEST_F(RenderTest, SpritesOfOneTextureDrawInOneCall) {
+    Texture* sheet = makeTexture("sheet.png");
+    for (int i = 0; i < 40; ++i) addSprite(sheet, "s" + std::to_string(i));
+    FrameStats st = stage().render();
+    EXPECT_EQ(st.drawCalls, 1u);
+    EXPECT_EQ(st.quads, 40u);
+    EXPECT_EQ(backend.lastFrame().drawCalls, 1u);
+    ASSERT_EQ(backend.lastFrame().quads.size(), 40u);
+    EXPECT_EQ(backend.lastFrame().quads[39].ownerName, "s39");
+    EXPECT_EQ(backend.lastFrame().quads[0].textureName, "sheet.png");
+}
+
+TEST_F(RenderTest, TextureProgramStateOrBlendChangeSplitsTheBatch) {
+    Texture* a = makeTexture("a.png");
+    Texture* b = makeTexture("b.png");
+    Program* hue = Program::create("test.hue", Program::stockVertexSource(), Program::stockFragmentSource());
+    ProgramState* state = ProgramState::create(hue);
+    // a a | b | a | a(state) a(state) | a(additive) | a
+    addSprite(a, "1");
+    addSprite(a, "2");
+    addSprite(b, "3");
+    addSprite(a, "4");
+    addSprite(a, "5")->setProgramState(state);
+    addSprite(a, "6")->setProgramState(state);
+    addSprite(a, "7")->setBlendFunc(BlendFunc::ADDITIVE);
+    addSprite(a, "8");
+    FrameStats st = stage().render();
+    EXPECT_EQ(st.drawCalls, 6u);
+    const auto& q = backend.lastFrame().quads;
+    ASSERT_EQ(q.size(), 8u);
+    EXPECT_EQ(q[2].textureName, "b.png");
+    EXPECT_EQ(q[4].programKey, "test.hue");
+    EXPECT_EQ(q[3].programKey, "");
+    EXPECT_EQ(state->applyCount(), 1u);  // once per draw call of the state
+    EXPECT_EQ(backend.drawnNames(), std::vector<std::string>({"1", "2", "3", "4", "5", "6", "7", "8"}));
+}
+
+TEST(RenderQueue, MergesOnlyWhenEverythingAgreesAndHoldsWhatItDraws) {
+    RenderQueue queue;
+    queue.beginFrame(100, 100);
+    RefPtr<Texture> t(makeTexture("t.png"));
+    const unsigned before = t->referenceCount();
+    Quad q[3] = {quadAt(0, 0), quadAt(1, 0), quadAt(2, 0)};
+    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q, 2);
+    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q + 2, 1);
+    queue.pushClip(Rect(0, 0, 50, 50));
+    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q, 1);
+    queue.pushClip(Rect(10, 10, 100, 100));  // nested: intersected with the outer clip
+    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q, 1);
+    queue.popClip();
+    queue.popClip();
+    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q, 1);
+    const auto& batches = queue.passes()[0].batches;
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_EQ(batches[0].quadCount, 3u);
+    EXPECT_TRUE(batches[1].clipped);
+    EXPECT_EQ(batches[2].clip, Rect(10, 10, 40, 40));
+    EXPECT_FALSE(batches[3].clipped);
+    EXPECT_EQ(batches[3].firstQuad, 5u);
+    EXPECT_GT(t->referenceCount(), before);
+    queue.clear();
+    EXPECT_EQ(t->referenceCount(), before);
+    {
+        ScopedLogCapture log;
+        queue.popClip();
+        queue.endTarget();
+        EXPECT_TRUE(log.sink.contains("popClip"));
+        EXPECT_TRUE(log.sink.contains("endTarget"));
+    }
+}
+
+TEST_F(RenderTest, ProgramStateCallbacksRunAtEveryDrawWithTheLatestValue) {
+    float hueValue = 0.25f;
+    Program* p = Program::create("test.uniform", Program::stockVertexSource(), "precision mediump float;void main(){}");
+    stage().programs().add(p);
+    ProgramState* state = ProgramState::create(p);
+    RefPtr<Node> owner(Node::create());
+    const unsigned ownerRefs = owner->referenceCount();
+    state->setUniformCallback(
+        "u_hue", [&](ProgramState&, UniformSink& sink, const std::string& name) { sink.setFloat(name, hueValue); },
+        owner.get());
+    EXPECT_EQ(owner->referenceCount(), ownerRefs + 1);
+    const float m[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    state->setUniformCallback("u_matrix",
+                              [&](ProgramState&, UniformSink& sink, const std::string& name) { sink.setMat3(name, m); });
+    addSprite(makeTexture("doll.png"), "doll")->setProgramState(state);
+
+    stage().render();
+    ASSERT_EQ(backend.uniformUploads.size(), 2u);
+    EXPECT_EQ(backend.uniformUploads[0], (std::pair<std::string, std::vector<float>>("u_hue", {0.25f})));
+    EXPECT_EQ(backend.uniformUploads[1].second, std::vector<float>(m, m + 9));
+    hueValue = 0.75f;
+    stage().render();
+    ASSERT_EQ(backend.uniformUploads.size(), 2u);
+    EXPECT_EQ(backend.uniformUploads[0].second, std::vector<float>({0.75f}));
+    EXPECT_EQ(state->applyCount(), 2u);
+    EXPECT_EQ(backend.compileCount(), 1u);  // compiled once, reused
+    EXPECT_EQ(stage().programs().find("test.uniform"), p);
+    EXPECT_NE(stage().programs().stock(), nullptr);
+    EXPECT_EQ(stage().programs().stock(), stage().programs().find(Program::stockKey()));
+}
+
+TEST_F(RenderTest, FailedCompileIsLoggedAndRemembered) {
+    backend.failCompiles = true;
+    Program* p = Program::create("test.broken", "x", "y");
+    RefPtr<Program> keep(p);
+    EXPECT_EQ(p->handle(backend), 0u);
+    EXPECT_TRUE(p->failed());
+    EXPECT_EQ(p->handle(backend), 0u);
+    EXPECT_EQ(log.sink.count("test.broken"), 1u);
+    EXPECT_EQ(Program::create("", "x", "y"), nullptr);
+    EXPECT_EQ(ProgramState::create(nullptr), nullptr);
+}
+
+TEST(RecordingBackend, TargetsArePicturesFilledWithQuadColours) {
+    RecordingRenderBackend backend;
+    TargetInfo t = backend.createTarget(4, 2);
+    RenderQueue queue;
+    queue.beginFrame(10, 10);
+    queue.addColorRect(nullptr, Rect(0, 0, 1, 1), Color4B(0, 0, 255, 255));
+    queue.beginTarget(t, true, Color4F(0, 0, 0, 1));
+    queue.addColorRect(nullptr, Rect(0, 0, 2, 2), Color4B(255, 0, 0, 255));  // left half
+    queue.addColorRect(nullptr, Rect(2, 1, 2, 1), Color4B(0, 64, 0, 128));    // top right, half alpha
+    bool afterTarget = false;
+    queue.afterCurrentPass([&] { afterTarget = true; });
+    queue.endTarget();
+    queue.addColorRect(nullptr, Rect(5, 5, 1, 1), Color4B(0, 0, 255, 255));
+    ASSERT_EQ(queue.passes().size(), 3u);  // screen, target, screen again: drawing order kept
+    EXPECT_TRUE(queue.passes()[2].toScreen);
+    EXPECT_FALSE(queue.passes()[2].clear);
+
+    FrameStats st = renderFrame(backend, queue);
+    EXPECT_TRUE(afterTarget);
+    EXPECT_EQ(st.passes, 3u);
+    EXPECT_EQ(st.drawCalls, 3u);
+    EXPECT_TRUE(queue.passes().empty());
+    Image img;
+    ASSERT_TRUE(backend.readTarget(t, img));
+    ASSERT_EQ(img.width, 4);
+    auto px = [&](int x, int row) { return &img.pixels[(size_t(row) * 4 + x) * 4]; };
+    EXPECT_EQ(px(0, 0)[0], 255);  // red on the left, both rows
+    EXPECT_EQ(px(1, 1)[0], 255);
+    EXPECT_EQ(px(3, 1)[1], 0);    // bottom right stays black
+    EXPECT_EQ(px(3, 1)[3], 255);
+    EXPECT_EQ(px(3, 0)[1], 64);   // top right: 64 + black * (1 - 0.5)
+    EXPECT_EQ(px(3, 0)[3], 255);
+
+    Image screen;
+    ASSERT_TRUE(backend.readScreen(screen));
+    EXPECT_EQ(screen.width, 10);
+    EXPECT_EQ(screen.pixels[0], 0);
+    backend.destroyTarget(t);
+    ScopedLogCapture log;
+    EXPECT_FALSE(backend.readTarget(t, img));
+    EXPECT_TRUE(log.sink.contains("unknown target"));
+}
+
+TEST(Inspect, CollectsNamedValuesAsJson) {
+    Inspect& in = Inspect::instance();
+    in.add("test.flag", [] { return std::string("true"); });
+    in.add("test.\"odd\"", [] { return std::string("[1,2]"); });
+    const std::string json = in.toJson();
+    EXPECT_NE(json.find("\"test.flag\": true"), std::string::npos);
+    EXPECT_NE(json.find("\"test.\\\"odd\\\"\": [1,2]"), std::string::npos);
+    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json.back(), '}');
+}
+
+}  // namespace
