@@ -1,0 +1,489 @@
+// GL ES 2 drawing of render queues: passes, batches, textures, targets and programs.
+#include "port/gles2/gles2_backend.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/log.h"
+#include "engine/program.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+namespace {
+
+// Fixed attribute slots, bound before linking so every program shares one vertex layout.
+constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
+// 16-bit indices reach 65536 vertices: 16384 quads per draw; longer batches draw in chunks.
+constexpr size_t kMaxQuadsPerDraw = 16384;
+// The vertex layout the attribute pointers describe.
+static_assert(sizeof(Vertex) == 20 && sizeof(Quad) == 4 * sizeof(Vertex), "unexpected vertex layout");
+
+std::string shaderLog(GLuint shader) {
+    GLint len = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
+    std::string s(size_t(std::max(len, 1)), '\0');
+    glGetShaderInfoLog(shader, len, nullptr, &s[0]);
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
+std::string programLog(GLuint program) {
+    GLint len = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &len);
+    std::string s(size_t(std::max(len, 1)), '\0');
+    glGetProgramInfoLog(program, len, nullptr, &s[0]);
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
+GLuint compileShader(GLenum type, const std::string& source, const std::string& key) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        logLine("GL: %s shader of program '%s' failed to compile: %s",
+                type == GL_VERTEX_SHADER ? "vertex" : "fragment", key.c_str(), shaderLog(shader).c_str());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// Column-major orthographic projection: window pixels (origin bottom left) to clip space.
+void pixelProjection(int width, int height, float m[16]) {
+    std::fill(m, m + 16, 0.0f);
+    m[0] = 2.0f / float(std::max(1, width));
+    m[5] = 2.0f / float(std::max(1, height));
+    m[10] = 1.0f;
+    m[12] = -1.0f;
+    m[13] = -1.0f;
+    m[15] = 1.0f;
+}
+
+// Uploads a program state's uniforms by name into the bound program.
+class GlUniformSink : public UniformSink {
+public:
+    GlUniformSink(GlesRenderBackend::ProgramInfo& info, GLuint program) : info_(info), program_(program) {}
+    void setFloat(const std::string& name, float v) override {
+        GLint loc = location(name);
+        if (loc >= 0) glUniform1f(loc, v);
+    }
+    void setVec4(const std::string& name, const float v[4]) override {
+        GLint loc = location(name);
+        if (loc >= 0) glUniform4fv(loc, 1, v);
+    }
+    void setMat3(const std::string& name, const float m[9]) override {
+        GLint loc = location(name);
+        if (loc >= 0) glUniformMatrix3fv(loc, 1, GL_FALSE, m);
+    }
+
+private:
+    GLint location(const std::string& name);
+    GlesRenderBackend::ProgramInfo& info_;
+    GLuint program_;
+};
+
+GLint GlUniformSink::location(const std::string& name) {
+    auto it = info_.uniforms.find(name);
+    if (it == info_.uniforms.end()) it = info_.uniforms.emplace(name, glGetUniformLocation(program_, name.c_str())).first;
+    if (it->second < 0 && info_.reportedMissing.insert(name).second)
+        logLine("GL: program '%s' has no uniform '%s'; its value is dropped", info_.key.c_str(), name.c_str());
+    return it->second;
+}
+
+}  // namespace
+
+GlesRenderBackend::GlesRenderBackend() {
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    vertexBuffer_ = buffers[0];
+    indexBuffer_ = buffers[1];
+
+    // Plain colour rectangles sample this, so one program serves textured and untextured quads.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    stockProgram_ = compileProgram(Program::stockVertexSource(), Program::stockFragmentSource(), Program::stockKey());
+    ready_ = stockProgram_ != 0 && vertexBuffer_ != 0 && indexBuffer_ != 0;
+    if (!ready_) logLine("GL: the render backend could not start; nothing will be drawn");
+}
+
+GlesRenderBackend::~GlesRenderBackend() { shutdown(); }
+
+std::string GlesRenderBackend::describe() const {
+    auto str = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_RENDERER) + " | " + str(GL_VERSION);
+}
+
+void GlesRenderBackend::shutdown() {
+    if (!alive_) return;
+    alive_ = false;
+    ready_ = false;
+    for (auto& p : programs_) glDeleteProgram(p.first);
+    programs_.clear();
+    for (auto& t : targets_) {
+        glDeleteFramebuffers(1, &t.second.framebuffer);
+        glDeleteTextures(1, &t.second.texture);
+    }
+    targets_.clear();
+    for (GLuint t : textures_) glDeleteTextures(1, &t);
+    textures_.clear();
+    glDeleteTextures(1, &whiteTexture_);
+    GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
+    glDeleteBuffers(2, buffers);
+    whiteTexture_ = vertexBuffer_ = indexBuffer_ = stockProgram_ = 0;
+}
+
+// ---- programs ----
+
+uint32_t GlesRenderBackend::compileProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                           const std::string& key) {
+    if (!alive_) {
+        logLine("GL: program '%s' not compiled: the backend has shut down", key.c_str());
+        return 0;
+    }
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, key);
+    if (!vs) return 0;
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, key);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program, kColor, "a_color");
+    glLinkProgram(program);
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        logLine("GL: program '%s' failed to link: %s", key.c_str(), programLog(program).c_str());
+        glDeleteProgram(program);
+        return 0;
+    }
+    ProgramInfo info;
+    info.key = key;
+    info.projection = glGetUniformLocation(program, "u_projection");
+    info.texture = glGetUniformLocation(program, "u_texture");
+    programs_[program] = std::move(info);
+    return program;
+}
+
+void GlesRenderBackend::destroyProgram(uint32_t handle) {
+    auto it = programs_.find(handle);
+    if (it == programs_.end() || handle == stockProgram_) return;
+    if (alive_) glDeleteProgram(handle);
+    programs_.erase(it);
+}
+
+// ---- textures ----
+
+uint32_t GlesRenderBackend::textureFor(Texture* texture) {
+    if (!texture) return whiteTexture_;
+    if (!texture->valid()) return 0;
+    if (texture->backendHandle()) {
+        if (textures_.count(texture->backendHandle())) return texture->backendHandle();
+        if (reported_.insert("foreign:" + texture->name()).second)
+            logLine("GL: texture '%s' was uploaded by another backend; it is not drawn", texture->name().c_str());
+        return 0;
+    }
+    const Image& img = texture->image();
+    if (img.pixels.size() != size_t(img.width) * size_t(img.height) * 4 || img.empty()) {
+        if (reported_.insert("pixels:" + texture->name()).second)
+            logLine("GL: texture '%s' has no pixels to upload; it is not drawn", texture->name().c_str());
+        return 0;
+    }
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (img.width > maxSize || img.height > maxSize) {
+        if (reported_.insert("size:" + texture->name()).second)
+            logLine("GL: texture '%s' of %dx%d exceeds the driver's limit of %d; it is not drawn",
+                    texture->name().c_str(), img.width, img.height, maxSize);
+        return 0;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Clamp and no mipmaps: ES 2 samples non-power-of-two textures only this way.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Rows go up top first, so v = 0 (the first row) is the picture's top, as the quads expect.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    textures_.insert(id);
+    texture->setBackendHandle(this, id);
+    texture->dropPixels();
+    return id;
+}
+
+void GlesRenderBackend::releaseTexture(uint32_t handle) {
+    auto it = textures_.find(handle);
+    if (it == textures_.end()) return;
+    if (alive_) glDeleteTextures(1, &handle);
+    textures_.erase(it);
+}
+
+// ---- targets ----
+
+TargetInfo GlesRenderBackend::createTarget(int width, int height) {
+    GLint maxSize = 0, maxRb = 0;
+    if (alive_) {
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
+        maxSize = std::min(maxSize, maxRb);
+    }
+    if (!alive_ || width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+        logLine("GL: cannot make a render target of %dx%d (limit %d)", width, height, int(maxSize));
+        return TargetInfo();
+    }
+    Target t;
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logLine("GL: render target of %dx%d is incomplete (status 0x%x)", width, height, unsigned(status));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &t.texture);
+        return TargetInfo();
+    }
+    // A fresh target is transparent black, so drawing into it without a clear starts from nothing.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    TargetInfo info;
+    info.handle = nextTarget_++;
+    info.width = width;
+    info.height = height;
+    targets_[info.handle] = t;
+    return info;
+}
+
+void GlesRenderBackend::destroyTarget(const TargetInfo& target) {
+    auto it = targets_.find(target.handle);
+    if (it == targets_.end()) return;
+    if (alive_) {
+        glDeleteFramebuffers(1, &it->second.framebuffer);
+        glDeleteTextures(1, &it->second.texture);
+    }
+    targets_.erase(it);
+}
+
+// ---- reading ----
+
+bool GlesRenderBackend::readFramebuffer(uint32_t framebuffer, int width, int height, Image& out) {
+    if (!alive_ || width <= 0 || height <= 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.premultiplied = true;
+    img.pixels.resize(size_t(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    const GLenum err = glGetError();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (err != GL_NO_ERROR) {
+        logLine("GL: reading %dx%d pixels failed (error 0x%x)", width, height, unsigned(err));
+        return false;
+    }
+    // GL's first row is the bottom one; pictures start at the top.
+    const size_t stride = size_t(width) * 4;
+    std::vector<uint8_t> row(stride);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = &img.pixels[size_t(y) * stride];
+        uint8_t* b = &img.pixels[size_t(height - 1 - y) * stride];
+        std::memcpy(row.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, row.data(), stride);
+    }
+    out = std::move(img);
+    return true;
+}
+
+bool GlesRenderBackend::readScreen(Image& out) {
+    if (screenWidth_ <= 0 || screenHeight_ <= 0) {
+        logLine("GL: readScreen before any frame was drawn");
+        return false;
+    }
+    return readFramebuffer(0, screenWidth_, screenHeight_, out);
+}
+
+bool GlesRenderBackend::readTarget(const TargetInfo& target, Image& out) {
+    auto it = targets_.find(target.handle);
+    if (it == targets_.end()) {
+        logLine("GL: readTarget of unknown target %u", target.handle);
+        return false;
+    }
+    return readFramebuffer(it->second.framebuffer, it->second.width, it->second.height, out);
+}
+
+// ---- drawing ----
+
+void GlesRenderBackend::ensureIndices(size_t quads) {
+    quads = std::min(quads, kMaxQuadsPerDraw);
+    if (quads <= indexQuads_) return;
+    size_t n = std::max<size_t>(indexQuads_ * 2, 256);
+    n = std::min(std::max(n, quads), kMaxQuadsPerDraw);
+    std::vector<GLushort> idx(n * 6);
+    // Corners are bl, br, tl, tr: triangles (bl, br, tl) and (br, tr, tl).
+    for (size_t q = 0; q < n; ++q) {
+        const GLushort b = GLushort(q * 4);
+        GLushort* o = &idx[q * 6];
+        o[0] = b;
+        o[1] = GLushort(b + 1);
+        o[2] = GLushort(b + 2);
+        o[3] = GLushort(b + 1);
+        o[4] = GLushort(b + 3);
+        o[5] = GLushort(b + 2);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(GLushort)), idx.data(), GL_STATIC_DRAW);
+    indexQuads_ = n;
+}
+
+void GlesRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
+    stats = FrameStats();
+    for (RenderPass& pass : queue.passes()) {
+        ++stats.passes;
+        if (!ready_) {
+            for (auto& fn : pass.after)
+                if (fn) fn();
+            continue;
+        }
+        if (pass.toScreen) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            screenWidth_ = queue.width();
+            screenHeight_ = queue.height();
+            drawPass(pass, queue.width(), queue.height(), stats);
+        } else {
+            auto it = targets_.find(pass.target.handle);
+            if (it == targets_.end()) {
+                logLine("GL: pass into unknown render target %u skipped", pass.target.handle);
+            } else {
+                glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
+                drawPass(pass, it->second.width, it->second.height, stats);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            }
+        }
+        for (auto& fn : pass.after)
+            if (fn) fn();
+    }
+}
+
+void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameStats& stats) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    if (pass.clear) {
+        const Color4F& c = pass.clearColor;
+        glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (pass.quads.empty() || pass.batches.empty()) return;
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.quads.size() * sizeof(Quad)), pass.quads.data(), GL_STREAM_DRAW);
+    size_t longest = 0;
+    for (const Batch& b : pass.batches) longest = std::max(longest, b.quadCount);
+    ensureIndices(longest);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+
+    float projection[16];
+    pixelProjection(width, height, projection);
+    GLuint bound = 0;
+
+    for (const Batch& batch : pass.batches) {
+        if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > pass.quads.size()) continue;
+        GLuint program = stockProgram_;
+        if (batch.programState) {
+            Program* p = batch.programState->program();
+            program = p ? p->handle(*this) : 0;
+            // A program that failed to build draws nothing; its log line was written when it failed.
+            if (!program) continue;
+        }
+        auto info = programs_.find(program);
+        if (info == programs_.end()) continue;
+        const GLuint tex = textureFor(batch.texture);
+        if (!tex) continue;
+
+        if (program != bound) {
+            glUseProgram(program);
+            bound = program;
+        }
+        // Set per batch: a state's uniforms may live in any program and projection is per pass.
+        if (info->second.projection >= 0) glUniformMatrix4fv(info->second.projection, 1, GL_FALSE, projection);
+        if (info->second.texture >= 0) glUniform1i(info->second.texture, 0);
+        if (batch.programState) {
+            GlUniformSink sink(info->second, program);
+            batch.programState->applyUniforms(sink);
+        }
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBlendFunc(GLenum(batch.blend.src), GLenum(batch.blend.dst));
+        if (batch.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            const Rect& c = batch.clip;
+            glScissor(GLint(c.minX()), GLint(c.minY()), GLsizei(std::max(0.0f, c.size.width)),
+                      GLsizei(std::max(0.0f, c.size.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        for (size_t done = 0; done < batch.quadCount; done += kMaxQuadsPerDraw) {
+            const size_t count = std::min(kMaxQuadsPerDraw, batch.quadCount - done);
+            const size_t base = (batch.firstQuad + done) * sizeof(Quad);
+            glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+            glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+            glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++stats.drawCalls;
+            stats.quads += count;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace engine
