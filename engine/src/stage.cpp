@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio.h"
+#include "engine/dialogs.h"
 #include "engine/log.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
@@ -199,7 +200,7 @@ void Stage::shutdown() {
     programs_.reset();
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     Audio::instance().reset();
-    // TODO(lead): also ReviewPrompt::instance().reset() once the dialogs service has its source.
+    ReviewPrompt::instance().reset();
     gameTime_ = 0;
     frames_ = 0;
     lastStats_ = FrameStats();
