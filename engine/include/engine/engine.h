@@ -20,6 +20,7 @@
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/render.h"
+#include "engine/render_texture.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/slider.h"

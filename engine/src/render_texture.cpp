@@ -1,0 +1,152 @@
+// Render targets: recorded drawing into an off-screen picture, and saving it as a JPEG.
+#include "engine/render_texture.h"
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/stage.h"
+
+namespace engine {
+
+namespace {
+// Larger than any screen we target; keeps a typo from asking for gigabytes.
+constexpr int kMaxSide = 16384;
+constexpr int kJpegQuality = 90;
+}  // namespace
+
+RenderTarget* RenderTarget::create(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        logLine("RenderTarget::create: bad size %dx%d", width, height);
+        return nullptr;
+    }
+    RenderTarget* t = new RenderTarget();
+    t->width_ = width;
+    t->height_ = height;
+    t->info_.width = width;
+    t->info_.height = height;
+    if (RenderBackend* backend = Stage::instance().backend()) {
+        TargetInfo made = backend->createTarget(width, height);
+        if (made.handle != 0) {
+            t->info_ = made;
+            t->backend_ = backend;
+        } else {
+            logLine("RenderTarget::create: the backend could not make %dx%d; the target stays blank", width, height);
+        }
+    }
+    t->autorelease();
+    return t;
+}
+
+RenderTarget::~RenderTarget() {
+    queue_.clear();
+    // A backend that is no longer the stage's may be gone with its context: leave it alone.
+    if (backend_ && backend_ == Stage::instance().backend()) backend_->destroyTarget(info_);
+}
+
+void RenderTarget::begin() {
+    if (recording_) {
+        logLine("RenderTarget::begin: already recording; ignored");
+        return;
+    }
+    recording_ = true;
+    if (queue_.passes().empty()) {
+        // The queue always opens with a screen pass; ours must leave the screen as the frame left it.
+        const Size win = Stage::instance().windowSize();
+        queue_.beginFrame(int(win.width), int(win.height));
+        queue_.passes()[0].clear = false;
+    }
+    queue_.beginTarget(info_, false, Color4F(0, 0, 0, 0));
+}
+
+void RenderTarget::visit(Node* node) {
+    if (!recording_) {
+        logLine("RenderTarget::visit: called outside begin/end; ignored");
+        return;
+    }
+    if (!node) {
+        logLine("RenderTarget::visit: node is null");
+        return;
+    }
+    // The tree lands where it shows on screen: its parent's world transform places it.
+    const Transform parentWorld = node->parent() ? node->parent()->worldTransform() : Transform::identity();
+    node->visit(queue_, parentWorld);
+}
+
+void RenderTarget::end() {
+    if (!recording_) {
+        logLine("RenderTarget::end: not recording; ignored");
+        return;
+    }
+    recording_ = false;
+    queue_.endTarget();
+    if (!flushPending_) {
+        flushPending_ = true;
+        retain();
+        Stage::instance().afterNextFrame([this] {
+            flush();
+            release();
+        });
+    }
+}
+
+void RenderTarget::flush() {
+    if (!flushPending_) return;
+    flushPending_ = false;
+    RenderBackend* now = Stage::instance().backend();
+    if (backend_ && now == backend_) {
+        renderFrame(*backend_, queue_);
+    } else {
+        if (backend_) logLine("RenderTarget: the render backend changed; recorded drawing dropped");
+        queue_.clear();
+    }
+}
+
+bool RenderTarget::readPixels(Image& out) {
+    if (backend_) {
+        if (backend_ != Stage::instance().backend()) {
+            logLine("RenderTarget: the render backend that made this %dx%d target is gone", width_, height_);
+            return false;
+        }
+        return backend_->readTarget(info_, out);
+    }
+    // CPU-only: a blank picture of the right size.
+    out = Image();
+    out.width = width_;
+    out.height = height_;
+    out.premultiplied = true;
+    out.pixels.assign(size_t(width_) * size_t(height_) * 4, 0);
+    return true;
+}
+
+void RenderTarget::saveJpeg(const std::string& fileName, SaveCallback done) {
+    if (recording_) {
+        logLine("RenderTarget::saveJpeg: still recording; ending it first");
+        end();
+    }
+    retain();
+    Stage::instance().afterNextFrame([this, fileName, done = std::move(done)] {
+        flush();
+        finishSave(fileName, done);
+        release();
+    });
+}
+
+void RenderTarget::finishSave(const std::string& fileName, const SaveCallback& done) {
+    const std::string path = Files::instance().writablePath(fileName);
+    std::string why;
+    Image picture;
+    std::vector<unsigned char> jpeg;
+    if (fileName.empty()) {
+        why = "no file name given";
+    } else if (!readPixels(picture)) {
+        why = "the target's pixels could not be read";
+    } else if (!encodeJpeg(picture, kJpegQuality, jpeg, &why)) {
+        if (why.empty()) why = "JPEG encoding failed";
+    } else if (!writeFileAtomically(path, jpeg.data(), jpeg.size(), &why) && why.empty()) {
+        why = "the file could not be written";
+    }
+    if (!why.empty()) logLine("RenderTarget: could not save '%s': %s", path.c_str(), why.c_str());
+    if (done) done(this, path);
+}
+
+}  // namespace engine
