@@ -43,10 +43,14 @@ std::string Audio::locate(const std::string& file) {
 void Audio::playMusic(const std::string& file, bool loop) {
     if (!music_.empty() && file == music_ && loop && musicLoops_) return;  // already playing
     const std::string path = locate(file);
-    if (backend_) backend_->stopMusic();
     music_ = file;
     musicLoops_ = loop;
-    if (!path.empty() && backend_) backend_->playMusic(path, loop);
+    if (!backend_) return;
+    // The request replaces the old music even when the new file is missing.
+    if (path.empty())
+        backend_->stopMusic();
+    else
+        backend_->playMusic(path, loop);
 }
 
 void Audio::stopMusic() {

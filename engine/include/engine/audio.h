@@ -15,6 +15,7 @@ namespace engine {
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
+    // Replaces any music playing.
     virtual void playMusic(const std::string& fullPath, bool loop) = 0;
     virtual void stopMusic() = 0;
     // Returns an id for the effect (0 when it could not play).
