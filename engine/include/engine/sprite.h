@@ -18,7 +18,7 @@ class Sprite : public Node {
 public:
     // From an image file, through the stage's texture cache.
     static Sprite* create(const std::string& file);
-    // From a frame of the loaded sprite sheets.
+    // From a frame of the loaded sprite sheets; an unknown name gives an empty sprite (never null).
     static Sprite* createWithFrame(const std::string& frameName);
     static Sprite* createWithTexture(Texture* texture);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
