@@ -21,7 +21,10 @@ int mixerVolume(float v) {
 }  // namespace
 
 SdlMixerAudio::SdlMixerAudio(bool dummyDriver) {
-    if (!dummyDriver && openWith(nullptr)) return;
+    if (!dummyDriver) {
+        if (openWith(nullptr)) return;
+        logLine("Audio: no audio device (%s); playing on the dummy driver", SDL_GetError());
+    }
     if (openWith("dummy")) return;
     logLine("Audio: no audio device could be opened (%s); sound is off", SDL_GetError());
 }
