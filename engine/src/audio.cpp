@@ -22,6 +22,8 @@ Audio& Audio::instance() {
 }
 
 void Audio::setBackend(AudioBackend* backend) {
+    // A new backend has no music yet, so the next request for the current music must reach it.
+    if (backend != backend_) musicLoops_ = false;
     backend_ = backend;
     if (backend_) {
         backend_->setMusicVolume(musicVolume_);

@@ -96,6 +96,12 @@ TEST_F(AudioTest, TheSameLoopingMusicIsNotRestarted) {
     audio().playMusic("glimmer_loft.mp3", false);  // a one-shot play is a new request
     audio().playMusic("glimmer_loft.mp3", true);
     EXPECT_EQ(rec.count(AudioCall::PlayMusic), 3u);
+
+    RecordingAudio other;  // a new backend has nothing playing yet
+    audio().setBackend(&other);
+    audio().playMusic("glimmer_loft.mp3", true);
+    EXPECT_EQ(other.count(AudioCall::PlayMusic), 1u);
+    audio().setBackend(&rec);
 }
 
 TEST_F(AudioTest, VolumesAreClampedAndGivenToALaterBackend) {
