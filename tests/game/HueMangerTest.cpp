@@ -13,7 +13,7 @@ namespace {
 using Rgb = std::array<float, 3>;
 
 // The colour as a row vector times the matrix: what the shader computes with transpose false.
-Rgb apply(const float m[3][3], Rgb c) {
+Rgb rotateRgb(const float m[3][3], Rgb c) {
     Rgb out{};
     for (int j = 0; j < 3; ++j) out[j] = c[0] * m[0][j] + c[1] * m[1][j] + c[2] * m[2][j];
     return out;
@@ -55,7 +55,7 @@ TEST(HueMangerMatrix, QuarterAndHalfTurnsMatchClosedForms) {
     HueManger::hueMatrix(m, radiansOf(180));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(m[i][j], i == j ? -1.0f / 3 : 2.0f / 3, 1e-5) << i << j;
-    Rgb red = apply(m, {1, 0, 0});
+    Rgb red = rotateRgb(m, {1, 0, 0});
     EXPECT_NEAR(red[0], -1.0f / 3, 1e-5);
     EXPECT_NEAR(red[1], 2.0f / 3, 1e-5);
     EXPECT_NEAR(red[2], 2.0f / 3, 1e-5);
@@ -67,13 +67,13 @@ TEST(HueMangerMatrix, ThirdTurnCyclesPrimariesAndKeepsGreys) {
     struct Case { Rgb in, out; } cases[] = {
         {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}}};
     for (const auto& c : cases) {
-        Rgb got = apply(m, c.in);
+        Rgb got = rotateRgb(m, c.in);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.out[k], 1e-5);
     }
     for (float deg : {33.0f, 118.8f, 250.0f}) {
         HueManger::hueMatrix(m, radiansOf(deg));
         for (float g : {0.0f, 0.25f, 0.8f, 1.0f}) {
-            Rgb got = apply(m, {g, g, g});
+            Rgb got = rotateRgb(m, {g, g, g});
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], g, 1e-5) << deg;
         }
     }
