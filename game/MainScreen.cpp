@@ -1,5 +1,17 @@
 #include "MainScreen.h"
 
+#include "GameApp.h"
+#include "LevelScreen.h"
+#include "MenuEffects.h"
+#include "NativeInterface.h"
+
+using namespace engine::actions;
+
+namespace {
+const char* const kMusicOn = "default_btn_music_on_normal.png";
+const char* const kMusicOff = "default_btn_music_off_normal.png";
+}  // namespace
+
 MainScreen* MainScreen::create() { return engine::makeAutoreleased<MainScreen>(); }
 
 engine::Scene* MainScreen::createScene() {
@@ -9,16 +21,151 @@ engine::Scene* MainScreen::createScene() {
     return scene;
 }
 
+const char* MainScreen::musicPicture() { return Sound_flag ? kMusicOn : kMusicOff; }
+
+engine::Sprite* MainScreen::addButton(const char* file, const char* name, float x, float y, float scale) {
+    engine::Sprite* s = engine::Sprite::create(file);
+    if (!s) return nullptr;
+    s->setName(name);
+    s->setPosition(x * sx, y * sy);
+    s->setScale(scale);
+    addChild(s);
+    return s;
+}
+
 bool MainScreen::init() {
     if (!Layer::init()) return false;
-    const engine::Size win = engine::Stage::instance().windowSize();
-    const float sx = win.width / 768.0f, sy = win.height / 1024.0f;
+    menu::purgeTextures();
+
+    auto& stage = engine::Stage::instance();
+    const engine::Size win = stage.windowSize();
+    sx = win.width / 768.0f;
+    sy = win.height / 1024.0f;
+    sa = (sx + sy) / 2.0f;
+    const engine::Vec2 centre(win.width / 2, win.height / 2);
 
     background = engine::Sprite::create("default_bg-01.jpg");
     if (!background) return false;
     background->setName("background");
-    background->setPosition(win.width / 2, win.height / 2);
+    background->setPosition(centre);
     background->setScale(sx, sy);
     addChild(background);
+
+    menu::addParticles(this, "bg_sparkle.plist", centre, sx, sy);
+
+    title = addButton("default_title.png", "title", 229.815f, 864.0f, 0.0f);
+    menu::addParticles(this, "bg.plist", centre, sx, sy);
+
+    dollLayer = engine::Layer::create();
+    if (!dollLayer) return false;
+    dollLayer->setName("dollLayer");
+    addChild(dollLayer);
+
+    doll = engine::Sprite::create("default_char.png");
+    if (!doll) return false;
+    doll->setName("doll");
+    doll->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    doll->setPosition(559.0f * sx, 0.0f);
+    doll->setScale(sy);
+    dollLayer->addChild(doll, 1);
+
+    // The overlays sit in the doll's own unscaled space, so they follow its breathing.
+    eyesOpen = engine::Sprite::create("default_char_eye_open.png");
+    engine::Sprite* eyesClosed = engine::Sprite::create("default_char_eye_close.png");
+    if (!eyesOpen || !eyesClosed) return false;
+    eyesOpen->setName("eyesOpen");
+    eyesOpen->setPosition(259.0f, 513.0f);
+    doll->addChild(eyesOpen, 1);
+    eyesClosed->setName("eyesClosed");
+    eyesClosed->setPosition(259.0f, 512.0f);
+    eyesClosed->setVisible(false);
+    doll->addChild(eyesClosed, 1);
+
+    playButton = addButton("default_btn_play_normal.png", "playButton", 180.0f, 470.306f, sy);
+    rateButton = addButton("default_btn_rate_normal.png", "rateButton", 284.0f, 61.101f, sa);
+    musicButton = addButton(kMusicOn, "musicButton", 705.0f, 61.101f, sa);
+    moreButton = addButton("default_btn_more_normal.png", "moreButton", 175.0f, 61.101f, sa);
+    if (!title || !playButton || !rateButton || !musicButton || !moreButton) return false;
+
+    title->run(spawn({easeCircInOut(rotateBy(1.0f, 720.0f)), easeElasticInOut(scaleTo(1.0f, sx), 0.3f)}));
+    doll->run(repeatForever(sequence({scaleTo(1.5f, sy, 0.99f * sy), scaleTo(1.5f, sy, sy)})));
+    eyesOpen->run(repeatForever(sequence({delay(3.0f), hide(), delay(0.2f), show()})));
+    eyesClosed->run(repeatForever(sequence({delay(3.0f), show(), delay(0.2f), hide()})));
+    playButton->run(repeatForever(sequence(
+        {delay(0.5f), easeCircIn(rotateBy(1.0f, 720.0f)), easeCircIn(rotateBy(1.0f, -720.0f))})));
+    // Each button draws its own pause once, so the three never nudge in step.
+    for (engine::Sprite* b : {moreButton, musicButton, rateButton}) menu::runIdleNudge(b, sa, menu::randomPause(2, 4));
+
+    musicButton->setTexture(stage.textures().add(musicPicture()));
+
+    // The prompt's rate answer opens the same store page as More.
+    engine::ReviewPrompt::instance().onRate = [] { NativeInterface::OpenURL(storeLink().c_str()); };
+
+    engine::TouchListener* touches = engine::TouchListener::create();
+    if (!touches) return false;
+    touches->swallowTouches = false;
+    touches->began = [this](engine::Touch* t) { return onTouchBegan(t); };
+    touches->moved = [](engine::Touch*) {};
+    touches->ended = [](engine::Touch*) {};
+    stage.events().addTouchListener(touches, this);
+    menu::listenForKeys(this, [] { engine::Stage::instance().end(); });
     return true;
+}
+
+void MainScreen::onEnterStage() {
+    Layer::onEnterStage();
+    engine::Audio::instance().playMusic("glimmer_loft.mp3", true);
+}
+
+bool MainScreen::onTouchBegan(engine::Touch* touch) {
+    const engine::Vec2 p = menu::touchInLayer(this, touch);
+    auto& audio = engine::Audio::instance();
+
+    // Every test runs for every touch: a point could sit on more than one picture.
+    if (menu::hits(title, p) && title->runningActionCount() == 0) {
+        title->run(sequence({scaleTo(0.5f, 0.7f * sx), easeElasticOut(scaleTo(0.5f, sx), 0.3f)}));
+    }
+    // Opacity 254 marks Play as pressed.
+    if (menu::hits(playButton, p) && playButton->opacity() == 255) pressPlay();
+    // One running action is the idle nudge alone; a second one is a press pulse still running.
+    if (menu::hits(moreButton, p) && moreButton->runningActionCount() == 1) {
+        audio.playEffect("btn_click.mp3");
+        NativeInterface::OpenURL(storeLink().c_str());
+        menu::runPressPulse(moreButton, sa, 0.1f);
+    }
+    if (menu::hits(rateButton, p) && rateButton->runningActionCount() == 1) {
+        audio.playEffect("btn_click.mp3");
+        engine::ReviewPrompt::instance().show(true);
+        menu::runPressPulse(rateButton, sa, 0.1f);
+    }
+    if (menu::hits(musicButton, p)) {
+        audio.playEffect("btn_click.mp3");
+        menu::runPressPulse(musicButton, sa, 0.1f);
+        toggleSound();
+    }
+    return true;
+}
+
+void MainScreen::pressPlay() {
+    engine::Audio::instance().playEffect("btn_click_main.mp3");
+    // Nothing more reaches this screen, neither touches nor the back key, until it is gone.
+    engine::Stage::instance().events().removeAllListeners();
+    playButton->setOpacity(254);
+    menu::addParticles(this, "RightSel.plist", playButton->position(), sx, sy);
+    menu::runPressPulse(playButton, sy, 0.1f);
+    callOnce(&MainScreen::RedirectLevel, 1.0f);
+}
+
+void MainScreen::toggleSound() {
+    auto& audio = engine::Audio::instance();
+    const float volume = Sound_flag ? 0.0f : 1.0f;
+    audio.setMusicVolume(volume);
+    audio.setEffectsVolume(volume);
+    Sound_flag = !Sound_flag;
+    musicButton->setTexture(engine::Stage::instance().textures().add(musicPicture()));
+}
+
+void MainScreen::RedirectLevel(float /*dt*/) {
+    menu::purgeTextures();
+    engine::Stage::instance().replaceScene(LevelScreen::createScene(), 0.5f);
 }

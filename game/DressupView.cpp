@@ -1,0 +1,31 @@
+#include "DressupView.h"
+
+DressupView* DressupView::create() { return engine::makeAutoreleased<DressupView>(); }
+
+engine::Scene* DressupView::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (DressupView* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool DressupView::init() {
+    if (!Layer::init()) return false;
+    auto& stage = engine::Stage::instance();
+    const engine::Size win = stage.windowSize();
+    const float sx = win.width / 768.0f, sy = win.height / 1024.0f;
+
+    background = engine::Sprite::create("background_1.jpg");
+    if (!background) return false;
+    background->setName("background");
+    background->setPosition(win.width / 2, win.height / 2);
+    background->setScale(sx, sy);
+    addChild(background, -2);
+
+    // Key input is on so the back key is taken here, and then ignored.
+    engine::KeyListener* keys = engine::KeyListener::create();
+    if (!keys) return false;
+    keys->released = [](engine::KeyCode) {};
+    stage.events().addKeyListener(keys, this);
+    return true;
+}

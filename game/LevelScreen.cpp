@@ -1,0 +1,108 @@
+#include "LevelScreen.h"
+
+#include "DressupView.h"
+#include "MainScreen.h"
+#include "MakeUpView.h"
+#include "MenuEffects.h"
+
+using namespace engine::actions;
+
+LevelScreen* LevelScreen::create() { return engine::makeAutoreleased<LevelScreen>(); }
+
+engine::Scene* LevelScreen::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (LevelScreen* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+engine::Sprite* LevelScreen::addPicture(const char* file, const char* name, float x, float y, float scale, int z) {
+    engine::Sprite* s = engine::Sprite::create(file);
+    if (!s) return nullptr;
+    s->setName(name);
+    s->setPosition(x * sx, y * sy);
+    s->setScale(scale);
+    addChild(s, z);
+    return s;
+}
+
+bool LevelScreen::init() {
+    if (!Layer::init()) return false;
+    menu::purgeTextures();
+
+    auto& stage = engine::Stage::instance();
+    const engine::Size win = stage.windowSize();
+    sx = win.width / 768.0f;
+    sy = win.height / 1024.0f;
+    engine::logLine("w=%f  w=%f", win.width, win.height);
+    const engine::Vec2 centre(win.width / 2, win.height / 2);
+
+    background = engine::Sprite::create("option_screen_1-01.jpg");
+    if (!background) return false;
+    background->setName("background");
+    background->setPosition(centre);
+    background->setScale(sx, sy);
+    addChild(background, -2);
+
+    menu::addParticles(this, "bg_sparkle.plist", centre, sx, sy);
+    menu::addParticles(this, "bg.plist", centre, sx, sy);
+    menu::addParticles(this, "option_screen.plist", engine::Vec2(167 * sx, 925 * sy), sx, sx);
+    menu::addParticles(this, "option_screen.plist", engine::Vec2(317 * sx, 325 * sy), sx, sx);
+
+    dressupButton = addPicture("btn_option_dressup.png", "dressupButton", 167.586f, 924.333f, 0.0f);
+    makeupButton = addPicture("btn_option_makeup.png", "makeupButton", 317.516f, 352.407f, 0.0f);
+    homeButton = addPicture("btn_option_home.png", "homeButton", 733.0f, 992.0f, sy);
+    if (!dressupButton || !makeupButton || !homeButton) return false;
+
+    dressupButton->run(scaleTo(0.5f, sx));
+    makeupButton->run(scaleTo(0.5f, sx));
+    menu::runIdleNudge(dressupButton, sx, menu::randomPause(4, 5));
+    menu::runIdleNudge(makeupButton, sx, menu::randomPause(4, 5));
+    menu::runIdleNudge(homeButton, sy, menu::randomPause(2, 4));
+
+    engine::TouchListener* touches = engine::TouchListener::create();
+    if (!touches) return false;
+    touches->swallowTouches = false;
+    touches->began = [this](engine::Touch* t) { return onTouchBegan(t); };
+    touches->moved = [this](engine::Touch* t) {
+        const engine::Vec2 p = menu::touchInLayer(this, t);
+        engine::logLine("x=%f  y=%f", p.x, p.y);
+    };
+    touches->ended = [](engine::Touch*) {};
+    stage.events().addTouchListener(touches, this);
+    menu::listenForKeys(this, nullptr);
+    return true;
+}
+
+bool LevelScreen::onTouchBegan(engine::Touch* touch) {
+    const engine::Vec2 p = menu::touchInLayer(this, touch);
+    if (menu::hits(homeButton, p)) goHome();
+    if (menu::hits(dressupButton, p)) choose(dressupButton, isDressupChosen);
+    if (menu::hits(makeupButton, p)) choose(makeupButton, isMakeupChosen);
+    return true;
+}
+
+void LevelScreen::goHome() {
+    auto& stage = engine::Stage::instance();
+    stage.events().removeAllListeners();
+    engine::Audio::instance().playEffect("btn_click.mp3");
+    menu::runPressPulse(homeButton, sy, 0.5f);
+    menu::purgeTextures();
+    stage.replaceScene(MainScreen::createScene(), 0.5f);
+}
+
+void LevelScreen::choose(engine::Sprite* button, bool& flag) {
+    engine::Stage::instance().events().removeAllListeners();
+    engine::Audio::instance().playEffect("btn_click.mp3");
+    menu::runPressPulse(button, sx, 0.5f);
+    menu::addParticles(this, "RightSel.plist", button->position(), sx, sy);
+    flag = true;
+    callOnce(&LevelScreen::RedirectLevel, 1.0f);
+}
+
+void LevelScreen::RedirectLevel(float /*dt*/) {
+    menu::purgeTextures();
+    auto& stage = engine::Stage::instance();
+    if (isMakeupChosen) stage.replaceScene(MakeUpView::createScene(), 0.5f);
+    if (isDressupChosen) stage.replaceScene(DressupView::createScene(), 0.5f);
+}

@@ -1,0 +1,57 @@
+#include "NativeInterface.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/engine.h"
+
+namespace {
+
+void callActivity(const char* method, const char* signature, const std::vector<engine::BridgeArg>& args) {
+    // Not found means the activity has no such method: nothing happens, and nobody is told.
+    engine::callStaticVoid(NativeInterface::kActivityClass, method, signature, args);
+}
+
+// Truncation toward zero; values a 64-bit integer cannot hold saturate instead of being undefined.
+int64_t truncateScore(float score) {
+    if (std::isnan(score)) return 0;
+    const double t = std::trunc(double(score));
+    if (t >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+    if (t <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+    return int64_t(t);
+}
+
+}  // namespace
+
+void NativeInterface::OpenURL(const char* url) {
+    engine::logLine("%s, str : %s", "OpenURL", url ? url : "(null)");
+    if (!url) return;
+    callActivity("OpenURL", "(Ljava/lang/String;)V", {engine::BridgeArg::string(url)});
+}
+
+void NativeInterface::SaveImageToGallery() { callActivity("saveImageToLibrary", "()V", {}); }
+
+void NativeInterface::OpenShareActivityWithScore(float score) {
+    callActivity("OpenShareActivityWithScore", "(J)V", {engine::BridgeArg::int64(truncateScore(score))});
+}
+
+void NativeInterface::nativeImageDownloaded(bool copied) {
+    engine::logLine("nativeImageDownloaded : flag : %d", copied ? 1 : 0);
+    if (copied) {
+        engine::MessageBox::show("Image has been downloaded to /glimmerloft directory in your SD Card...",
+                                 "Image Downloaded...");
+    } else {
+        engine::MessageBox::show("There is some problem in downloading the Image. Please try after some time.", "");
+    }
+}
+
+#ifdef __ANDROID__
+#include <jni.h>
+
+// Bound by the platform to AppActivity's native method nativeImageDownloaded(boolean).
+extern "C" JNIEXPORT void JNICALL Java_com_vmo_glimmerloft_AppActivity_nativeImageDownloaded(JNIEnv*, jobject,
+                                                                                              jboolean flag) {
+    NativeInterface::nativeImageDownloaded(flag == JNI_TRUE);
+}
+#endif

@@ -1,0 +1,26 @@
+// The game's calls to the Android activity and the activity's one call back.
+// Each call names a static Java method of the activity by class path, name and signature and goes
+// through the engine's platform bridge; the installed port (real JNI on Android, a stand-in on
+// desktop) does the lookup and the call. A method the activity lacks makes the call do nothing.
+// It holds no state and never waits for the activity. The gallery report only logs and shows a
+// message box; it touches no game state. On Android the exported JNI symbol forwards to it.
+#pragma once
+
+class NativeInterface {
+public:
+    NativeInterface() = default;
+    virtual ~NativeInterface() = default;
+
+    // The activity class every call is looked up on.
+    static constexpr const char* kActivityClass = "com/vmo/glimmerloft/AppActivity";
+
+    // Opens a link outside the game (logged first); a null URL is logged and not sent.
+    static void OpenURL(const char* url);
+    // Asks the activity to copy the saved picture into the gallery; it reports back later.
+    static void SaveImageToGallery();
+    // Opens the share dialog for the saved picture; the score goes as a 64-bit integer,
+    // truncated toward zero.
+    static void OpenShareActivityWithScore(float score);
+    // The activity's report of a gallery copy: logs the flag and tells the player the outcome.
+    static void nativeImageDownloaded(bool copied);
+};
