@@ -8,21 +8,6 @@
 
 namespace engine {
 
-namespace {
-// A picture sprite centred in a parent of the given size; never null.
-Sprite* makePicture(const std::string& file, const char* state) {
-    Sprite* s = file.empty() ? nullptr : Sprite::create(file);
-    if (!s) {
-        if (file.empty()) logLine("Button: no %s picture given; the button is empty", state);
-        else logLine("Button: %s picture '%s' could not be made", state, file.c_str());
-        s = Sprite::createEmpty();
-    } else if (s->contentSize().width <= 0 || s->contentSize().height <= 0) {
-        logLine("Button: %s picture '%s' is missing or empty", state, file.c_str());
-    }
-    return s;
-}
-}  // namespace
-
 Button* Button::create(const std::string& normalFile, const std::string& pressedFile, const std::string& disabledFile) {
     Button* b = new (std::nothrow) Button();
     if (b && b->init(normalFile, pressedFile, disabledFile)) {
@@ -37,19 +22,12 @@ bool Button::init() { return init("", "", ""); }
 
 bool Button::init(const std::string& normalFile, const std::string& pressedFile, const std::string& disabledFile) {
     if (!Node::init()) return false;
-    normal_ = makePicture(normalFile, "normal");
-    pressedPic_ = makePicture(pressedFile.empty() ? normalFile : pressedFile, "pressed");
-    disabledPic_ = makePicture(disabledFile.empty() ? normalFile : disabledFile, "disabled");
-    if (!normal_ || !pressedPic_ || !disabledPic_) return false;
-
-    Size size = normal_->contentSize();
-    setContentSize(size);
+    Sprite* pictures[3];
+    widget::addStatePictures(this, "Button", normalFile, pressedFile, "pressed", disabledFile, pictures);
+    normal_ = pictures[0];
+    pressedPic_ = pictures[1];
+    disabledPic_ = pictures[2];
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    for (Sprite* s : {normal_, pressedPic_, disabledPic_}) {
-        s->setAnchorPoint(Vec2(0.5f, 0.5f));
-        s->setPosition(size.width * 0.5f, size.height * 0.5f);
-        Node::addChild(s, 0);
-    }
     showState();
 
     touchListener_.reset(TouchListener::create());

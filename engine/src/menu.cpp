@@ -27,20 +27,6 @@ bool MenuItem::containsWindowPoint(Vec2 p) const { return widget::hitsContent(th
 
 // ---- ImageItem ----
 
-namespace {
-Sprite* makePicture(const std::string& file, const char* state) {
-    Sprite* s = file.empty() ? nullptr : Sprite::create(file);
-    if (!s) {
-        if (file.empty()) logLine("ImageItem: no %s picture given; the item is empty", state);
-        else logLine("ImageItem: %s picture '%s' could not be made", state, file.c_str());
-        s = Sprite::createEmpty();
-    } else if (s->contentSize().width <= 0 || s->contentSize().height <= 0) {
-        logLine("ImageItem: %s picture '%s' is missing or empty", state, file.c_str());
-    }
-    return s;
-}
-}  // namespace
-
 ImageItem* ImageItem::create(const std::string& normalFile, const std::string& selectedFile,
                              const std::string& disabledFile, Callback cb) {
     ImageItem* item = new (std::nothrow) ImageItem();
@@ -57,17 +43,11 @@ bool ImageItem::init() { return init("", "", ""); }
 
 bool ImageItem::init(const std::string& normalFile, const std::string& selectedFile, const std::string& disabledFile) {
     if (!MenuItem::init()) return false;
-    normal_ = makePicture(normalFile, "normal");
-    selectedPic_ = makePicture(selectedFile.empty() ? normalFile : selectedFile, "selected");
-    disabledPic_ = makePicture(disabledFile.empty() ? normalFile : disabledFile, "disabled");
-    if (!normal_ || !selectedPic_ || !disabledPic_) return false;
-    Size size = normal_->contentSize();
-    setContentSize(size);
-    for (Sprite* s : {normal_, selectedPic_, disabledPic_}) {
-        s->setAnchorPoint(Vec2(0.5f, 0.5f));
-        s->setPosition(size.width * 0.5f, size.height * 0.5f);
-        Node::addChild(s, 0);
-    }
+    Sprite* pictures[3];
+    widget::addStatePictures(this, "ImageItem", normalFile, selectedFile, "selected", disabledFile, pictures);
+    normal_ = pictures[0];
+    selectedPic_ = pictures[1];
+    disabledPic_ = pictures[2];
     showState();
     return true;
 }

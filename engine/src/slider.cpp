@@ -10,20 +10,6 @@
 
 namespace engine {
 
-namespace {
-Sprite* makePicture(const std::string& file, const char* part) {
-    Sprite* s = file.empty() ? nullptr : Sprite::create(file);
-    if (!s) {
-        if (file.empty()) logLine("Slider: no %s picture given; it stays empty", part);
-        else logLine("Slider: %s picture '%s' could not be made", part, file.c_str());
-        s = Sprite::createEmpty();
-    } else if (s->contentSize().width <= 0 || s->contentSize().height <= 0) {
-        logLine("Slider: %s picture '%s' is missing or empty", part, file.c_str());
-    }
-    return s;
-}
-}  // namespace
-
 Slider* Slider::create(const std::string& barFile, const std::string& knobNormalFile, const std::string& knobPressedFile,
                        const std::string& knobDisabledFile, const std::string& progressFile) {
     Slider* s = new (std::nothrow) Slider();
@@ -40,12 +26,12 @@ bool Slider::init() { return init("", "", "", "", ""); }
 bool Slider::init(const std::string& barFile, const std::string& knobNormalFile, const std::string& knobPressedFile,
                   const std::string& knobDisabledFile, const std::string& progressFile) {
     if (!Node::init()) return false;
-    bar_ = makePicture(barFile, "bar");
+    bar_ = widget::makePicture("Slider", barFile, "bar");
     // No progress picture is a valid choice: the bar alone shows.
-    progress_ = progressFile.empty() ? Sprite::createEmpty() : makePicture(progressFile, "progress bar");
-    knob_ = makePicture(knobNormalFile, "knob");
-    knobPressed_ = knobPressedFile.empty() ? makePicture(knobNormalFile, "knob") : makePicture(knobPressedFile, "pressed knob");
-    knobDisabled_ = knobDisabledFile.empty() ? makePicture(knobNormalFile, "knob") : makePicture(knobDisabledFile, "disabled knob");
+    progress_ = progressFile.empty() ? Sprite::createEmpty() : widget::makePicture("Slider", progressFile, "progress bar");
+    knob_ = widget::makePicture("Slider", knobNormalFile, "knob");
+    knobPressed_ = knobPressedFile.empty() ? widget::makePicture("Slider", knobNormalFile, "knob") : widget::makePicture("Slider", knobPressedFile, "pressed knob");
+    knobDisabled_ = knobDisabledFile.empty() ? widget::makePicture("Slider", knobNormalFile, "knob") : widget::makePicture("Slider", knobDisabledFile, "disabled knob");
     if (!bar_ || !progress_ || !knob_ || !knobPressed_ || !knobDisabled_) return false;
 
     Size size = bar_->contentSize();

@@ -2,8 +2,12 @@
 // falls in a node's own space. Internal to the engine; nothing here owns anything.
 #pragma once
 
+#include <string>
+
+#include "engine/log.h"
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/sprite.h"
 
 namespace engine {
 namespace widget {
@@ -33,6 +37,37 @@ inline bool hitsContent(const Node* node, Vec2 windowPoint) {
     Vec2 local;
     if (!toLocal(node, windowPoint, local)) return false;
     return Rect(0, 0, s.width, s.height).contains(local);
+}
+
+// A picture for one part of a widget ("normal", "knob"...); never null: a missing file gives an
+// empty sprite, and the widget says which of its parts it could not make.
+inline Sprite* makePicture(const char* widgetName, const std::string& file, const char* part) {
+    Sprite* s = file.empty() ? nullptr : Sprite::create(file);
+    if (!s) {
+        if (file.empty()) logLine("%s: no %s picture given; it stays empty", widgetName, part);
+        else logLine("%s: %s picture '%s' could not be made", widgetName, part, file.c_str());
+        s = Sprite::createEmpty();
+    } else if (s->contentSize().width <= 0 || s->contentSize().height <= 0) {
+        logLine("%s: %s picture '%s' is missing or empty", widgetName, part, file.c_str());
+    }
+    return s;
+}
+
+// The three state pictures of a button-like widget (missing pressed/disabled files fall back to the
+// normal one), added centred to `owner`, whose content size becomes the normal picture's.
+inline void addStatePictures(Node* owner, const char* widgetName, const std::string& normalFile,
+                             const std::string& activeFile, const char* activeName,
+                             const std::string& disabledFile, Sprite* out[3]) {
+    out[0] = makePicture(widgetName, normalFile, "normal");
+    out[1] = makePicture(widgetName, activeFile.empty() ? normalFile : activeFile, activeName);
+    out[2] = makePicture(widgetName, disabledFile.empty() ? normalFile : disabledFile, "disabled");
+    Size size = out[0]->contentSize();
+    owner->setContentSize(size);
+    for (int i = 0; i < 3; ++i) {
+        out[i]->setAnchorPoint(Vec2(0.5f, 0.5f));
+        out[i]->setPosition(size.width * 0.5f, size.height * 0.5f);
+        owner->Node::addChild(out[i], 0);
+    }
 }
 
 }  // namespace widget
