@@ -1,0 +1,158 @@
+// A stage fixture for the menu screens: a folder of small stand-in pictures and sounds named as
+// the screens expect, with the audio, dialog and bridge ports replaced by recording ones.
+// Touches and positions are given in design units and scaled to the window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameApp.h"
+#include "engine/engine.h"
+#include "port/null/desktop_bridge.h"
+#include "port/null/recording_audio.h"
+#include "port/null/recording_dialogs.h"
+#include "support/StageFixture.h"
+
+namespace menu_testing {
+
+namespace fs = std::filesystem;
+
+class MenuFixture : public testing_support::StageFixture {
+protected:
+    void SetUp() override {
+        StageFixture::SetUp();
+        art = fs::path(GLIMMER_TEST_TMP) /
+              (std::string("menu-art-") + ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(art);
+        // Sizes roughly like the real art, so hit boxes and layout checks mean something.
+        const struct { const char* file; int w, h; } pictures[] = {
+            {"default_bg-01.jpg", 32, 32},           {"option_screen_1-01.jpg", 32, 32},
+            {"background_1.jpg", 32, 32},            {"background_2.jpg", 32, 32},
+            {"default_title.png", 420, 220},         {"default_char.png", 420, 900},
+            {"default_char_eye_open.png", 140, 40},  {"default_char_eye_close.png", 140, 40},
+            {"default_btn_play_normal.png", 240, 240}, {"default_btn_rate_normal.png", 100, 100},
+            {"default_btn_music_on_normal.png", 100, 100}, {"default_btn_music_off_normal.png", 100, 100},
+            {"default_btn_more_normal.png", 100, 100}, {"btn_option_dressup.png", 200, 200},
+            {"btn_option_makeup.png", 200, 200},     {"btn_option_home.png", 60, 60},
+        };
+        for (const auto& p : pictures) writePicture(art / p.file, p.w, p.h);
+        // The recording backend never decodes sounds; they only have to exist.
+        for (const char* sound : {"glimmer_loft.mp3", "btn_click.mp3", "btn_click_main.mp3"}) writeText(art / sound, "x");
+        savedPaths = engine::Files::instance().searchPaths();
+        engine::Files::instance().setSearchPaths({art.string() + "/"});
+
+        engine::Audio::instance().setBackend(&audio);
+        audio.clear();  // installing the backend hands it the volumes
+        engine::setDialogPort(&dialogs);
+        engine::setBridgePort(&bridge);
+        engine::ReviewPrompt::instance().initialise();
+        Sound_flag = true;
+        setStoreLink("https://store.example/search?q=pub:Test");
+    }
+    void TearDown() override {
+        StageFixture::TearDown();
+        engine::Audio::instance().setBackend(nullptr);
+        engine::setDialogPort(nullptr);
+        engine::setBridgePort(nullptr);
+        engine::Files::instance().setSearchPaths(savedPaths);
+        Sound_flag = true;
+        setStoreLink(kDefaultStoreLink);
+    }
+
+    static void writePicture(const fs::path& path, int w, int h) {
+        engine::Image img;
+        img.width = w;
+        img.height = h;
+        img.pixels.assign(size_t(w) * h * 4, 180);
+        std::vector<unsigned char> bytes;
+        std::string error;
+        ASSERT_TRUE(engine::encodePng(img, bytes, &error)) << error;
+        ASSERT_TRUE(engine::writeFileAtomically(path.string(), bytes.data(), bytes.size(), &error)) << error;
+    }
+    static void writeText(const fs::path& path, const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(engine::writeFileAtomically(path.string(), text.data(), text.size(), &error)) << error;
+    }
+
+    // Runs a scene made by `make` as the first scene and lets it enter the stage.
+    template <class Screen>
+    Screen* start() {
+        stage().runScene(Screen::createScene());
+        frames(1);
+        return current<Screen>();
+    }
+    // The running scene's layer as `Screen`, or nullptr when another screen runs.
+    template <class Screen>
+    Screen* current() {
+        engine::Scene* scene = stage().runningScene();
+        if (!scene || scene->children().empty()) return nullptr;
+        return dynamic_cast<Screen*>(scene->children().front());
+    }
+
+    float sx() { return stage().windowSize().width / 768.0f; }
+    float sy() { return stage().windowSize().height / 1024.0f; }
+    engine::Vec2 design(float x, float y) { return engine::Vec2(x * sx(), y * sy()); }
+    // A tap at a design point: touch-began, one frame, touch-ended.
+    void tap(float x, float y) {
+        const engine::Vec2 p = design(x, y);
+        stage().events().touchBegan(0, p);
+        frames(1);
+        stage().events().touchEnded(0, p);
+    }
+    void tapNode(const engine::Node* node) {
+        const engine::Vec2 p = node->position();
+        tap(p.x / sx(), p.y / sy());
+    }
+    void backKey() {
+        stage().events().keyPressed(engine::KeyCode::Back);
+        stage().events().keyReleased(engine::KeyCode::Back);
+    }
+    // Children of `layer` of a class ("ParticleSystem").
+    static size_t countClass(engine::Node* layer, const std::string& cls) {
+        const auto& c = layer->children();
+        return size_t(std::count_if(c.begin(), c.end(), [&](engine::Node* n) { return n->className() == cls; }));
+    }
+    size_t bridgeCalls(const std::string& method) const {
+        return size_t(std::count_if(bridge.calls.begin(), bridge.calls.end(),
+                                    [&](const engine::BridgeCall& c) { return c.method == method; }));
+    }
+
+    // Watches a button's scale for `seconds`: every idle pulse must swell to 1.05 x rest and come
+    // back to exactly `rest`, on both axes, so the button never drifts in size.
+    void expectPulsesSettle(engine::Node* button, float rest, float seconds) {
+        const float tolerance = 1e-5f * rest;
+        float highest = 0;
+        int pulses = 0;
+        bool swelling = false;
+        for (int i = 0; i < int(seconds * 60) || (swelling && i < int(seconds * 60) + 20); ++i) {
+            frames(1);
+            const float s = button->scaleX();
+            ASSERT_FLOAT_EQ(button->scaleY(), s);
+            ASSERT_GE(s, rest - tolerance);
+            ASSERT_LE(s, 1.05f * rest + tolerance);
+            highest = std::max(highest, s);
+            if (s > rest + tolerance) swelling = true;
+            if (swelling && s <= rest + tolerance) {
+                ++pulses;
+                swelling = false;
+            }
+        }
+        // Frames sample the swell, so its very top may fall between two of them.
+        EXPECT_GT(highest, 1.03f * rest);
+        EXPECT_GE(pulses, 2);
+        EXPECT_NEAR(button->scaleX(), rest, tolerance);
+    }
+
+    fs::path art;
+    std::vector<std::string> savedPaths;
+    engine::RecordingAudio audio;
+    engine::RecordingDialogs dialogs;
+    engine::DesktopBridge bridge;
+};
+
+}  // namespace menu_testing
