@@ -1,17 +1,190 @@
-// The make-up scene. For now only its background, so the option screen has somewhere to go; the
-// doll, the catalogue and the tools come with the scene itself.
+// The make-up scene: the doll's face built from one picture per kind of make-up, seven tool pages
+// turned with two arrows, a strip of catalogue thumbnails, two shimmer sponges, a remover, the hue
+// slider and the button that moves on to dressing up.
+// The doll's look and the stored hue of every item group are process-wide globals declared here
+// (the dress-up scene reads and writes them too); the scene reads them once when it is built and
+// writes them as the player chooses, rubs or wipes. The scene owns every picture, widget and
+// effect it makes (children of the layer); the in-scene menu is added by its own code later.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "HueManger.h"
 #include "engine/engine.h"
+
+// ---- the doll's look: item numbers (0 = nothing chosen) ----
+extern int32_t HairNo;        // hairstyle 1..15
+extern int32_t LensNo;        // eye colour 1..5
+extern int32_t WhicheyeBrow;  // eyebrow pencil 1..5; 0 natural brows
+extern int32_t WhichEyelash;  // lash family (mascara brush) 1..4
+extern int32_t EyelashNo;     // lash style within the family; 0 natural lashes
+extern int32_t EyeShadowNo;   // eye shadow 1..10
+extern int32_t GlowNo;        // cheek colour 1..10
+extern int32_t LipsNo;        // 1..10 lipsticks, 11..20 lip glosses; 0 natural lips
+extern int32_t EarringNo;     // earrings 1..15
+extern int32_t NeckLaceNo;    // necklace 1..15
+extern int32_t DressNo, TopNo, BottomNo, SandalNo, SocksNo, BraceletNo, HandsonNo, BgNo;  // dress-up only
+extern bool IsEyeGlow;         // the eye shimmer is on
+extern bool IsCheekGlowApply;  // the cheek shimmer is on
+
+// ---- stored slider percents (0..100, whole numbers), one per item group ----
+extern float Hairpercent, LensPercent, EyebrowPercent, LashesPercent, EyeshadowPercent, GlowPercent, LipsPercent,
+    EarringPercent, NecklacePercent;
+extern float DressPercent, TopPercent, BottomPercent, SandalPercent, BraceletPercent, CrownPercent, HandonPercent,
+    BgPercent;
+
+// The latest hue manager of the make-up scene and of the dress-up scene.
+extern engine::RefPtr<HueManger> huemanger;
+extern engine::RefPtr<HueManger> huemanger1;
+
+// Every look value, flag, percent and manager back to the start of a run (tests).
+void resetLookState();
 
 class MakeUpView : public engine::Layer {
 public:
-    // The layer, set up and autoreleased; nullptr when set-up fails.
+    // The layer, built and autoreleased; nullptr when the layer itself fails to initialise.
     static MakeUpView* create();
     // A scene holding a new make-up layer as its only child.
     static engine::Scene* createScene();
     bool init() override;
 
-    // Full-window background, scaled (sx, sy).
+    // ---- catalogue and pages ----
+    // Click handler of every thumbnail: sets the look value and schedules the application.
+    void onOptionButtonCallback(engine::Button* sender);
+    // Collapses every thumbnail to scale 0.
+    void HideAllscrolls(float);
+    // Per-frame step: dims the previous arrow on page 1, swaps the next arrow away on page 7.
+    void update(float dt) override;
+
+    // ---- application ----
+    // Puts the chosen item of the category remembered at the choice on the doll.
+    void ApplyItem(float);
+    // A tinted copy of the chosen earring or necklace flying from the thumbnail to the centre.
+    void MoveItem(float);
+    // Ends the busy time after a thumbnail click.
+    void ApplyEnable(float);
+
+    // ---- effects ----
+    void MoveParticle(float);
+    void ApplyParticle(float);
+    void ToolCompleteParticle(float);
+    void EyeCloseAnimation(float);
+    void EyeOpenAnimation(float);
+
+    // ---- input ----
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    // The hue slider's listener: recolours the open category's layers.
+    void sliderEvent(engine::Slider* sender, engine::SliderEvent type);
+
+    // ---- the doll ----
     engine::Sprite* background = nullptr;
+    engine::Sprite* title = nullptr;
+    engine::Sprite* dollBody = nullptr;
+    engine::Sprite* hairBack = nullptr;
+    engine::Sprite* cloth = nullptr;
+    engine::Sprite* eyeShadow = nullptr;
+    engine::Sprite* eyeGlow = nullptr;
+    engine::Sprite* baseEyebrow = nullptr;
+    engine::Sprite* eyebrow = nullptr;
+    engine::Sprite* eyes = nullptr;
+    engine::Sprite* eyeColor = nullptr;
+    engine::Sprite* baseLashes = nullptr;
+    engine::Sprite* lashesOpen = nullptr;
+    engine::Sprite* lashesClosed = nullptr;
+    engine::Sprite* baseLips = nullptr;
+    engine::Sprite* lips = nullptr;
+    engine::Sprite* cheekGlow = nullptr;
+    engine::Sprite* cheekShine = nullptr;
+    engine::Sprite* necklace = nullptr;
+    engine::Sprite* eyeZone = nullptr;
+    engine::Sprite* cheekZone = nullptr;
+    engine::Sprite* lipsZone = nullptr;
+    engine::Sprite* hair = nullptr;
+    engine::Sprite* earrings = nullptr;
+
+    // ---- panels and tools ----
+    engine::Node* sidePanelLayer = nullptr;
+    engine::Sprite* bottomPanel = nullptr;
+    engine::Sprite* sidePanel = nullptr;
+    engine::Sprite* toolProbe = nullptr;
+    engine::Node* toolPages[9] = {};
+    engine::Sprite* nextPageButton = nullptr;
+    engine::Sprite* prevPageButton = nullptr;
+    engine::Sprite* hairButton = nullptr;
+    engine::Sprite* eyeColorButton = nullptr;
+    engine::Sprite* removerButtons[6] = {};   // 1..5 (pages 2..6)
+    engine::Sprite* pencilButtons[6] = {};    // 1..5
+    engine::Sprite* mascaraButtons[5] = {};   // lash families 1..4
+    engine::Sprite* eyeShadowButton = nullptr;
+    engine::Sprite* eyeGlowButton = nullptr;
+    engine::Sprite* cheekGlowButton = nullptr;
+    engine::Sprite* cheekShineButton = nullptr;
+    engine::Sprite* lipstickButton = nullptr;
+    engine::Sprite* lipGlossButton = nullptr;
+    engine::Sprite* earringsButton = nullptr;
+    engine::Sprite* necklaceButton = nullptr;
+    engine::Sprite* nextSceneButton = nullptr;
+    engine::Sprite* eyeGlowSponge = nullptr;
+    engine::Sprite* cheekShineSponge = nullptr;
+    engine::Sprite* removerSponge = nullptr;
+    engine::Sprite* hintHand = nullptr;
+    engine::Slider* hueSlider = nullptr;
+
+    // ---- catalogue: arrays indexed by item number ----
+    float thumbRowHeight = 0;
+    engine::ScrollView* thumbScroll = nullptr;
+    engine::Button* hairThumbs[16] = {};
+    engine::Button* eyeColorThumbs[6] = {};
+    engine::Button* lashThumbs1[6] = {};
+    engine::Button* lashThumbs2[6] = {};
+    engine::Button* lashThumbs3[6] = {};
+    engine::Button* lashThumbs4[11] = {};
+    engine::Button* eyeShadowThumbs[11] = {};
+    engine::Button* cheekGlowThumbs[11] = {};
+    engine::Button* lipstickThumbs[11] = {};
+    engine::Button* lipGlossThumbs[11] = {};
+    engine::Button* earringThumbs[16] = {};   // 0 takes the earrings off
+    engine::Button* necklaceThumbs[16] = {};  // 0 takes the necklace off
+
+    // ---- state ----
+    int currentPage = 1;
+    int currentCategory = 1;
+    // The category of the choice whose application is pending; the application and its burst use
+    // it, so opening another category meanwhile cannot send the item elsewhere.
+    int pendingCategory = 1;
+    bool isApplying = false;
+    bool isEyeGlowHeld = false, isCheekShineHeld = false, isRemoverHeld = false;
+    bool isEyeGlowDone = false, isCheekShineDone = false;
+    engine::Size winSize;
+    float sx = 1, sy = 1;
+
+private:
+    void buildDoll();
+    void buildPanels();
+    void buildCatalogue();
+    void restoreHues();
+    engine::Sprite* addFile(const std::string& name, const std::string& file, engine::Vec2 at, float scale, int z);
+    engine::Sprite* addFrame(const std::string& name, const std::string& frame);
+    engine::Sprite* addToolButton(int page, const std::string& name, const std::string& frame, float x, float y);
+    void makeThumbs(engine::Button** array, const char* member, const char* pattern, int first, int last, int tagBase);
+
+    // A tool button of `page` is live when its page sits on screen and the bottom panel shows.
+    bool pageOnScreen(int page) const;
+    bool toolHit(engine::Sprite* button, int page, engine::Vec2 p) const;
+    // Opens a catalogue category: slider, panel, stored hue, thumbnails, inner height.
+    void openCategory(int category, bool showSlider, float storedPercent, engine::Button** thumbs, int first,
+                      int last, float rows);
+    void showThumbs(engine::Button** thumbs, int first, int last);
+    void setInnerRows(float rows);
+    void turnPage(int direction);
+    void chooseItem(int category);
+    void stopToolPulses();
+    void putSpongeBack(engine::Sprite* sponge, engine::Vec2 park);
+    void showRemoverButtons(bool full);
+    void rubRemover(engine::Vec2 p);
+    engine::Vec2 facePoint(engine::Vec2 bodyPoint) const;
+    engine::Sprite* eyeLayers(int i) const;
 };

@@ -1,0 +1,38 @@
+#include "HueSlider.h"
+
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+namespace hue_slider {
+
+float degreesOf(float percent) { return percent / 100.0f * 360.0f; }
+
+engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, float sx, float sy, float percent) {
+    engine::Slider* s = engine::Slider::create("hue_slider.png", "hue_slider_scroll_btn_normal.png",
+                                               "hue_slider_scroll_btn_normal.png", "", "hue_slider.png");
+    if (!s) return nullptr;
+    s->setName("hueSlider");
+    s->setPosition(55.409f * sx, 582.0f * sy);
+    s->setListener(std::move(listener));
+    parent->addChild(s, 8);
+    s->setRotation(90.0f);
+    s->setScale(sx);
+    s->setPercent(int(percent));
+    return s;
+}
+
+void recolour(HueManger* manager, std::initializer_list<engine::Sprite*> sprites, float percent) {
+    if (!manager) return;
+    const float degrees = degreesOf(percent);
+    for (engine::Sprite* sprite : sprites)
+        if (sprite) sprite->setProgramState(manager->getHueGLProgramState(degrees));
+}
+
+HueManger* recolourFresh(engine::RefPtr<HueManger>& holder, std::initializer_list<engine::Sprite*> sprites,
+                         float percent) {
+    holder = HueManger::create();
+    recolour(holder.get(), sprites, percent);
+    return holder.get();
+}
+
+}  // namespace hue_slider
