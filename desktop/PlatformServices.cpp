@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "NativeInterface.h"
 #include "engine/engine.h"
 #include "port/null/desktop_bridge.h"
 #include "port/sdl/sdl_audio.h"
@@ -25,6 +26,8 @@ PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window) {
         services->dialogs = std::make_unique<engine::SdlDialogs>(window);
         engine::setDialogPort(services->dialogs.get());
     }
+    // The stand-in reports a gallery copy the way the activity does on the phone.
+    services->bridge.setImageReport(&NativeInterface::nativeImageDownloaded);
     engine::setBridgePort(&services->bridge);
     return services;
 }
