@@ -59,12 +59,24 @@ uint8_t toByte(float v) { return uint8_t(std::lround(std::min(1.0f, std::max(0.0
 }  // namespace
 
 void RecordingRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
-    last_ = RecordedFrame();
-    uniformUploads.clear();
-    ++rendered_;
-    screenWidth_ = queue.width();
-    screenHeight_ = queue.height();
-    RecordingSink sink(uniformUploads);
+    // A queue with nothing for the screen is a capture drawn after the frame: record it apart, so
+    // tests still read the screen frame that went before it.
+    bool screenWork = false, targetWork = false;
+    for (const RenderPass& pass : queue.passes()) {
+        if (pass.toScreen && !pass.quads.empty()) screenWork = true;
+        if (!pass.toScreen) targetWork = true;
+    }
+    const bool offscreen = targetWork && !screenWork;
+    RecordedFrame& frame = offscreen ? lastOffscreen_ : last_;
+    auto& uploads = offscreen ? offscreenUploads_ : uniformUploads;
+    frame = RecordedFrame();
+    uploads.clear();
+    if (!offscreen) {
+        ++rendered_;
+        screenWidth_ = queue.width();
+        screenHeight_ = queue.height();
+    }
+    RecordingSink sink(uploads);
     stats = FrameStats();
     for (RenderPass& pass : queue.passes()) {
         ++stats.passes;
@@ -86,7 +98,7 @@ void RecordingRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
         for (const Batch& batch : pass.batches) {
             if (batch.quadCount == 0) continue;
             ++stats.drawCalls;
-            ++last_.drawCalls;
+            ++frame.drawCalls;
             std::string programKey;
             if (batch.programState) {
                 if (Program* p = batch.programState->program()) {
@@ -106,7 +118,7 @@ void RecordingRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
                 r.programKey = programKey;
                 r.quad = pass.quads[qi];
                 r.toScreen = pass.toScreen;
-                last_.quads.push_back(std::move(r));
+                frame.quads.push_back(std::move(r));
                 ++stats.quads;
                 if (target) fillQuad(*target, pass.quads[qi]);
             }

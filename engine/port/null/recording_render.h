@@ -39,8 +39,10 @@ public:
     void destroyProgram(uint32_t) override {}
     void releaseTexture(uint32_t) override {}
 
-    // The last rendered frame.
+    // The last rendered screen frame.
     const RecordedFrame& lastFrame() const { return last_; }
+    // The last drawing that went only into off-screen targets (a capture), kept apart from the screen's.
+    const RecordedFrame& lastOffscreenFrame() const { return lastOffscreen_; }
     size_t framesRendered() const { return rendered_; }
     // Programs compiled so far.
     size_t compileCount() const { return compiles_; }
@@ -53,7 +55,8 @@ public:
     bool failCompiles = false;
 
 private:
-    RecordedFrame last_;
+    RecordedFrame last_, lastOffscreen_;
+    std::vector<std::pair<std::string, std::vector<float>>> offscreenUploads_;
     size_t rendered_ = 0, compiles_ = 0;
     int screenWidth_ = 0, screenHeight_ = 0;
     uint32_t nextHandle_ = 1;
