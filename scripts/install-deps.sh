@@ -10,7 +10,7 @@ packages=(
   libpugixml-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libstb-dev libmp3lame-dev libmpg123-dev
+  libcairo2-dev libstb-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,312 @@
+// The art pack holds every name the game can ask for. The names come from the game's own
+// table (game/AssetNames), not from a second list; the pack is found through GLIMMER_ART_DIR.
+// Needs pugixml (plists) and libmpg123 (sound decoding).
+#include <gtest/gtest.h>
+#include <mpg123.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AssetNames.h"
+
+#ifndef GLIMMER_ART_DIR
+#error "GLIMMER_ART_DIR must name the generated art pack"
+#endif
+
+namespace {
+
+namespace A = glimmer::assets;
+
+std::string artPath(const std::string& name) { return std::string(GLIMMER_ART_DIR) + "/" + name; }
+
+bool fileExists(const std::string& name) {
+    std::ifstream f(artPath(name), std::ios::binary);
+    return f.good();
+}
+
+std::string readFile(const std::string& name) {
+    std::ifstream f(artPath(name), std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// PNG width and height from the IHDR chunk; (0, 0) when the file is not a PNG.
+std::pair<int, int> pngSize(const std::string& name) {
+    std::string d = readFile(name);
+    if (d.size() < 24 || d.compare(1, 3, "PNG") != 0 || d.compare(12, 4, "IHDR") != 0) return {0, 0};
+    auto be = [&](size_t o) {
+        return int((uint8_t(d[o]) << 24) | (uint8_t(d[o + 1]) << 16) | (uint8_t(d[o + 2]) << 8) | uint8_t(d[o + 3]));
+    };
+    return {be(16), be(20)};
+}
+
+// Value node following <key>k</key> in a plist <dict>.
+pugi::xml_node dictValue(pugi::xml_node dict, const char* k) {
+    for (pugi::xml_node n = dict.first_child(); n; n = n.next_sibling())
+        if (std::string(n.name()) == "key" && std::string(n.text().get()) == k) return n.next_sibling();
+    return {};
+}
+
+std::vector<int> numbers(const std::string& s) {
+    std::vector<int> v;
+    std::string cur;
+    for (char c : s) {
+        if ((c >= '0' && c <= '9') || c == '-') cur += c;
+        else if (!cur.empty()) {
+            v.push_back(std::stoi(cur));
+            cur.clear();
+        }
+    }
+    if (!cur.empty()) v.push_back(std::stoi(cur));
+    return v;
+}
+
+struct FrameInfo {
+    int x, y, w, h, ox, oy, l, t, W, H;
+    bool rotated;
+};
+
+struct Sheet {
+    bool ok = false;
+    std::string texture;
+    int AW = 0, AH = 0;
+    std::map<std::string, FrameInfo> frames;
+};
+
+const Sheet& sheet(const std::string& name) {
+    static std::map<std::string, Sheet> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    Sheet& s = cache[name];
+    pugi::xml_document doc;
+    if (!doc.load_file(artPath(name).c_str())) return s;
+    pugi::xml_node root = doc.child("plist").child("dict");
+    pugi::xml_node frames = dictValue(root, "frames"), meta = dictValue(root, "metadata");
+    if (!frames || !meta) return s;
+    s.texture = dictValue(meta, "textureFileName").text().get();
+    auto sz = numbers(dictValue(meta, "size").text().get());
+    if (sz.size() == 2) s.AW = sz[0], s.AH = sz[1];
+    for (pugi::xml_node n = frames.first_child(); n; n = n.next_sibling()) {
+        if (std::string(n.name()) != "key") continue;
+        pugi::xml_node d = n.next_sibling();
+        auto f = numbers(dictValue(d, "frame").text().get());
+        auto o = numbers(dictValue(d, "offset").text().get());
+        auto r = numbers(dictValue(d, "sourceColorRect").text().get());
+        auto ss = numbers(dictValue(d, "sourceSize").text().get());
+        FrameInfo fi{};
+        if (f.size() == 4 && o.size() == 2 && r.size() == 4 && ss.size() == 2) {
+            fi = {f[0], f[1], f[2], f[3], o[0], o[1], r[0], r[1], ss[0], ss[1],
+                  std::string(dictValue(d, "rotated").name()) == "true"};
+        }
+        s.frames[n.text().get()] = fi;
+    }
+    s.ok = true;
+    return s;
+}
+
+TEST(AssetManifest, EveryNameOfTheGameIsInThePack) {
+    size_t checked = 0;
+    for (const A::Pattern& p : A::allPatterns()) {
+        for (const std::string& name : A::expand(p)) {
+            ++checked;
+            if (p.kind == A::Kind::File) {
+                EXPECT_TRUE(fileExists(name)) << "missing file \"" << name << "\" (" << p.id << ")";
+            } else {
+                const Sheet& s = sheet(std::string(p.sheet));
+                ASSERT_TRUE(s.ok) << "cannot read sheet " << p.sheet;
+                EXPECT_TRUE(s.frames.count(name)) << "missing frame \"" << name << "\" in " << p.sheet << " ("
+                                                  << p.id << ")";
+            }
+        }
+    }
+    EXPECT_GT(checked, 700u);
+}
+
+TEST(AssetManifest, SpecialNamesAreSpelledAsTheSpecSpellsThem) {
+    EXPECT_EQ(A::format(A::kDressupEyebrow, 3), "dresup_eyebrow_3.png");
+    EXPECT_EQ(A::format(A::kThumbHair, 7), "thumb_hairstyle_ (7).png");
+    EXPECT_EQ(A::format(A::kThumbBracelet, 0), "thumb_bracelet__ (0).png");
+    EXPECT_EQ(A::format(A::kMakeupLashesOpen, 4, 10), "makeup_ela_4_10_open.png");
+    EXPECT_EQ(A::format(A::kThumbLashes[2], 1), "thumb_ela_3_ (1).png");
+    EXPECT_TRUE(A::hairHasBack(12));
+    EXPECT_FALSE(A::hairHasBack(11));
+    EXPECT_TRUE(A::braceletOnLeft(6));
+    EXPECT_FALSE(A::braceletOnLeft(5));
+    ASSERT_NE(A::findPattern("makeup.hair"), nullptr);
+    EXPECT_EQ(A::findPattern("makeup.hair")->items.back(), A::kHairStyles);
+}
+
+TEST(AssetManifest, SheetsFitTheirAtlasesAndTheFormat) {
+    for (const char* name : {A::kSheetMakeup, A::kSheetMakeupBtn, A::kSheetEyeShadows, A::kSheetDressup}) {
+        const Sheet& s = sheet(name);
+        ASSERT_TRUE(s.ok) << name;
+        ASSERT_TRUE(fileExists(s.texture)) << name << ": atlas " << s.texture;
+        auto [w, h] = pngSize(s.texture);
+        EXPECT_EQ(w, s.AW) << name;
+        EXPECT_EQ(h, s.AH) << name;
+        EXPECT_LE(w, 4096) << name;
+        EXPECT_LE(h, 4096) << name;
+        EXPECT_FALSE(s.frames.empty()) << name;
+        for (const auto& [fn, f] : s.frames) {
+            int rw = f.rotated ? f.h : f.w, rh = f.rotated ? f.w : f.h;
+            EXPECT_GE(f.x, 0) << fn;
+            EXPECT_GE(f.y, 0) << fn;
+            EXPECT_LE(f.x + rw, s.AW) << fn;
+            EXPECT_LE(f.y + rh, s.AH) << fn;
+            EXPECT_LE(f.l + f.w, f.W) << fn;
+            EXPECT_LE(f.t + f.h, f.H) << fn;
+            // offset = trimmed centre minus source centre, y up (docs/resource-formats.md)
+            EXPECT_DOUBLE_EQ(f.ox, (f.l + f.w / 2.0) - f.W / 2.0) << fn;
+            EXPECT_DOUBLE_EQ(f.oy, f.H / 2.0 - (f.t + f.h / 2.0)) << fn;
+        }
+    }
+}
+
+TEST(AssetManifest, DollLayersShareTheBodyCanvas) {
+    // Layers centred on the window line up only if they all have the body picture's size.
+    auto body = pngSize(A::kMakeupBody);
+    auto dbody = pngSize(A::kDressupBody);
+    EXPECT_EQ(body, std::make_pair(768, 1024));
+    EXPECT_EQ(dbody, std::make_pair(768, 1024));
+    for (const char* id : {"makeup.cloth", "makeup.hair", "makeup.hairBack"})
+        for (const auto& n : A::expand(*A::findPattern(id))) EXPECT_EQ(pngSize(n), body) << n;
+    for (const char* id : {"dressup.dress", "dressup.dressFront"})
+        for (const auto& n : A::expand(*A::findPattern(id))) EXPECT_EQ(pngSize(n), dbody) << n;
+    for (const A::Pattern& p : A::allPatterns()) {
+        if (p.kind != A::Kind::Frame || p.sheet == A::kSheetMakeupBtn) continue;
+        const Sheet& s = sheet(std::string(p.sheet));
+        auto expect = p.sheet == A::kSheetDressup ? dbody : body;
+        for (const auto& n : A::expand(p)) {
+            auto it = s.frames.find(n);
+            if (it == s.frames.end()) continue;  // reported by the first test
+            EXPECT_EQ(std::make_pair(it->second.W, it->second.H), expect) << n;
+        }
+    }
+}
+
+TEST(AssetManifest, ParticleFilesRunAsTheScenesExpect) {
+    struct P {
+        const char* name;
+        bool forever;
+    };
+    int embedded = 0;
+    for (P p : {P{"bg_sparkle.plist", true}, P{"bg.plist", true}, P{"option_screen.plist", true},
+                P{"MoveParticle.plist", true}, P{"RightSel.plist", false}, P{"Sparkling.plist", false},
+                P{"SparklingDress.plist", false}, P{"SparklingBg.plist", false}}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(artPath(p.name).c_str())) << p.name;
+        pugi::xml_node d = doc.child("plist").child("dict");
+        for (const char* k : {"emitterType", "maxParticles", "duration", "particleLifespan", "startParticleSize",
+                              "finishParticleSize", "startColorAlpha", "blendFuncSource", "blendFuncDestination"})
+            EXPECT_TRUE(dictValue(d, k)) << p.name << " lacks " << k;
+        double duration = dictValue(d, "duration").text().as_double();
+        if (p.forever) EXPECT_EQ(duration, -1) << p.name;
+        else EXPECT_GT(duration, 0) << p.name;
+        EXPECT_GT(dictValue(d, "maxParticles").text().as_int(), 0) << p.name;
+        std::string data = dictValue(d, "textureImageData").text().get();
+        if (!data.empty()) {
+            ++embedded;
+            EXPECT_EQ(data.substr(0, 4), "H4sI") << p.name << ": textureImageData is not base64 of gzip";
+        } else {
+            std::string tex = dictValue(d, "textureFileName").text().get();
+            EXPECT_TRUE(!tex.empty() && fileExists(tex)) << p.name << ": texture " << tex;
+        }
+    }
+    EXPECT_GE(embedded, 1);
+}
+
+struct Pcm {
+    long rate = 0;
+    std::vector<float> s;  // mono
+};
+
+Pcm decode(const std::string& name) {
+    Pcm out;
+    int err = 0;
+    mpg123_handle* h = mpg123_new(nullptr, &err);
+    if (!h) return out;
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    mpg123_format_none(h);
+    for (long r : {44100L, 48000L, 22050L}) mpg123_format(h, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(h, artPath(name).c_str()) != MPG123_OK) {
+        mpg123_delete(h);
+        return out;
+    }
+    int ch = 1, enc = 0;
+    mpg123_getformat(h, &out.rate, &ch, &enc);
+    std::vector<unsigned char> buf(16384);
+    for (;;) {
+        size_t done = 0;
+        int rc = mpg123_read(h, buf.data(), buf.size(), &done);
+        if (rc == MPG123_NEW_FORMAT) {
+            mpg123_getformat(h, &out.rate, &ch, &enc);
+            continue;
+        }
+        const int16_t* p = reinterpret_cast<const int16_t*>(buf.data());
+        size_t n = done / 2;
+        for (size_t i = 0; i + size_t(ch) <= n; i += size_t(ch)) {
+            float v = 0;
+            for (int c = 0; c < ch; ++c) v += p[i + size_t(c)] / 32768.0f;
+            out.s.push_back(v / float(ch));
+        }
+        if (rc != MPG123_OK) break;
+    }
+    mpg123_close(h);
+    mpg123_delete(h);
+    return out;
+}
+
+double rms(const std::vector<float>& s, size_t from, size_t count) {
+    double a = 0;
+    for (size_t i = from; i < from + count && i < s.size(); ++i) a += double(s[i]) * s[i];
+    return std::sqrt(a / double(std::max<size_t>(1, count)));
+}
+
+TEST(AssetManifest, SoundsDecodeAndAreNotSilent) {
+    struct S {
+        const char* name;
+        double minSec, maxSec;
+    };
+    for (S s : {S{"glimmer_loft.mp3", 8, 16}, S{"btn_click.mp3", 0.03, 1.0}, S{"btn_click_main.mp3", 0.05, 2.0},
+                S{"particle.mp3", 0.1, 3.0}}) {
+        Pcm p = decode(s.name);
+        ASSERT_EQ(p.rate, 44100) << s.name;
+        double secs = double(p.s.size()) / double(p.rate);
+        EXPECT_GE(secs, s.minSec) << s.name;
+        EXPECT_LE(secs, s.maxSec) << s.name;
+        EXPECT_GT(rms(p.s, 0, p.s.size()), 0.02) << s.name << " is (nearly) silent";
+        float peak = 0;
+        for (float v : p.s) peak = std::max(peak, std::fabs(v));
+        EXPECT_LT(peak, 1.0f) << s.name << " clips";
+    }
+}
+
+TEST(AssetManifest, MusicLoopsWithoutAClick) {
+    Pcm p = decode("glimmer_loft.mp3");
+    ASSERT_GT(p.s.size(), size_t(p.rate) * 8);
+    const auto& s = p.s;
+    size_t n = s.size();
+    // the jump from the last sample to the first is no bigger than the music's own steps
+    std::vector<float> steps;
+    for (size_t i = 1; i < n; ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    float p999 = steps[size_t(double(steps.size()) * 0.999)];
+    float seam = std::fabs(s[0] - s[n - 1]);
+    EXPECT_LE(seam, p999) << "seam jump " << seam << " vs 99.9th percentile step " << p999;
+    // no fade: the level at the end and at the start stays near the music's own level
+    size_t w = size_t(p.rate) / 20;  // 50 ms
+    double all = rms(s, 0, n), end = rms(s, n - w, w), start = rms(s, 0, w);
+    EXPECT_GT(end, 0.25 * all) << "the music fades out";
+    EXPECT_GT(start, 0.25 * all) << "the music fades in";
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The contact sheet: the four screens composed from the generated files and frames (placed as
+// the Parts place them, so misaligned layers show), dolls wearing every outfit, and every
+// catalogue thumbnail.
+#include <turbojpeg.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "doll.h"
+
+namespace artgen {
+
+namespace {
+
+struct Pic {
+    Surf img;
+    int ox = 0, oy = 0, W = 0, H = 0;  // trimmed part at (ox, oy) of a W x H picture
+};
+
+Surf loadJpeg(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tjhandle tj = tjInitDecompress();
+    int w = 0, h = 0, ss = 0, cs = 0;
+    if (tjDecompressHeader3(tj, d.data(), (unsigned long)d.size(), &w, &h, &ss, &cs) != 0) {
+        tjDestroy(tj);
+        throw std::runtime_error("jpeg header " + path);
+    }
+    Surf s(w, h);
+    tjDecompress2(tj, d.data(), (unsigned long)d.size(), reinterpret_cast<unsigned char*>(s.px()), w,
+                  s.stride() * 4, h, TJPF_BGRA, 0);
+    cairo_surface_mark_dirty(s.s);
+    tjDestroy(tj);
+    return s;
+}
+
+Pic file(const Output& o, const std::string& name) {
+    std::string path = o.dir() + "/" + name;
+    Pic p;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".jpg") {
+        p.img = loadJpeg(path);
+    } else {
+        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot read " + path);
+        int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        p.img = Surf(w, h);
+        Ctx c(p.img);
+        cairo_set_source_surface(c, s, 0, 0);
+        cairo_paint(c);
+        cairo_surface_destroy(s);
+    }
+    p.W = p.img.w;
+    p.H = p.img.h;
+    return p;
+}
+
+Pic frame(const Output& o, const std::string& name) {
+    for (auto& [sheet, frames] : o.sheets) {
+        auto it = frames.find(name);
+        if (it == frames.end()) continue;
+        Pic p;
+        p.img = Surf(it->second.img.w, it->second.img.h);
+        blit(p.img, it->second.img, 0, 0);
+        p.ox = it->second.src.x;
+        p.oy = it->second.src.y;
+        p.W = it->second.srcW;
+        p.H = it->second.srcH;
+        return p;
+    }
+    throw std::runtime_error("no frame " + name);
+}
+
+// Draws p with its anchor (ax, ay) (0..1, bottom-left origin like the engine) at design point
+// (x, y) of a 768 x 1024 screen (y up), scaled and rotated clockwise by rot degrees.
+void place(cairo_t* cr, const Pic& p, double x, double y, double sx = 1, double sy = 1, double rot = 0,
+           double ax = 0.5, double ay = 0.5) {
+    cairo_save(cr);
+    cairo_translate(cr, x, 1024 - y);
+    cairo_rotate(cr, rot * M_PI / 180);
+    cairo_scale(cr, sx, sy);
+    cairo_translate(cr, -ax * p.W, -(1 - ay) * p.H);
+    cairo_set_source_surface(cr, p.img.s, p.ox, p.oy);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void mainMenu(const Output& o, cairo_t* cr) {
+    place(cr, file(o, "default_bg-01.jpg"), 384, 512);
+    place(cr, file(o, "default_title.png"), 229.815, 864);
+    Pic doll = file(o, "default_char.png");
+    place(cr, doll, 559, 0, 1, 1, 0, 0.5, 0);
+    // eyes: (259, 513) of the doll's own coordinates
+    double left = 559 - doll.W / 2.0;
+    place(cr, file(o, "default_char_eye_open.png"), left + 259, 513);
+    place(cr, file(o, "default_btn_play_normal.png"), 180, 470.306);
+    place(cr, file(o, "default_btn_rate_normal.png"), 284, 61.101);
+    place(cr, file(o, "default_btn_music_on_normal.png"), 705, 61.101);
+    place(cr, file(o, "default_btn_more_normal.png"), 175, 61.101);
+}
+
+void optionScreen(const Output& o, cairo_t* cr) {
+    place(cr, file(o, "option_screen_1-01.jpg"), 384, 512);
+    place(cr, file(o, "btn_option_dressup.png"), 167.586, 924.333);
+    place(cr, file(o, "btn_option_makeup.png"), 317.516, 352.407);
+    place(cr, file(o, "btn_option_home.png"), 733, 992);
+}
+
+void sharedUi(const Output& o, cairo_t* cr, const std::vector<std::string>& thumbs, double firstStepY,
+              double step) {
+    place(cr, file(o, "option_panel_bottom.png"), 384, 87);
+    place(cr, file(o, "side_panel.png"), 702, 574);
+    double y = 574 - 3.8 * 130 / 2 + firstStepY;
+    for (auto& t : thumbs) {
+        place(cr, file(o, t), 712, y);
+        y += step;
+    }
+    place(cr, file(o, "btn_game_next_normal.png"), 723, 159);
+    place(cr, file(o, "btn_game_next_normal.png"), 45, 159, 1, 1, 180);
+    // slider rotated 90 degrees clockwise: 0 % at the top
+    place(cr, file(o, "hue_slider.png"), 55.409, 582, 1, 1, 90);
+    place(cr, file(o, "hue_slider_scroll_btn_normal.png"), 55.409, 582 + 200);
+    place(cr, file(o, "btn_game_settings_normal.png"), 709.875, 966.278);
+    place(cr, file(o, "hand.png"), 129, 765);
+}
+
+void makeupScene(const Output& o, cairo_t* cr, const MakeupLook& L) {
+    place(cr, file(o, "background_2.jpg"), 384, 512);
+    place(cr, file(o, "default_makeup_char.png"), 384, 512);
+    if (hairHasBack(L.hair)) place(cr, file(o, fmt("makeup_hairstyle_%d_back.png", L.hair)), 383, 512);
+    place(cr, file(o, "default_makeup_cloth.png"), 384, 512);
+    if (L.shadow) place(cr, frame(o, fmt("makeup_eyeshadow_%d.png", L.shadow)), 384, 512);
+    if (L.eyeGlow) place(cr, frame(o, "makeup_eyeshadow_glow.png"), 384, 512);
+    place(cr, frame(o, fmt("makeup_eyebrow_%d.png", L.brow)), 384, 512);
+    place(cr, frame(o, "default_makeup_eyes.png"), 384, 512);
+    place(cr, frame(o, fmt("makeup_eyecolor_%d.png", L.lens)), 384, 512);
+    place(cr, frame(o, fmt("makeup_ela_%d_%d_open.png", L.lashF, L.lashS)), 384, 512);
+    place(cr, frame(o, fmt("makeup_lipstick_%d.png", L.lips)), 384, 512);
+    if (L.glow) place(cr, frame(o, fmt("makeup_cheekglow_%d.png", L.glow)), 384, 512);
+    if (L.cheekShine) place(cr, frame(o, "makeup_cheekglow_glow.png"), 384, 512);
+    if (L.necklace) place(cr, frame(o, fmt("makeup_necklace_%d.png", L.necklace)), 384, 512);
+    place(cr, file(o, fmt("makeup_hairstyle_%d.png", L.hair)), 384, 512);
+    if (L.earring) place(cr, frame(o, fmt("makeup_earring_%d.png", L.earring)), 384, 512);
+    std::vector<std::string> th;
+    for (int i = 1; i <= 4; ++i) th.push_back(fmt("thumb_hairstyle_ (%d).png", i));
+    sharedUi(o, cr, th, 494 / 7.0, 105);
+    place(cr, frame(o, "btn_makeup_hairstyle.png"), 192.5, 170.032);
+    place(cr, frame(o, "btn_makeup_eye_color.png"), 526.194, 170.032);
+}
+
+void dressupScene(const Output& o, cairo_t* cr, const DressLook& L) {
+    place(cr, file(o, "background_1.jpg"), 384, 512);
+    if (L.hand == 1) place(cr, frame(o, "dressup_hand_on_1_back.png"), 384, 512);
+    place(cr, file(o, "default_dressup_char.png"), 384, 512);
+    place(cr, frame(o, fmt("dressup_socks_%d.png", L.socks)), 384, 512);
+    place(cr, frame(o, fmt("dressup_sandal_%d.png", L.sandal)), 384, 512);
+    if (hairHasBack(L.hair)) place(cr, frame(o, fmt("dressup_hairstyle_%d_back.png", L.hair)), 383, 512);
+    bool sep = L.top || L.bottom;
+    if (!sep) place(cr, file(o, fmt("dress_%d.png", L.dress)), 384, 512);
+    else {
+        place(cr, frame(o, fmt("bottom_%d.png", L.bottom ? L.bottom : 1)), 384, 512);
+        place(cr, frame(o, fmt("top_%d.png", L.top ? L.top : 1)), 384, 512);
+    }
+    if (L.shadow) place(cr, frame(o, fmt("dressup_eyeshadow_%d.png", L.shadow)), 384, 512);
+    place(cr, frame(o, fmt("dresup_eyebrow_%d.png", L.brow)), 384, 512);
+    place(cr, frame(o, "default_dressup_eyes.png"), 384, 512);
+    place(cr, frame(o, fmt("dresup_eyecolor_%d.png", L.lens)), 384, 512);
+    place(cr, frame(o, fmt("dressup_ela_%d_%d_open.png", L.lashF, L.lashS)), 384, 512);
+    place(cr, frame(o, fmt("dressup_lipstick_%d.png", L.lips)), 384, 512);
+    if (L.glow) place(cr, frame(o, fmt("dressup_cheekglow_%d.png", L.glow)), 384, 512);
+    if (L.necklace) place(cr, frame(o, fmt("dressup_necklace_%d.png", L.necklace)), 384, 512);
+    if (!sep) place(cr, file(o, fmt("dress_%d_front.png", L.dress)), 384, 512);
+    else place(cr, frame(o, fmt("top_%d_front.png", L.top ? L.top : 1)), 384, 512);
+    if (L.bracelet) place(cr, frame(o, fmt("dressup_bracelet_%d.png", L.bracelet)), 384, 512);
+    if (L.hand) place(cr, frame(o, fmt("dressup_hand_on_%d.png", L.hand)), 384, 512);
+    place(cr, frame(o, fmt("dressup_hairstyle_%d.png", L.hair)), 383, 512);
+    if (L.earring) place(cr, frame(o, fmt("dressup_earring_%d.png", L.earring)), 384, 512);
+    std::vector<std::string> th;
+    for (int i = 1; i <= 3; ++i) th.push_back(fmt("thumb_dress (%d).png", i));
+    sharedUi(o, cr, th, 494 / 5.0, 150);
+    const char* btn[6] = {"btn_dressup_dress_normal.png", "btn_dressup_top_normal.png", "btn_dressup_bottom_normal.png",
+                          "btn_dressup_socks_normal.png", "btn_dressup_sandal_normal.png", "btn_dressup_hairstyle_normal.png"};
+    double bx[6] = {135, 237, 340, 448, 550, 642};
+    for (int i = 0; i < 6; ++i) place(cr, file(o, btn[i]), bx[i], 158, 0.8, 0.8);
+}
+
+void marker(cairo_t* cr, double x, double y) {
+    // a small cross at a design point (the burst and target positions of the Parts)
+    cairo_move_to(cr, x - 6, 1024 - y);
+    cairo_line_to(cr, x + 6, 1024 - y);
+    cairo_move_to(cr, x, 1024 - y - 6);
+    cairo_line_to(cr, x, 1024 - y + 6);
+    cairo_set_source_rgba(cr, 0, 0.8, 0.2, 0.9);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void writeContactSheet(Output& o, const std::string& path) {
+    const int W = 1600;
+    // thumbnails grid
+    std::vector<std::string> names;
+    for (auto& kv : o.thumbs) names.push_back(kv.first);
+    const int cell = 100, cols = W / cell;
+    int rows = int((names.size() + cols - 1) / cols);
+    const int screensH = 540, dollsH = 3 * 230 + 20;
+    int H = screensH + dollsH + rows * (cell + 18) + 40;
+    Surf s(W, H);
+    Ctx c(s);
+    cairo_set_source_rgb(c, 0.98, 0.94, 0.98);
+    cairo_paint(c);
+
+    MakeupLook mk;
+    mk.hair = 12, mk.shadow = 2, mk.lashF = 4, mk.lashS = 7, mk.lips = 14, mk.glow = 3, mk.earring = 9,
+    mk.necklace = 4, mk.eyeGlow = true, mk.lens = 3, mk.brow = 3;
+    DressLook du;
+    du.hair = 5, du.top = 3, du.bottom = 5, du.socks = 2, du.sandal = 4, du.bracelet = 6, du.hand = 1,
+    du.earring = 4, du.necklace = 2, du.shadow = 2, du.lips = 14, du.glow = 3, du.lashF = 4, du.lashS = 7;
+    std::function<void(cairo_t*)> screens[4] = {
+        [&](cairo_t* cc) { mainMenu(o, cc); },
+        [&](cairo_t* cc) { optionScreen(o, cc); },
+        [&](cairo_t* cc) {
+            makeupScene(o, cc, mk);
+            // face points of Part 3.6 (body coordinates = design coordinates here)
+            for (auto p : {std::pair<double, double>{402, 697}, {424, 630}, {428, 658}, {311, 515}, {395, 515},
+                           {291, 571}, {537, 571}, {343, 256}})
+                marker(cc, p.first, p.second);
+        },
+        [&](cairo_t* cc) {
+            dressupScene(o, cc, du);
+            // burst positions of Part 4.5 with sx = sy = 1 and I5 = 11
+            for (auto p : {std::pair<double, double>{375, 197.5}, {280, 542}, {537, 553}, {391, 839},
+                           {355.5, 785.5}, {449, 785.5}, {586, 570}, {401.5, 711}})
+                marker(cc, p.first, p.second);
+        },
+    };
+    for (int i = 0; i < 4; ++i) {
+        cairo_save(c);
+        cairo_translate(c, 16 + i * 396, 12);
+        cairo_scale(c, 0.5, 0.5);
+        cairo_rectangle(c, 0, 0, 768, 1024);
+        cairo_clip(c);
+        screens[i](c);
+        cairo_restore(c);
+    }
+    // dolls: every dress, every top with bottom of the same number, every hairstyle
+    int y0 = screensH;
+    for (int row = 0; row < 3; ++row) {
+        for (int n = 1; n <= 15; ++n) {
+            cairo_save(c);
+            cairo_translate(c, 10 + (n - 1) * 105, y0 + row * 230);
+            cairo_scale(c, 0.27, 0.27);
+            cairo_translate(c, -200, -120);
+            DressLook L;
+            if (row == 0) L.dress = n;
+            if (row == 1) L.top = n, L.bottom = n, L.socks = (n - 1) % 10 + 1, L.sandal = (n - 1) % 10 + 1;
+            if (row == 2) L.hair = n, L.bracelet = n, L.hand = (n - 1) % 10 + 1, L.earring = n, L.necklace = n;
+            drawDressupDoll(c, L);
+            cairo_restore(c);
+        }
+    }
+    int ty = screensH + dollsH;
+    cairo_select_font_face(c, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    for (size_t i = 0; i < names.size(); ++i) {
+        int cx = int(i % cols) * cell, cy = ty + int(i / cols) * (cell + 18);
+        const Surf& t = o.thumbs.at(names[i]);
+        double k = std::min(double(cell - 6) / t.w, double(cell - 6) / t.h);
+        cairo_save(c);
+        cairo_translate(c, cx + (cell - t.w * k) / 2, cy + (cell - t.h * k) / 2);
+        cairo_scale(c, k, k);
+        cairo_set_source_surface(c, t.s, 0, 0);
+        cairo_paint(c);
+        cairo_restore(c);
+        cairo_set_font_size(c, 9);
+        cairo_text_extents_t e;
+        cairo_text_extents(c, names[i].c_str(), &e);
+        cairo_move_to(c, cx + (cell - e.width) / 2, cy + cell + 10);
+        cairo_set_source_rgb(c, 0.3, 0.1, 0.3);
+        cairo_show_text(c, names[i].c_str());
+    }
+    if (cairo_surface_write_to_png(s.s, path.c_str()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace artgen

@@ -1,0 +1,596 @@
+// Screens and interface art: splash, title, backgrounds of the menus, the main-menu doll with
+// its eye overlays, buttons, panels, hint hand, hue slider.
+#include <cmath>
+
+#include "doll.h"
+
+namespace artgen {
+
+namespace {
+
+void fillCol(cairo_t* cr, Col c) {
+    set(cr, c);
+    cairo_fill(cr);
+}
+
+void sparkleField(cairo_t* cr, int w, int h, int count, uint64_t seed, double maxR) {
+    Rng r(seed);
+    for (int i = 0; i < count; ++i) {
+        double x = r.range(0, w), y = r.range(0, h), rr = r.range(2, maxR);
+        gloss(cr, x, y, rr * 1.8, rr * 1.8, 0.35);
+        sparkle(cr, x, y, rr);
+        fillCol(cr, alpha(pal::white, r.range(0.6, 1.0)));
+    }
+}
+
+void roomBackground(cairo_t* cr, uint32_t top, uint32_t bottom, uint64_t seed) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 1024);
+    Col a = hex(top), b = hex(bottom);
+    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    // soft light beams
+    for (int i = 0; i < 5; ++i) {
+        cairo_move_to(cr, 80 + i * 160, 0);
+        cairo_line_to(cr, 140 + i * 160, 0);
+        cairo_line_to(cr, 40 + i * 170, 1024);
+        cairo_line_to(cr, -20 + i * 170, 1024);
+        cairo_close_path(cr);
+        fillCol(cr, alpha(pal::white, 0.06));
+    }
+    // bokeh
+    Rng r(seed);
+    for (int i = 0; i < 26; ++i)
+        gloss(cr, r.range(0, 768), r.range(0, 1024), r.range(20, 60), r.range(20, 60), 0.22);
+    sparkleField(cr, 768, 1024, 40, seed + 1, 9);
+}
+
+void drawTitle(cairo_t* cr, double cx, double cy, double scale) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, scale, scale);
+    // ribbon banner
+    cairo_new_path(cr);
+    cairo_move_to(cr, -200, 20);
+    cairo_curve_to(cr, -100, 50, 100, 50, 200, 20);
+    cairo_line_to(cr, 200, 70);
+    cairo_curve_to(cr, 100, 100, -100, 100, -200, 70);
+    cairo_close_path(cr);
+    shade(cr, hex(0xB04AD8), 20, 100, 3, 0.4);
+    label(cr, "DOLL MAKEOVER", 0, 66, 26, pal::white, hex(0x6A1A8A), 4);
+    // main word
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 76);
+    const char* t = "Glimmerloft";
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, t, &e);
+    cairo_move_to(cr, -e.width / 2 - e.x_bearing, -20);
+    cairo_text_path(cr, t);
+    cairo_path_t* p = cairo_copy_path(cr);
+    set(cr, hex(0x7A1A7A));
+    cairo_set_line_width(cr, 14);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, pal::white);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, -90, 0, -10);
+    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.75, 0.9);
+    cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.35, 0.7);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.75, 0.2, 0.85);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_save(cr);
+    cairo_append_path(cr, p);
+    cairo_clip(cr);
+    cairo_rectangle(cr, -300, -90, 600, 30);
+    fillCol(cr, alpha(pal::white, 0.35));
+    cairo_restore(cr);
+    cairo_path_destroy(p);
+    // crown over the first letter and sparkles
+    cairo_new_path(cr);
+    double kx = -e.width / 2 + 18, ky = -100;
+    cairo_move_to(cr, kx - 26, ky + 16);
+    cairo_line_to(cr, kx - 30, ky - 14);
+    cairo_line_to(cr, kx - 12, ky);
+    cairo_line_to(cr, kx, ky - 22);
+    cairo_line_to(cr, kx + 12, ky);
+    cairo_line_to(cr, kx + 30, ky - 14);
+    cairo_line_to(cr, kx + 26, ky + 16);
+    cairo_close_path(cr);
+    shade(cr, pal::gold, ky - 22, ky + 16, 2.5, 0.45);
+    for (int i = 0; i < 3; ++i) {
+        cairo_arc(cr, kx - 20 + i * 20, ky + 8, 3.5, 0, 2 * M_PI);
+        fillCol(cr, i == 1 ? hex(0xFF4FA0) : hex(0x60C8FF));
+    }
+    for (auto pt : {std::pair<double, double>{185, -95}, {-190, -10}, {150, 10}, {60, -110}}) {
+        sparkle(cr, pt.first, pt.second, 16);
+        fillCol(cr, hex(0xFFF6B0));
+        sparkle(cr, pt.first, pt.second, 8);
+        fillCol(cr, pal::white);
+    }
+    cairo_restore(cr);
+}
+
+// Round button with a white rim.
+void roundButton(cairo_t* cr, double cx, double cy, double r, Col tint) {
+    softShadow(cr, cx, cy + r * 0.1, r * 1.05, r * 1.05, 0.3);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
+    Col a = lighten(tint, 0.55), b = tint, d = darken(tint, 0.15);
+    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.6, b.r, b.g, b.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, d.r, d.g, d.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    set(cr, pal::white);
+    cairo_set_line_width(cr, r * 0.1);
+    cairo_stroke(cr);
+    gloss(cr, cx, cy - r * 0.5, r * 0.6, r * 0.25, 0.5);
+}
+
+Surf roundButtonSurf(int size, Col tint, const std::function<void(cairo_t*, double, double, double)>& icon) {
+    Surf s(size, size);
+    Ctx c(s);
+    double r = size * 0.42;
+    roundButton(c, size / 2.0, size / 2.0, r, tint);
+    icon(c, size / 2.0, size / 2.0, r);
+    return s;
+}
+
+void iconOutline(cairo_t* cr, Col fill, Col line, double w) {
+    set(cr, line);
+    cairo_set_line_width(cr, w);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, fill);
+    cairo_fill(cr);
+}
+
+void houseIcon(cairo_t* cr, double x, double y, double r, Col line) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - r * 0.62, y - r * 0.02);
+    cairo_line_to(cr, x, y - r * 0.6);
+    cairo_line_to(cr, x + r * 0.62, y - r * 0.02);
+    cairo_line_to(cr, x + r * 0.45, y - r * 0.02);
+    cairo_line_to(cr, x + r * 0.45, y + r * 0.5);
+    cairo_line_to(cr, x - r * 0.45, y + r * 0.5);
+    cairo_line_to(cr, x - r * 0.45, y - r * 0.02);
+    cairo_close_path(cr);
+    iconOutline(cr, pal::white, line, r * 0.12);
+    cairo_new_path(cr);
+    roundRect(cr, x - r * 0.13, y + r * 0.15, r * 0.26, r * 0.35, 3);
+    fillCol(cr, line);
+}
+
+void noteIcon(cairo_t* cr, double x, double y, double r, Col line, bool off) {
+    cairo_new_path(cr);
+    ellipse(cr, x - r * 0.28, y + r * 0.32, r * 0.2, r * 0.15);
+    ellipse(cr, x + r * 0.3, y + r * 0.2, r * 0.2, r * 0.15);
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x - r * 0.12, y + r * 0.32);
+    cairo_line_to(cr, x - r * 0.12, y - r * 0.45);
+    cairo_line_to(cr, x + r * 0.46, y - r * 0.57);
+    cairo_line_to(cr, x + r * 0.46, y + r * 0.2);
+    cairo_line_to(cr, x + r * 0.38, y + r * 0.2);
+    cairo_line_to(cr, x + r * 0.38, y - r * 0.33);
+    cairo_line_to(cr, x - r * 0.04, y - r * 0.23);
+    cairo_line_to(cr, x - r * 0.04, y + r * 0.32);
+    cairo_close_path(cr);
+    iconOutline(cr, pal::white, line, r * 0.1);
+    if (off) {
+        cairo_move_to(cr, x - r * 0.6, y - r * 0.6);
+        cairo_line_to(cr, x + r * 0.6, y + r * 0.6);
+        set(cr, pal::white);
+        cairo_set_line_width(cr, r * 0.24);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke_preserve(cr);
+        set(cr, hex(0xE53950));
+        cairo_set_line_width(cr, r * 0.13);
+        cairo_stroke(cr);
+    }
+}
+
+void gearIcon(cairo_t* cr, double x, double y, double r, Col line) {
+    cairo_new_path(cr);
+    const int T = 8;
+    for (int i = 0; i < T * 4; ++i) {
+        double a = i * 2 * M_PI / (T * 4);
+        double rr = (i % 4 < 2) ? r * 0.62 : r * 0.46;
+        double px = x + std::cos(a) * rr, py = y + std::sin(a) * rr;
+        if (!i) cairo_move_to(cr, px, py);
+        else cairo_line_to(cr, px, py);
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, x, y, r * 0.2, 2 * M_PI, 0);
+    iconOutline(cr, pal::white, line, r * 0.1);
+}
+
+void eyeIcon(cairo_t* cr, double x, double y, double r, Col line) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - r * 0.65, y);
+    cairo_curve_to(cr, x - r * 0.3, y - r * 0.5, x + r * 0.3, y - r * 0.5, x + r * 0.65, y);
+    cairo_curve_to(cr, x + r * 0.3, y + r * 0.5, x - r * 0.3, y + r * 0.5, x - r * 0.65, y);
+    cairo_close_path(cr);
+    iconOutline(cr, pal::white, line, r * 0.1);
+    cairo_arc(cr, x, y, r * 0.22, 0, 2 * M_PI);
+    fillCol(cr, line);
+    cairo_arc(cr, x - r * 0.07, y - r * 0.08, r * 0.07, 0, 2 * M_PI);
+    fillCol(cr, pal::white);
+}
+
+void shareIcon(cairo_t* cr, double x, double y, double r, Col line) {
+    double p[3][2] = {{x + r * 0.35, y - r * 0.38}, {x - r * 0.38, y}, {x + r * 0.35, y + r * 0.38}};
+    cairo_move_to(cr, p[0][0], p[0][1]);
+    cairo_line_to(cr, p[1][0], p[1][1]);
+    cairo_line_to(cr, p[2][0], p[2][1]);
+    set(cr, pal::white);
+    cairo_set_line_width(cr, r * 0.2);
+    cairo_stroke(cr);
+    for (auto& q : p) {
+        cairo_new_path(cr);
+        cairo_arc(cr, q[0], q[1], r * 0.2, 0, 2 * M_PI);
+        iconOutline(cr, pal::white, line, r * 0.08);
+    }
+}
+
+void saveIcon(cairo_t* cr, double x, double y, double r, Col line) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - r * 0.14, y - r * 0.55);
+    cairo_line_to(cr, x + r * 0.14, y - r * 0.55);
+    cairo_line_to(cr, x + r * 0.14, y - r * 0.05);
+    cairo_line_to(cr, x + r * 0.36, y - r * 0.05);
+    cairo_line_to(cr, x, y + r * 0.32);
+    cairo_line_to(cr, x - r * 0.36, y - r * 0.05);
+    cairo_line_to(cr, x - r * 0.14, y - r * 0.05);
+    cairo_close_path(cr);
+    iconOutline(cr, pal::white, line, r * 0.1);
+    cairo_new_path(cr);
+    roundRect(cr, x - r * 0.55, y + r * 0.38, r * 1.1, r * 0.16, 3);
+    iconOutline(cr, pal::white, line, r * 0.08);
+}
+
+void starIcon(cairo_t* cr, double x, double y, double r, Col line) {
+    cairo_new_path(cr);
+    star(cr, x, y + r * 0.05, r * 0.62, r * 0.28, 5);
+    iconOutline(cr, hex(0xFFE25A), line, r * 0.1);
+}
+
+void moreIcon(cairo_t* cr, double x, double y, double r, Col line) {
+    for (int i = 0; i < 4; ++i) {
+        double px = x + ((i % 2) ? 0.24 : -0.24) * r, py = y + ((i / 2) ? 0.24 : -0.24) * r;
+        cairo_new_path(cr);
+        roundRect(cr, px - r * 0.18, py - r * 0.18, r * 0.36, r * 0.36, r * 0.08);
+        iconOutline(cr, pal::white, line, r * 0.08);
+    }
+}
+
+void pointingHand(cairo_t* cr) {
+    // a hand pointing down, 100 x 120, fingertip at (50, 114)
+    cairo_new_path(cr);
+    roundRect(cr, 40, 50, 20, 68, 10);                       // index finger
+    roundRect(cr, 22, 18, 58, 50, 20);                       // palm
+    ellipse(cr, 26, 56, 9, 16);                              // folded fingers
+    ellipse(cr, 72, 52, 10, 18);                             // thumb
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    shade(cr, pal::skin, 18, 118, 3, 0.45);
+    cairo_new_path(cr);
+    roundRect(cr, 18, 2, 66, 22, 8);
+    shade(cr, hex(0xFF70B0), 2, 24, 2.5);
+    for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, 44 + i * 0.0, 76 + i * 12);
+        cairo_line_to(cr, 56, 76 + i * 12);
+    }
+    set(cr, alpha(pal::skinLine, 0.6));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+// The main-menu doll: the dress-up figure scaled into a 520 x 620 picture whose eyes sit at
+// (259, 513) in its own bottom-left coordinates.
+constexpr int kMenuDollW = 520, kMenuDollH = 620;
+constexpr double kMenuK = 0.81;
+static void menuDollXf(cairo_t* cr) {
+    cairo_translate(cr, 259, kMenuDollH - 513);
+    cairo_scale(cr, kMenuK, kMenuK);
+    cairo_translate(cr, -kDressupHead.cx, -kDressupHead.cy);
+}
+static DressLook menuLook() {
+    DressLook L;
+    L.hair = 3;
+    L.dress = 12;
+    L.necklace = 1;
+    L.earring = 1;
+    L.hand = 4;
+    L.lips = 8;
+    L.glow = 1;
+    L.withEyes = false;
+    return L;
+}
+
+void registerUi(std::vector<Job>& jobs) {
+    addJob(jobs, [](Output& o) {
+        Surf s(kCanvasW, kCanvasH);
+        Ctx c(s);
+        roomBackground(c, 0xFFB8E0, 0xB070E0, 11);
+        drawTitle(c, 384, 330, 1.3);
+        // a big glowing heart with the doll's face
+        gloss(c, 384, 680, 230, 230, 0.5);
+        cairo_save(c);
+        cairo_translate(c, 384, 640);
+        cairo_scale(c, 0.9, 0.9);
+        MakeupLook L;
+        L.hair = 3;
+        L.lips = 8;
+        L.glow = 1;
+        L.earring = 1;
+        cairo_translate(c, -412, -394);
+        drawMakeupDoll(c, L);
+        cairo_restore(c);
+        cairo_rectangle(c, 0, 900, 768, 124);
+        set(c, alpha(hex(0x7A1A8A), 0.35));
+        cairo_fill(c);
+        label(c, "loading...", 384, 950, 30, pal::white, hex(0x7A1A8A), 4);
+        o.png("SplashAndroid.png", s);
+    });
+    addJob(jobs, [](Output& o) {
+        {
+            Surf s(kCanvasW, kCanvasH);
+            Ctx c(s);
+            roomBackground(c, 0xFFA8D8, 0x9A60E0, 21);
+            // a stage circle for the doll (right) and a curtain (left)
+            softShadow(c, 560, 1000, 230, 40, 0.35);
+            cairo_new_path(c);
+            ellipse(c, 560, 1000, 220, 36);
+            set(c, alpha(pal::white, 0.35));
+            cairo_fill(c);
+            o.jpg("default_bg-01.jpg", s, 90);
+        }
+        {
+            Surf s(kCanvasW, kCanvasH);
+            Ctx c(s);
+            roomBackground(c, 0xB8E0FF, 0xF0A0D8, 31);
+            // two soft spotlights behind the two choice buttons
+            gloss(c, 167, 1024 - 924, 220, 160, 0.55);
+            gloss(c, 317, 1024 - 352, 260, 200, 0.55);
+            // a vanity mirror and a wardrobe silhouette
+            cairo_new_path(c);
+            roundRect(c, 470, 140, 250, 330, 120);
+            set(c, alpha(pal::white, 0.35));
+            cairo_fill(c);
+            cairo_new_path(c);
+            roundRect(c, 500, 560, 220, 380, 20);
+            set(c, alpha(hex(0xFFFFFF), 0.25));
+            cairo_fill(c);
+            o.jpg("option_screen_1-01.jpg", s, 90);
+        }
+    });
+    addJob(jobs, [](Output& o) {
+        Surf s(440, 230);
+        Ctx c(s);
+        drawTitle(c, 220, 130, 1.0);
+        o.png("default_title.png", s);
+    });
+    addJob(jobs, [](Output& o) {
+        DressLook L = menuLook();
+        {
+            Surf s(kMenuDollW, kMenuDollH);
+            Ctx c(s);
+            menuDollXf(c);
+            drawDressupDoll(c, L);
+            o.png("default_char.png", s);
+        }
+        // overlays: drawn with the same transform, cut out around their anchor points
+        auto overlay = [&](bool open, double anchorY) {
+            Surf big(kMenuDollW, kMenuDollH);
+            {
+                Ctx c(big);
+                menuDollXf(c);
+                duFace(c, [&](cairo_t* cc) {
+                    if (open) {
+                        drawEyeWhites(cc);
+                        drawIris(cc, 1);
+                    }
+                    drawLashes(cc, 1, 1, open);
+                });
+            }
+            const int W = 120, H = 60;
+            int cx = 259, cy = kMenuDollH - int(anchorY);
+            return crop(big, {cx - W / 2, cy - H / 2, W, H});
+        };
+        o.png("default_char_eye_open.png", overlay(true, 513));
+        o.png("default_char_eye_close.png", overlay(false, 512));
+    });
+    addJob(jobs, [](Output& o) {
+        Col line = hex(0x8A2A7A);
+        o.png("default_btn_play_normal.png", roundButtonSurf(220, hex(0xFF4FA0), [&](cairo_t* c, double x, double y, double r) {
+                  cairo_new_path(c);
+                  cairo_move_to(c, x - r * 0.28, y - r * 0.5);
+                  cairo_line_to(c, x + r * 0.5, y - r * 0.05);
+                  cairo_line_to(c, x - r * 0.28, y + r * 0.4);
+                  cairo_close_path(c);
+                  iconOutline(c, pal::white, line, r * 0.08);
+                  label(c, "PLAY", x, y + r * 0.62, r * 0.26, pal::white, line, 5);
+              }));
+        o.png("default_btn_rate_normal.png", roundButtonSurf(112, hex(0xF2A020), [&](cairo_t* c, double x, double y, double r) { starIcon(c, x, y, r, hex(0x9A5A10)); }));
+        o.png("default_btn_more_normal.png", roundButtonSurf(112, hex(0x40A8F0), [&](cairo_t* c, double x, double y, double r) { moreIcon(c, x, y, r, hex(0x1A5A9A)); }));
+        o.png("default_btn_music_on_normal.png", roundButtonSurf(112, hex(0x8A5AE8), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A2A8A), false); }));
+        o.png("default_btn_music_off_normal.png", roundButtonSurf(112, hex(0x9A8AB0), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A3A6A), true); }));
+
+        // in-scene menu (files)
+        o.png("btn_game_settings_normal.png", roundButtonSurf(92, hex(0xB05AE0), [&](cairo_t* c, double x, double y, double r) { gearIcon(c, x, y, r, hex(0x5A2A8A)); }));
+        o.png("btn_game_menu_normal.png", roundButtonSurf(92, hex(0xFF5FA0), [&](cairo_t* c, double x, double y, double r) { houseIcon(c, x, y, r, hex(0x9A2A5A)); }));
+        o.png("btn_game_music_on_normal.png", roundButtonSurf(92, hex(0x8A5AE8), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A2A8A), false); }));
+        o.png("btn_game_music_off_normal.png", roundButtonSurf(92, hex(0x9A8AB0), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A3A6A), true); }));
+        o.png("btn_game_save_sel.png", roundButtonSurf(92, hex(0x30B890), [&](cairo_t* c, double x, double y, double r) { saveIcon(c, x, y, r, hex(0x14684A)); }));
+        o.png("btn_game_share_normal.png", roundButtonSurf(92, hex(0x3A8AF0), [&](cairo_t* c, double x, double y, double r) { shareIcon(c, x, y, r, hex(0x1A4A8A)); }));
+        o.png("btn_game_preview_normal.png", roundButtonSurf(92, hex(0xF09A30), [&](cairo_t* c, double x, double y, double r) { eyeIcon(c, x, y, r, hex(0x8A4A10)); }));
+        o.png("btn_game_next_normal.png", roundButtonSurf(84, hex(0xFF6FB0), [&](cairo_t* c, double x, double y, double r) {
+                  cairo_new_path(c);
+                  cairo_move_to(c, x - r * 0.4, y - r * 0.16);
+                  cairo_line_to(c, x + r * 0.05, y - r * 0.16);
+                  cairo_line_to(c, x + r * 0.05, y - r * 0.45);
+                  cairo_line_to(c, x + r * 0.55, y);
+                  cairo_line_to(c, x + r * 0.05, y + r * 0.45);
+                  cairo_line_to(c, x + r * 0.05, y + r * 0.16);
+                  cairo_line_to(c, x - r * 0.4, y + r * 0.16);
+                  cairo_close_path(c);
+                  iconOutline(c, pal::white, hex(0x9A2A6A), r * 0.1);
+              }));
+        o.png("btn_option_home.png", roundButtonSurf(72, hex(0xFF5FA0), [&](cairo_t* c, double x, double y, double r) { houseIcon(c, x, y, r, hex(0x9A2A5A)); }));
+    });
+    addJob(jobs, [](Output& o) {
+        // the two choice buttons of the option screen: a framed picture with a label
+        auto choice = [](int W, int H, Col tint, const std::string& text, const std::function<void(cairo_t*)>& pic,
+                         double sx0, double sy0, double sw, double sh) {
+            Surf s(W, H);
+            Ctx c(s);
+            softShadow(c, W / 2.0, H / 2.0 + 6, W / 2.0 - 6, H / 2.0 - 6, 0.35);
+            roundRect(c, 8, 6, W - 16, H - 16, 34);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, H);
+            Col a = lighten(tint, 0.75), b = lighten(tint, 0.25);
+            cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+            cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
+            cairo_set_source(c, g);
+            cairo_fill_preserve(c);
+            cairo_pattern_destroy(g);
+            set(c, pal::white);
+            cairo_set_line_width(c, 8);
+            cairo_stroke(c);
+            cairo_save(c);
+            roundRect(c, 16, 14, W - 32, H - 74, 26);
+            cairo_clip(c);
+            fitInto(c, sx0, sy0, sw, sh, 16, 14, W - 32, H - 74);
+            pic(c);
+            cairo_restore(c);
+            cairo_new_path(c);
+            roundRect(c, 24, H - 66, W - 48, 50, 25);
+            cairo_set_source_rgb(c, tint.r, tint.g, tint.b);
+            cairo_fill_preserve(c);
+            set(c, pal::white);
+            cairo_set_line_width(c, 4);
+            cairo_stroke(c);
+            label(c, text, W / 2.0, H - 41, 30, pal::white, darken(tint, 0.45), 5);
+            return s;
+        };
+        o.png("btn_option_dressup.png",
+              choice(300, 210, hex(0x9A5AE8), "DRESS UP", [](cairo_t* c) {
+                  DressLook L;
+                  L.dress = 2;
+                  L.hair = 12;
+                  L.hand = 5;
+                  drawDressupDoll(c, L);
+              }, 402 - 200, 110, 400, 290));
+        o.png("btn_option_makeup.png",
+              choice(360, 260, hex(0xFF4FA0), "MAKE UP", [](cairo_t* c) {
+                  MakeupLook L;
+                  L.hair = 7;
+                  L.shadow = 2;
+                  L.lips = 12;
+                  L.glow = 3;
+                  L.earring = 4;
+                  L.lashF = 2;
+                  L.lashS = 2;
+                  drawMakeupDoll(c, L);
+              }, 412 - 230, 394 - 230, 460, 320));
+    });
+    addJob(jobs, [](Output& o) {
+        {
+            Surf s(768, 260);
+            Ctx c(s);
+            roundRect(c, 6, 44, 756, 250, 46);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 40, 0, 260);
+            cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.92, 0.97, 0.96);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.93, 0.72, 0.9, 0.96);
+            cairo_set_source(c, g);
+            cairo_fill_preserve(c);
+            cairo_pattern_destroy(g);
+            set(c, pal::white);
+            cairo_set_line_width(c, 7);
+            cairo_stroke(c);
+            roundRect(c, 16, 54, 736, 250, 38);
+            set(c, alpha(pal::panelDark, 0.5));
+            cairo_set_line_width(c, 2.5);
+            double dash[] = {10, 7};
+            cairo_set_dash(c, dash, 2, 0);
+            cairo_stroke(c);
+            cairo_set_dash(c, nullptr, 0, 0);
+            for (int i = 0; i < 9; ++i) {
+                sparkle(c, 40 + i * 86, 28 + (i % 2) * 6, 7);
+                set(c, alpha(pal::white, 0.9));
+                cairo_fill(c);
+            }
+            o.png("option_panel_bottom.png", s);
+        }
+        {
+            Surf s(130, 560);
+            Ctx c(s);
+            roundRect(c, 6, 6, 118, 548, 30);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 130, 0);
+            cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.9, 0.97, 0.92);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 0.72, 0.95, 0.92);
+            cairo_set_source(c, g);
+            cairo_fill_preserve(c);
+            cairo_pattern_destroy(g);
+            set(c, pal::white);
+            cairo_set_line_width(c, 6);
+            cairo_stroke(c);
+            roundRect(c, 14, 14, 102, 532, 24);
+            set(c, alpha(pal::panelDark, 0.45));
+            cairo_set_line_width(c, 2);
+            cairo_stroke(c);
+            o.png("side_panel.png", s);
+        }
+        {
+            Surf s(100, 120);
+            Ctx c(s);
+            pointingHand(c);
+            o.png("hand.png", s);
+        }
+        {
+            // hue slider bar: the colour wheel laid out from 0 % (left) to 100 % (right)
+            Surf s(440, 44);
+            Ctx c(s);
+            roundRect(c, 4, 6, 432, 32, 16);
+            cairo_pattern_t* g = cairo_pattern_create_linear(10, 0, 430, 0);
+            for (int i = 0; i <= 12; ++i) {
+                Col h = hsv(i * 30.0, 0.75, 1.0);
+                cairo_pattern_add_color_stop_rgb(g, i / 12.0, h.r, h.g, h.b);
+            }
+            cairo_set_source(c, g);
+            cairo_fill_preserve(c);
+            cairo_pattern_destroy(g);
+            set(c, pal::white);
+            cairo_set_line_width(c, 5);
+            cairo_stroke(c);
+            gloss(c, 220, 15, 200, 6, 0.5);
+            o.png("hue_slider.png", s);
+        }
+        {
+            Surf s(60, 60);
+            Ctx c(s);
+            softShadow(c, 30, 32, 28, 28, 0.35);
+            cairo_arc(c, 30, 30, 22, 0, 2 * M_PI);
+            shadeRadial(c, pal::white, 30, 30, 22, 0);
+            cairo_arc(c, 30, 30, 22, 0, 2 * M_PI);
+            set(c, hex(0xE0409A));
+            cairo_set_line_width(c, 5);
+            cairo_stroke(c);
+            cairo_new_path(c);
+            heart(c, 30, 31, 18);
+            set(c, hex(0xFF6FB0));
+            cairo_fill(c);
+            o.png("hue_slider_scroll_btn_normal.png", s);
+        }
+    });
+}
+
+}  // namespace artgen
