@@ -88,6 +88,11 @@ void gloss(cairo_t* cr, double cx, double cy, double rx, double ry, double a = 0
 void label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Col fill,
            Col outline, double outlineW = 3.0);
 void softShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double a = 0.25);
+// Fills each sub-path of p on its own (their union, whatever their windings).
+void fillSubpaths(cairo_t* cr, const cairo_path_t* p);
+// Paints the union of the current path's sub-paths: an outline of width lw (0: none), then
+// whatever painter draws, masked to the union. The path is consumed.
+void paintUnion(cairo_t* cr, Col line, double lw, const std::function<void()>& painter);
 
 // Deterministic random numbers (xorshift), seeded per use.
 struct Rng {
@@ -151,6 +156,7 @@ void registerDressup(std::vector<Job>& jobs);
 void registerParticles(std::vector<Job>& jobs);
 void registerAudio(std::vector<Job>& jobs);
 void writeContactSheet(Output& out, const std::string& path);
+void writeReview(const std::string& dir);
 
 // Canvas of the full-screen pictures and of the doll layers.
 constexpr int kCanvasW = 768;

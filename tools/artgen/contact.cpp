@@ -285,3 +285,74 @@ void writeContactSheet(Output& o, const std::string& path) {
 }
 
 }  // namespace artgen
+
+namespace artgen {
+
+// Large review sheets for art work (not part of the pack): make-up heads with every hairstyle
+// and face item, and dress-up dolls.
+void writeReview(const std::string& dir) {
+    auto grid = [&](const std::string& name, int cols, int rows, int cw, int ch,
+                    const std::function<void(cairo_t*, int)>& cell) {
+        Surf s(cols * cw, rows * ch);
+        Ctx c(s);
+        cairo_set_source_rgb(c, 0.85, 0.8, 0.9);
+        cairo_paint(c);
+        for (int i = 0; i < cols * rows; ++i) {
+            cairo_save(c);
+            cairo_translate(c, (i % cols) * cw, (i / cols) * ch);
+            cairo_rectangle(c, 0, 0, cw, ch);
+            cairo_clip(c);
+            cell(c, i);
+            cairo_restore(c);
+        }
+        cairo_surface_write_to_png(s.s, (dir + "/" + name).c_str());
+    };
+    grid("review-makeup-hair.png", 5, 3, 300, 380, [](cairo_t* c, int i) {
+        cairo_scale(c, 0.5, 0.5);
+        cairo_translate(c, -112, -60);
+        MakeupLook L;
+        L.hair = i + 1;
+        L.earring = i + 1;
+        L.necklace = i + 1;
+        drawMakeupDoll(c, L);
+    });
+    grid("review-makeup-face.png", 5, 4, 300, 240, [](cairo_t* c, int i) {
+        cairo_scale(c, 0.75, 0.75);
+        cairo_translate(c, -212, -220);
+        MakeupLook L;
+        L.hair = 4;
+        L.shadow = i % 10 + 1;
+        L.lips = i + 1;
+        L.glow = i % 10 + 1;
+        L.brow = i % 5 + 1;
+        L.lens = i % 5 + 1;
+        L.lashF = i < 15 ? i / 5 + 1 : 4;
+        L.lashS = i < 15 ? i % 5 + 1 : i - 14;
+        drawMakeupDoll(c, L);
+    });
+    grid("review-dressup.png", 8, 2, 200, 420, [](cairo_t* c, int i) {
+        cairo_scale(c, 0.5, 0.5);
+        cairo_translate(c, -200, -80);
+        DressLook L;
+        L.dress = i + 1;
+        L.hair = i + 1;
+        L.hand = i % 10 + 1;
+        L.bracelet = i + 1;
+        L.earring = i + 1;
+        L.necklace = i + 1;
+        if (i == 15) L.dress = 0, L.top = 5, L.bottom = 7;
+        drawDressupDoll(c, L);
+    });
+    grid("review-separates.png", 8, 2, 200, 420, [](cairo_t* c, int i) {
+        cairo_scale(c, 0.5, 0.5);
+        cairo_translate(c, -200, -80);
+        DressLook L;
+        L.top = i % 15 + 1;
+        L.bottom = (i + 4) % 15 + 1;
+        L.socks = i % 10 + 1;
+        L.sandal = i % 10 + 1;
+        drawDressupDoll(c, L);
+    });
+}
+
+}  // namespace artgen

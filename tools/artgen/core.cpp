@@ -335,6 +335,60 @@ void softShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double 
     cairo_restore(cr);
 }
 
+void fillSubpaths(cairo_t* cr, const cairo_path_t* p) {
+    cairo_new_path(cr);
+    bool any = false;
+    for (int i = 0; i < p->num_data; i += p->data[i].header.length) {
+        const cairo_path_data_t* d = &p->data[i];
+        switch (d->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                if (any) cairo_fill(cr);
+                cairo_move_to(cr, d[1].point.x, d[1].point.y);
+                any = true;
+                break;
+            case CAIRO_PATH_LINE_TO: cairo_line_to(cr, d[1].point.x, d[1].point.y); break;
+            case CAIRO_PATH_CURVE_TO:
+                cairo_curve_to(cr, d[1].point.x, d[1].point.y, d[2].point.x, d[2].point.y, d[3].point.x,
+                               d[3].point.y);
+                break;
+            case CAIRO_PATH_CLOSE_PATH: cairo_close_path(cr); break;
+        }
+    }
+    cairo_fill(cr);
+}
+
+void paintUnion(cairo_t* cr, Col line, double lw, const std::function<void()>& painter) {
+    cairo_path_t* p = cairo_copy_path(cr);
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    double m = lw * 2 + 4;
+    cairo_rectangle(cr, x0 - m, y0 - m, x1 - x0 + 2 * m, y1 - y0 + 2 * m);
+    cairo_clip(cr);
+    if (lw > 0) {
+        cairo_append_path(cr, p);
+        set(cr, line);
+        cairo_set_line_width(cr, 2 * lw);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_push_group(cr);
+    painter();
+    cairo_pattern_t* content = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    fillSubpaths(cr, p);
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_set_source(cr, content);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(mask);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_path_destroy(p);
+}
+
 std::string fmt(const char* pattern, int a) {
     char buf[256];
     std::snprintf(buf, sizeof buf, pattern, a);

@@ -45,6 +45,7 @@ void duHair(cairo_t* cr, int n, bool back);
 void duFace(cairo_t* cr, const std::function<void(cairo_t*)>& fn);
 void duNeck(cairo_t* cr, const std::function<void(cairo_t*)>& fn);
 bool braceletOnLeft(int n);
+Col handItemColour(int n);
 void drawBackground(cairo_t* cr, int n, int w, int h);  // 1..10 dress-up backgrounds
 
 // ---- shared pieces for thumbnails and buttons
@@ -57,6 +58,15 @@ void takeOffIcon(cairo_t* cr, double cx, double cy, double r);
 Surf makeThumb(int w, int h, Col tint, double sx0, double sy0, double sw, double sh,
                const std::function<void(cairo_t*)>& fn);
 Surf takeOffThumb(int w, int h);
+// The canvas window around what fn draws, padded, at least minW x minH, with aspect w / h.
+struct Win {
+    double x, y, w, h;
+};
+Win autoWindow(const std::function<void(cairo_t*)>& fn, double minW, double minH, double aspect,
+               double pad = 0.1);
+// A thumbnail showing what item draws (fitted), over the context painter.
+Surf itemThumb(int w, int h, Col tint, const std::function<void(cairo_t*)>& context,
+               const std::function<void(cairo_t*)>& item, double minW, double minH);
 // Dimensions of the catalogue thumbnails.
 constexpr int kThumbW = 100, kThumbH = 100, kThumbTallH = 140;
 

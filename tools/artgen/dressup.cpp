@@ -49,16 +49,17 @@ void taper(cairo_t* cr, const std::vector<P>& pts, const std::vector<double>& w)
         L.push_back({c[i].x + nx * cw[i] / 2, c[i].y + ny * cw[i] / 2});
         R.push_back({c[i].x - nx * cw[i] / 2, c[i].y - ny * cw[i] / 2});
     }
+    // clockwise on screen (like cairo_arc): the right-hand side first
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, L[0].x, L[0].y);
-    for (auto& p : L) cairo_line_to(cr, p.x, p.y);
+    cairo_move_to(cr, R[0].x, R[0].y);
+    for (auto& p : R) cairo_line_to(cr, p.x, p.y);
     P e = c.back(), e0 = c[c.size() - 2];
     double ang = std::atan2(e.y - e0.y, e.x - e0.x);
-    cairo_arc_negative(cr, e.x, e.y, cw.back() / 2, ang + M_PI / 2, ang - M_PI / 2);
-    for (int i = int(R.size()) - 1; i >= 0; --i) cairo_line_to(cr, R[size_t(i)].x, R[size_t(i)].y);
+    cairo_arc(cr, e.x, e.y, cw.back() / 2, ang - M_PI / 2, ang + M_PI / 2);
+    for (int i = int(L.size()) - 1; i >= 0; --i) cairo_line_to(cr, L[size_t(i)].x, L[size_t(i)].y);
     P s = c[0], s1 = c[1];
     double a0 = std::atan2(s1.y - s.y, s1.x - s.x);
-    cairo_arc_negative(cr, s.x, s.y, cw[0] / 2, a0 - M_PI / 2, a0 - 3 * M_PI / 2);
+    cairo_arc(cr, s.x, s.y, cw[0] / 2, a0 + M_PI / 2, a0 + 3 * M_PI / 2);
     cairo_close_path(cr);
 }
 
@@ -100,21 +101,21 @@ void legPath(cairo_t* cr, int s) {
 void footPath(cairo_t* cr, int s) { ellipse(cr, CX + s * 27.0, 824, 11, 19); }
 
 void armPath(cairo_t* cr, int s) {
-    if (s < 0) taper(cr, {kShoulderL, kElbowL, kWristL}, {24, 16, 11});
-    else taper(cr, {kShoulderR, kElbowR, kWristR}, {24, 16, 11});
+    if (s < 0) taper(cr, {kShoulderL, kElbowL, kWristL}, {28, 19, 13});
+    else taper(cr, {kShoulderR, kElbowR, kWristR}, {28, 19, 13});
 }
 void handPath(cairo_t* cr, int s) {
     if (s < 0) {
         cairo_save(cr);
         cairo_translate(cr, kHandL.x, kHandL.y);
         cairo_rotate(cr, 0.42);
-        ellipse(cr, 0, 0, 9, 15);
+        ellipse(cr, 0, 0, 10, 16);
         cairo_restore(cr);
     } else {
         cairo_save(cr);
         cairo_translate(cr, kHandR.x, kHandR.y);
         cairo_rotate(cr, -0.5);
-        ellipse(cr, 0, 0, 10, 14);
+        ellipse(cr, 0, 0, 11, 15);
         cairo_restore(cr);
     }
 }
@@ -144,9 +145,14 @@ void skinFill(cairo_t* cr) {
 void cutArms(cairo_t* cr) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    duArmsPath(cr);
     set(cr, {0, 0, 0, 1});
-    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (int s : {-1, 1}) {
+        armPath(cr, s);
+        cairo_fill(cr);
+        handPath(cr, s);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
 }
 
@@ -222,29 +228,22 @@ void pattern(cairo_t* cr, int kind, Col c, double x0, double y0, double x1, doub
 // Fills the path with the garment colour, overlays the pattern, outlines.
 void garment(cairo_t* cr, Col col, int pat, double y0, double y1, uint64_t seed) {
     cairo_path_t* p = cairo_copy_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(CX - 120, y0, CX + 120, y1);
-    Col a = lighten(col, 0.22), d = darken(col, 0.18);
-    cairo_pattern_add_color_stop_rgba(g, 0, a.r, a.g, a.b, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, col.r, col.g, col.b, 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, d.r, d.g, d.b, 1);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    cairo_save(cr);
-    cairo_append_path(cr, p);
-    cairo_clip(cr);
-    pattern(cr, pat, col, CX - 260, y0 - 10, CX + 260, y1 + 10, seed);
-    // soft side shading
-    cairo_append_path(cr, p);
-    set(cr, alpha(darken(col, 0.3), 0.25));
-    cairo_set_line_width(cr, 10);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    cairo_append_path(cr, p);
-    set(cr, darken(col, 0.42));
-    cairo_set_line_width(cr, 2);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    paintUnion(cr, darken(col, 0.42), 2, [&] {
+        cairo_pattern_t* g = cairo_pattern_create_linear(CX - 120, y0, CX + 120, y1);
+        Col a = lighten(col, 0.22), d = darken(col, 0.18);
+        cairo_pattern_add_color_stop_rgba(g, 0, a.r, a.g, a.b, col.a);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, col.r, col.g, col.b, col.a);
+        cairo_pattern_add_color_stop_rgba(g, 1, d.r, d.g, d.b, col.a);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        pattern(cr, pat, col, CX - 260, y0 - 10, CX + 260, y1 + 10, seed);
+        // soft shading along the edges
+        cairo_append_path(cr, p);
+        set(cr, alpha(darken(col, 0.3), 0.25));
+        cairo_set_line_width(cr, 10);
+        cairo_stroke(cr);
+    });
     cairo_path_destroy(p);
 }
 
@@ -360,6 +359,7 @@ void skirtPath(cairo_t* cr, Skirt k, double wy, double hemY, double hemW) {
             if (style == 1) y += (i % 2) ? -22 : 6;                 // zigzag
             if (style == 2) y += 8 * std::sin(t * M_PI * N);        // scallops-ish
             if (style == 0) y += 10 * std::sin(t * M_PI);            // curved
+            if (style == 3) y -= 170 * std::sin(t * M_PI);           // high in front, long behind
             cairo_line_to(cr, x, y);
         }
     };
@@ -397,9 +397,9 @@ void skirtPath(cairo_t* cr, Skirt k, double wy, double hemY, double hemW) {
             cairo_curve_to(cr, CX - hemW, hemY - 40, CX - 100, wy + 10, CX - ww, wy);
             break;
         case kHighLow:
-            cairo_curve_to(cr, CX + 70, wy + 40, CX + hemW, hemY - 80, CX + hemW, hemY + 180);
-            hemLine(hemY + 180, hemY, 0);
-            cairo_curve_to(cr, CX - hemW, hemY - 60, CX - 70, wy + 40, CX - ww, wy);
+            cairo_curve_to(cr, CX + 70, wy + 40, CX + hemW, hemY - 40, CX + hemW, hemY + 170);
+            hemLine(hemY + 170, hemY + 170, 3);
+            cairo_curve_to(cr, CX - hemW, hemY - 40, CX - 70, wy + 40, CX - ww, wy);
             break;
         case kHanky:
             cairo_curve_to(cr, CX + 70, wy + 40, CX + hemW, hemY - 100, CX + hemW, hemY);
@@ -764,16 +764,6 @@ const SockSpec kSocks[10] = {
     {700, 0x18A8B8, 6, 4}, {785, 0xF5C020, 5, 0},
 };
 
-void legSection(cairo_t* cr, int s, double y0) {
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, y0, kCanvasW, kCanvasH - y0);
-    cairo_clip(cr);
-    cairo_new_path(cr);
-    legPath(cr, s);
-    footPath(cr, s);
-    cairo_restore(cr);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -798,29 +788,41 @@ void duNeck(cairo_t* cr, const std::function<void(cairo_t*)>& fn) {
 }
 
 void duBodySilhouette(cairo_t* cr) {
+    // filled part by part with the current source: the parts overlap with opposite windings
+    cairo_new_path(cr);
     torsoPath(cr);
-    legPath(cr, -1);
-    legPath(cr, 1);
-    footPath(cr, -1);
-    footPath(cr, 1);
-    duArmsPath(cr);
+    cairo_fill(cr);
+    for (int s : {-1, 1}) {
+        legPath(cr, s);
+        cairo_fill(cr);
+        footPath(cr, s);
+        cairo_fill(cr);
+        armPath(cr, s);
+        cairo_fill(cr);
+        handPath(cr, s);
+        cairo_fill(cr);
+    }
     cairo_save(cr);
     applyXf(cr, kDressupHead);
     facePath(cr);
+    cairo_fill(cr);
     earPath(cr, -1);
+    cairo_fill(cr);
     earPath(cr, 1);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 
 void duBody(cairo_t* cr) {
     softShadow(cr, CX, 842, 90, 14, 0.3);
     cairo_new_path(cr);
-    legPath(cr, -1);
-    legPath(cr, 1);
-    footPath(cr, -1);
-    footPath(cr, 1);
+    for (int s : {-1, 1}) {
+        legPath(cr, s);
+        skinFill(cr);
+        footPath(cr, s);
+        skinFill(cr);
+    }
     torsoPath(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     skinFill(cr);
     // knees
     for (int s : {-1, 1}) {
@@ -840,9 +842,12 @@ void duBody(cairo_t* cr) {
     cairo_curve_to(cr, CX - 58, kHipY, CX - 56, kHipY - 20, CX - 38, kWaistY - 2);
     cairo_close_path(cr);
     garment(cr, hex(0xFFD0E6), 0, 330, 566, 99);
-    cairo_new_path(cr);
-    duArmsPath(cr);
-    skinFill(cr);
+    for (int s : {-1, 1}) {
+        armPath(cr, s);
+        skinFill(cr);
+        handPath(cr, s);
+        skinFill(cr);
+    }
     duFace(cr, [](cairo_t* c) { drawHeadSkin(c, true); });
 }
 
@@ -884,7 +889,7 @@ void duDress(cairo_t* cr, int n, bool front) {
     }
     switch (d.sleeves) {
         case 1: puffSleeves(cr, col); break;
-        case 2: longSleeves(cr, lighten(col, 0.3), 0.6); break;
+        case 2: longSleeves(cr, lighten(col, 0.35), 0.45); break;
         case 3: capSleeves(cr, col); break;
         case 4: offShoulderBand(cr, col); break;
         default: break;
@@ -988,7 +993,7 @@ void duSocks(cairo_t* cr, int n) {
     const SockSpec& s = kSocks[(n - 1) % 10];
     Col col = hex(s.col);
     for (int side : {-1, 1}) {
-        legSection(cr, side, s.top);
+        cairo_new_path(cr);
         cairo_save(cr);
         cairo_rectangle(cr, 0, s.top, kCanvasW, kCanvasH);
         cairo_clip(cr);
@@ -1114,9 +1119,6 @@ void duSandals(cairo_t* cr, int n) {
                 fillCol(cr, hex(0xFFD24D));
                 break;
             case 7:  // knee-high boots
-                cairo_save(cr);
-                legSection(cr, s, 690);
-                cairo_restore(cr);
                 cairo_new_path(cr);
                 taper(cr, {{fx + s * -1.0, 692}, {fx + s * -2.0, 760}, {fx, 808}}, {32, 28, 24});
                 ellipse(cr, fx, fy + 6, 14, 20);
@@ -1161,6 +1163,12 @@ void duSandals(cairo_t* cr, int n) {
                 break;
         }
     }
+}
+
+Col handItemColour(int n) {
+    static const uint32_t c[] = {0xFF5FA8, 0xE8283A, 0xF04AA0, 0xFFC21A, 0xF0304A,
+                                 0x18B0A0, 0xFF7FB8, 0xE8943A, 0x9A4DE8, 0xE0309A};
+    return hex(c[(n - 1) % 10]);
 }
 
 bool braceletOnLeft(int n) {
@@ -1279,7 +1287,7 @@ void duBracelet(cairo_t* cr, int n) {
 
 void duHandItem(cairo_t* cr, int n, bool back) {
     P h = kHandR;
-    Col col = itemHue(n - 1, 10, 0.7, 0.95, 320);
+    Col col = handItemColour(n);
     if (n == 1) {  // parasol: canopy behind (back layer), handle in front
         double tx = 548 + 70 * 0.2, ty = 188;
         if (back) {
@@ -1291,11 +1299,11 @@ void duHandItem(cairo_t* cr, int n, bool back) {
                 cairo_curve_to(cr, x0 - 10, ty + 40, x1 + 10, ty + 40, x1, ty + 60);
             }
             cairo_close_path(cr);
-            garment(cr, hex(0xFF70B0), 1, ty - 40, ty + 60, 1100);
+            garment(cr, col, 1, ty - 40, ty + 60, 1100);
             for (int k = 1; k < 6; ++k) {
                 cairo_move_to(cr, tx, ty - 40);
                 cairo_line_to(cr, tx + 150 - k * 50.0, ty + 60);
-                strokeCol(cr, alpha(darken(hex(0xFF70B0), 0.35), 0.6), 1.5);
+                strokeCol(cr, alpha(darken(col, 0.35), 0.6), 1.5);
             }
             cairo_new_path(cr);
             cairo_arc(cr, tx, ty - 42, 6, 0, 2 * M_PI);
@@ -1477,9 +1485,8 @@ void duHair(cairo_t* cr, int n, bool back) {
     drawHairBack(cr, n);
     cairo_restore(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    duBodySilhouette(cr);
     set(cr, {0, 0, 0, 1});
-    cairo_fill(cr);
+    duBodySilhouette(cr);
     cairo_restore(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
@@ -1965,55 +1972,43 @@ void registerDressup(std::vector<Job>& jobs) {
                             full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawLashes(cc, f, s, open); }); }));
     });
 
-    // ---- thumbnails
+    // ---- thumbnails (each fitted to its item's own pixels)
     addJob(jobs, [=](Output& o) {
         for (int n = 1; n <= 15; ++n) {
             keep(o, fmt("thumb_dress (%d).png", n),
-                 makeThumb(kThumbW, kThumbTallH, hex(kDresses[n - 1].col), CX - 210, 300, 420, 545, [&](cairo_t* c) {
+                 itemThumb(kThumbW, kThumbTallH, hex(kDresses[n - 1].col), nullptr, [&](cairo_t* c) {
                      duDress(c, n, false);
                      duDress(c, n, true);
-                 }));
+                 }, 100, 150));
             keep(o, fmt("thumb_top_%d.png", n),
-                 makeThumb(kThumbW, kThumbTallH, hex(kTops[n - 1].col), CX - 150, 290, 300, 300, [&](cairo_t* c) {
+                 itemThumb(kThumbW, kThumbTallH, hex(kTops[n - 1].col), nullptr, [&](cairo_t* c) {
                      duTop(c, n, false);
                      duTop(c, n, true);
-                 }));
+                 }, 100, 130));
             keep(o, fmt("thumb_bottom (%d).png", n),
-                 makeThumb(kThumbW, kThumbTallH, hex(kBottoms[n - 1].col), CX - 190, 440, 380, 400,
-                           [&](cairo_t* c) { duBottom(c, n); }));
+                 itemThumb(kThumbW, kThumbTallH, hex(kBottoms[n - 1].col), nullptr,
+                           [&](cairo_t* c) { duBottom(c, n); }, 100, 150));
         }
     });
     addJob(jobs, [=](Output& o) {
         keep(o, "thumb_bracelet__ (0).png", takeOffThumb(kThumbW, kThumbH));
         keep(o, "thumb_hand_on (0).png", takeOffThumb(kThumbW, kThumbH));
-        for (int n = 1; n <= 15; ++n) {
-            P w = braceletOnLeft(n) ? kWristL : kWristR;
+        auto body = [](cairo_t* c) { duBody(c); };
+        for (int n = 1; n <= 15; ++n)
             keep(o, fmt("thumb_bracelet__ (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, earringColour(n), w.x - 34, w.y - 34, 68, 68, [&](cairo_t* c) {
-                     duBody(c);
-                     duBracelet(c, n);
-                 }));
-        }
+                 itemThumb(kThumbW, kThumbH, earringColour(n), body, [&](cairo_t* c) { duBracelet(c, n); }, 60, 60));
         for (int n = 1; n <= 10; ++n) {
             keep(o, fmt("thumb_sandal (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, hex(0xFF9AC8), CX - 70, n == 7 ? 670 : 730, 140, n == 7 ? 180 : 120,
-                           [&](cairo_t* c) {
-                               duBody(c);
-                               duSandals(c, n);
-                           }));
+                 itemThumb(kThumbW, kThumbH, hex(0xFF9AC8), body, [&](cairo_t* c) { duSandals(c, n); }, 110, 80));
             keep(o, fmt("thumb_socks (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, hex(kSocks[n - 1].col), CX - 110, 570, 220, 280, [&](cairo_t* c) {
-                     duBody(c);
-                     duSocks(c, n);
-                 }));
+                 itemThumb(kThumbW, kThumbH, hex(kSocks[n - 1].col), body, [&](cairo_t* c) { duSocks(c, n); }, 110, 110));
             keep(o, fmt("thumb_hand_on (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, itemHue(n - 1, 10, 0.7, 0.95, 320),
-                           n == 1 ? 400 : n == 5 ? 480 : 500, n == 1 ? 110 : n == 5 ? 230 : 380,
-                           n == 1 ? 330 : n == 5 ? 150 : 130, n == 1 ? 420 : n == 5 ? 300 : 180, [&](cairo_t* c) {
+                 itemThumb(kThumbW, kThumbH, handItemColour(n),
+                           [&](cairo_t* c) { duBody(c); },
+                           [&](cairo_t* c) {
                                duHandItem(c, n, true);
-                               duBody(c);
                                duHandItem(c, n, false);
-                           }));
+                           }, 90, 90));
             Surf bg(kThumbW, kThumbH);
             {
                 Ctx c(bg);

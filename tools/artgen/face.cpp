@@ -301,22 +301,20 @@ struct LashSpec {
 LashSpec lashSpec(int family, int style) {
     LashSpec s;
     switch (family) {
-        case 1:
-            s.count = 6 + style;
-            s.len0 = 6 + style;
-            s.len1 = 10 + style * 2.5;
-            s.curl = 3 + style;
+        case 1:  // natural, each style its own shape
             s.liner = 3.5;
-            if (style == 3) s.bottom = true;
-            if (style == 4) s.clusters = true;
-            if (style == 5) s.len1 = 26, s.len0 = 5, s.count = 9;
+            if (style == 1) s.count = 6, s.len0 = 6, s.len1 = 11, s.curl = 3;
+            if (style == 2) s.count = 13, s.len0 = 10, s.len1 = 22, s.curl = 7, s.w = 2.2, s.doubleLayer = true;
+            if (style == 3) s.count = 8, s.len0 = 8, s.len1 = 15, s.curl = 4, s.bottom = true, s.lowerLiner = true;
+            if (style == 4) s.count = 11, s.len0 = 9, s.len1 = 20, s.curl = 2, s.zigzag = true, s.w = 3.4;
+            if (style == 5) s.count = 8, s.len0 = 3, s.len1 = 32, s.curl = 9, s.wing = 8;
             break;
         case 2:
             s.count = 8;
             s.len0 = 8;
             s.len1 = 16;
             s.liner = 6;
-            s.wing = style == 1 ? 12 : style == 2 ? 24 : style == 3 ? 20 : style == 4 ? 6 : 18;
+            s.wing = style == 1 ? 14 : style == 2 ? 32 : style == 3 ? 24 : style == 4 ? 8 : 22;
             s.wingUp = style == 2 ? 0.75 : 0.55;
             if (style == 3) s.doubleWing = true;
             if (style == 4) s.len1 = 24, s.liner = 8, s.count = 11;
@@ -841,51 +839,40 @@ namespace {
 
 // Paints the current (unioned) path as hair: vertical shade, strands, shine, outline.
 void paintHair(cairo_t* cr, Col col, double y0, double y1, uint64_t seed, bool shine = true) {
-    cairo_path_t* path = cairo_copy_path(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    Col top = lighten(col, 0.18), mid = col, bot = darken(col, 0.25);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.4, mid.r, mid.g, mid.b, 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, bot.r, bot.g, bot.b, 1);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    cairo_save(cr);
-    cairo_append_path(cr, path);
-    cairo_clip(cr);
-    // strands
-    Rng r(seed);
     double x0, yy0, x1, yy1;
-    cairo_clip_extents(cr, &x0, &yy0, &x1, &yy1);
-    for (int i = 0; i < 46; ++i) {
-        double x = r.range(x0, x1), ys = r.range(yy0, yy1 - 20), len = r.range(40, 160);
-        double bend = r.range(-14, 14);
-        cairo_move_to(cr, x, ys);
-        cairo_curve_to(cr, x + bend, ys + len / 3, x - bend, ys + 2 * len / 3, x + bend * 0.5, ys + len);
-        set(cr, alpha(i % 3 ? darken(col, 0.3) : lighten(col, 0.3), 0.35));
-        cairo_set_line_width(cr, r.range(1.2, 2.6));
-        cairo_stroke(cr);
-    }
-    if (shine) {
-        cairo_new_path(cr);
-        cairo_arc(cr, 0, -60, 150, M_PI * 1.15, M_PI * 1.85);
-        set(cr, alpha(pal::white, 0.32));
-        cairo_set_line_width(cr, 16);
-        cairo_stroke(cr);
-        cairo_arc(cr, 0, -60, 138, M_PI * 1.25, M_PI * 1.5);
-        set(cr, alpha(pal::white, 0.3));
-        cairo_set_line_width(cr, 6);
-        cairo_stroke(cr);
-    }
-    cairo_restore(cr);
-    cairo_new_path(cr);
-    cairo_append_path(cr, path);
-    set(cr, darken(col, 0.45));
-    cairo_set_line_width(cr, 2.6);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-    cairo_path_destroy(path);
+    cairo_path_extents(cr, &x0, &yy0, &x1, &yy1);
+    paintUnion(cr, darken(col, 0.45), 2.6, [&] {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+        Col top = lighten(col, 0.18), mid = col, bot = darken(col, 0.25);
+        cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0.4, mid.r, mid.g, mid.b, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, bot.r, bot.g, bot.b, 1);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        // strands
+        Rng r(seed);
+        for (int i = 0; i < 60; ++i) {
+            double x = r.range(x0, x1), ys = r.range(yy0, yy1 - 20), len = r.range(40, 180);
+            double bend = r.range(-14, 14);
+            cairo_move_to(cr, x, ys);
+            cairo_curve_to(cr, x + bend, ys + len / 3, x - bend, ys + 2 * len / 3, x + bend * 0.5, ys + len);
+            set(cr, alpha(i % 3 ? darken(col, 0.3) : lighten(col, 0.35), 0.35));
+            cairo_set_line_width(cr, r.range(1.2, 2.8));
+            cairo_stroke(cr);
+        }
+        if (shine) {
+            cairo_new_path(cr);
+            cairo_arc(cr, 0, -60, 150, M_PI * 1.15, M_PI * 1.85);
+            set(cr, alpha(pal::white, 0.32));
+            cairo_set_line_width(cr, 16);
+            cairo_stroke(cr);
+            cairo_arc(cr, 0, -60, 138, M_PI * 1.25, M_PI * 1.5);
+            set(cr, alpha(pal::white, 0.3));
+            cairo_set_line_width(cr, 6);
+            cairo_stroke(cr);
+        }
+    });
 }
 
 // The crown: covers the skull above the hairline. hairline: 0 centre part, 1 blunt fringe,
@@ -1031,10 +1018,10 @@ void drawHairBack(cairo_t* cr, int n) {
         case 3:  // long waves
             wavyMass(cr, -120, 430, 200, 6, 14);
             break;
-        case 5:  // high ponytail swinging to the right
-            lock(cr, 30, -200, 190, 40, 70, 30, -70);
-            lock(cr, 150, -20, 210, 260, 60, 10, 40);
-            curls(cr, 200, 240, 180, 300, 2, 26);
+        case 5:  // high ponytail swinging behind the right side
+            lock(cr, 10, -215, 175, -30, 62, 56, -60);
+            lock(cr, 168, -50, 196, 150, 58, 44, 20);
+            lock(cr, 194, 130, 170, 330, 46, 4, -30);
             break;
         case 7:  // twin tails
             for (int s : {-1, 1}) {
@@ -1076,8 +1063,8 @@ void drawHairFront(cairo_t* cr, int n) {
         case 1:  // long straight, centre part, in front of the shoulders
             crown(cr, 0);
             for (int s : {-1, 1}) {
-                lock(cr, s * 120.0, -110, s * 170.0, 410, 64, 40, s * 30.0);
-                lock(cr, s * 96.0, -100, s * 132.0, 300, 34, 10, s * -10.0);
+                lock(cr, s * 104.0, -130, s * 168.0, 410, 64, 34, s * 34.0);
+                lock(cr, s * 96.0, -110, s * 136.0, 300, 34, 8, s * -10.0);
             }
             y1 = 410;
             break;
@@ -1096,8 +1083,8 @@ void drawHairFront(cairo_t* cr, int n) {
         case 3:  // side-swept fringe, short front waves (long waves behind)
             crown(cr, 2, 8);
             for (int s : {-1, 1}) {
-                lock(cr, s * 124.0, -60, s * 150.0, 140, 40, 16, s * 16.0);
-                lock(cr, s * 144.0, 100, s * 136.0, 220, 24, 4, s * -14.0);
+                lock(cr, s * 112.0, -90, s * 150.0, 140, 40, 14, s * 18.0);
+                lock(cr, s * 146.0, 96, s * 136.0, 230, 24, 3, s * -16.0);
             }
             break;
         case 4: {  // pixie with spiky top
@@ -1120,10 +1107,11 @@ void drawHairFront(cairo_t* cr, int n) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, 0, -250, 70, 0, 2 * M_PI);
             for (int s : {-1, 1}) {
-                lock(cr, s * 112.0, -80, s * 126.0, 40, 14, 4, s * 18.0);
-                lock(cr, s * 126.0, 30, s * 112.0, 90, 10, 3, s * -16.0);
+                lock(cr, s * 112.0, -80, s * 134.0, 10, 16, 8, s * 14.0);
+                lock(cr, s * 134.0, 0, s * 122.0, 70, 9, 6, s * -14.0);
+                lock(cr, s * 122.0, 64, s * 134.0, 120, 7, 2, s * 12.0);
             }
-            y1 = 100;
+            y1 = 120;
             break;
         case 7:  // split fringe, ties at the sides (tails behind)
             crown(cr, 4, 4);
@@ -1165,7 +1153,10 @@ void drawHairFront(cairo_t* cr, int n) {
             break;
         case 12:  // curtain bangs, long side locks (long hair behind)
             crown(cr, 5, 4);
-            for (int s : {-1, 1}) lock(cr, s * 130.0, -80, s * 166.0, 240, 40, 16, s * 22.0);
+            for (int s : {-1, 1}) {
+                lock(cr, s * 112.0, -110, s * 168.0, 250, 44, 6, s * 26.0);
+                lock(cr, s * 120.0, -60, s * 150.0, 180, 26, 4, s * -12.0);
+            }
             y1 = 240;
             break;
         case 13:  // deep side swoop (ponytail behind on the left)
@@ -1203,24 +1194,36 @@ void drawHairFront(cairo_t* cr, int n) {
     if (n == 7)
         for (int s : {-1, 1}) tie(cr, s * 146.0, -108, s * 0.6, lighten(col, 0.4));
     if (n == 6) {
-        cairo_arc(cr, 0, -250, 44, 0.2, 5.8);
-        strokeLine(cr, alpha(darken(col, 0.4), 0.6), 3);
-        cairo_arc(cr, 0, -250, 22, 1.0, 6.0);
-        strokeLine(cr, alpha(darken(col, 0.4), 0.6), 3);
+        for (int k = 0; k < 5; ++k) {
+            double a = k * 2 * M_PI / 5;
+            cairo_move_to(cr, std::cos(a) * 10, -250 + std::sin(a) * 10);
+            cairo_curve_to(cr, std::cos(a + 0.8) * 40, -250 + std::sin(a + 0.8) * 40, std::cos(a + 1.6) * 60,
+                           -250 + std::sin(a + 1.6) * 60, std::cos(a + 2.2) * 64, -250 + std::sin(a + 2.2) * 64);
+        }
+        strokeLine(cr, alpha(darken(col, 0.4), 0.55), 3);
+        tie(cr, 0, -186, 0, lighten(col, 0.45));
     }
     if (n == 10)
-        for (int s : {-1, 1}) {
-            cairo_arc(cr, s * 108.0, -182, 30, 0.5, 5.5);
-            strokeLine(cr, alpha(darken(col, 0.4), 0.6), 3);
-        }
+        for (int s : {-1, 1})
+            for (int k = 0; k < 4; ++k) {
+                double a = k * M_PI / 2;
+                cairo_move_to(cr, s * 108.0 + std::cos(a) * 8, -182 + std::sin(a) * 8);
+                cairo_curve_to(cr, s * 108.0 + std::cos(a + 0.9) * 30, -182 + std::sin(a + 0.9) * 30,
+                               s * 108.0 + std::cos(a + 1.6) * 44, -182 + std::sin(a + 1.6) * 44,
+                               s * 108.0 + std::cos(a + 2.0) * 46, -182 + std::sin(a + 2.0) * 46);
+                strokeLine(cr, alpha(darken(col, 0.4), 0.55), 3);
+            }
     if (n == 13) tie(cr, -140, 80, -0.4, lighten(col, 0.4));
     if (n == 15) {
         cairo_new_path(cr);
-        cairo_arc(cr, 0, -40, 168, M_PI * 1.12, M_PI * 1.88);
-        set(cr, lighten(col, 0.45));
-        cairo_set_line_width(cr, 20);
+        cairo_arc(cr, 0, -30, 146, M_PI * 1.1, M_PI * 1.9);
+        set(cr, darken(col, 0.35));
+        cairo_set_line_width(cr, 22);
+        cairo_stroke_preserve(cr);
+        set(cr, lighten(col, 0.5));
+        cairo_set_line_width(cr, 17);
         cairo_stroke(cr);
-        tie(cr, 90, -170, 0.5, lighten(col, 0.45));
+        tie(cr, 96, -150, 0.6, lighten(col, 0.5));
     }
     if (n == 12) {  // little tiara
         cairo_new_path(cr);

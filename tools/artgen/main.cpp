@@ -14,14 +14,15 @@
 
 int main(int argc, char** argv) {
     using namespace artgen;
-    std::string outDir, contact;
+    std::string outDir, contact, review;
     unsigned jobsN = std::thread::hardware_concurrency();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--contact" && i + 1 < argc) contact = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) jobsN = unsigned(std::atoi(argv[++i]));
+        else if (a == "--review" && i + 1 < argc) review = argv[++i];
         else if (a == "-h" || a == "--help") {
-            std::printf("usage: artgen OUT_DIR [--contact PATH] [--jobs N]\n");
+            std::printf("usage: artgen OUT_DIR [--contact PATH] [--jobs N] [--review DIR]\n");
             return 0;
         } else if (outDir.empty()) outDir = a;
         else {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         if (!out.writeSheets()) return 1;
         out.report();
         writeContactSheet(out, contact);
+        if (!review.empty()) writeReview(review);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artgen: %s\n", e.what());
         return 1;

@@ -68,6 +68,32 @@ Surf makeThumb(int w, int h, Col tint, double sx0, double sy0, double sw, double
     return s;
 }
 
+Win autoWindow(const std::function<void(cairo_t*)>& fn, double minW, double minH, double aspect,
+               double pad) {
+    Surf s(kCanvasW, kCanvasH);
+    {
+        Ctx c(s);
+        fn(c);
+    }
+    Rect r = trimRect(s);
+    double w = r.w * (1 + 2 * pad), h = r.h * (1 + 2 * pad);
+    double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0;
+    w = std::max(w, minW);
+    h = std::max(h, minH);
+    if (w / h < aspect) w = h * aspect;
+    else h = w / aspect;
+    return {cx - w / 2, cy - h / 2, w, h};
+}
+
+Surf itemThumb(int w, int h, Col tint, const std::function<void(cairo_t*)>& context,
+               const std::function<void(cairo_t*)>& item, double minW, double minH) {
+    Win win = autoWindow(item, minW, minH, double(w - 16) / (h - 16));
+    return makeThumb(w, h, tint, win.x, win.y, win.w, win.h, [&](cairo_t* c) {
+        if (context) context(c);
+        item(c);
+    });
+}
+
 Surf takeOffThumb(int w, int h) {
     Surf s(w, h);
     Ctx c(s);
@@ -93,12 +119,18 @@ static void torsoPath(cairo_t* cr) {
 }
 
 void mkBodySilhouette(cairo_t* cr) {
+    // filled part by part: the parts overlap with opposite windings
+    cairo_new_path(cr);
     torsoPath(cr);
+    cairo_fill(cr);
     cairo_save(cr);
     applyXf(cr, kMakeupHead);
     facePath(cr);
+    cairo_fill(cr);
     earPath(cr, -1);
+    cairo_fill(cr);
     earPath(cr, 1);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 
@@ -216,9 +248,8 @@ void mkHairBack(cairo_t* cr, int n, double dx) {
     drawHairBack(cr, n);
     cairo_restore(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    mkBodySilhouette(cr);
     set(cr, {0, 0, 0, 1});
-    cairo_fill(cr);
+    mkBodySilhouette(cr);
     cairo_restore(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
@@ -271,7 +302,11 @@ Surf toolButton(int w, int h, Col tint, const std::string& text,
     Surf s(w, h);
     Ctx c(s);
     buttonBase(c, w, h, tint);
+    cairo_save(c);
+    roundRect(c, 8, 7, w - 16, h - 17, 18);
+    cairo_clip(c);
     icon(c, w / 2.0, h * 0.42, std::min(w, h) * 0.3);
+    cairo_restore(c);
     label(c, text, w / 2.0, h - 22, 17, pal::white, darken(tint, 0.45), 4);
     return s;
 }

@@ -62,9 +62,11 @@ void drawTitle(cairo_t* cr, double cx, double cy, double scale) {
     label(cr, "DOLL MAKEOVER", 0, 66, 26, pal::white, hex(0x6A1A8A), 4);
     // main word
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 76);
     const char* t = "Glimmerloft";
     cairo_text_extents_t e;
+    cairo_set_font_size(cr, 76);
+    cairo_text_extents(cr, t, &e);
+    cairo_set_font_size(cr, 76 * std::min(1.0, 390 / e.width));  // fit 390 units
     cairo_text_extents(cr, t, &e);
     cairo_move_to(cr, -e.width / 2 - e.x_bearing, -20);
     cairo_text_path(cr, t);
@@ -272,24 +274,45 @@ void moreIcon(cairo_t* cr, double x, double y, double r, Col line) {
 }
 
 void pointingHand(cairo_t* cr) {
-    // a hand pointing down, 100 x 120, fingertip at (50, 114)
+    // 100 x 120 picture; the index fingertip at (50, 116), pointing down
     cairo_new_path(cr);
-    roundRect(cr, 40, 50, 20, 68, 10);                       // index finger
-    roundRect(cr, 22, 18, 58, 50, 20);                       // palm
-    ellipse(cr, 26, 56, 9, 16);                              // folded fingers
-    ellipse(cr, 72, 52, 10, 18);                             // thumb
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    shade(cr, pal::skin, 18, 118, 3, 0.45);
-    cairo_new_path(cr);
-    roundRect(cr, 18, 2, 66, 22, 8);
-    shade(cr, hex(0xFF70B0), 2, 24, 2.5);
-    for (int i = 0; i < 3; ++i) {
-        cairo_move_to(cr, 44 + i * 0.0, 76 + i * 12);
-        cairo_line_to(cr, 56, 76 + i * 12);
+    // cuff
+    roundRect(cr, 24, 4, 56, 26, 10);
+    shade(cr, hex(0xFF70B0), 4, 30, 2.5);
+    for (int i = 0; i < 5; ++i) {
+        cairo_arc(cr, 28 + i * 12, 30, 7, 0, M_PI);
     }
-    set(cr, alpha(pal::skinLine, 0.6));
-    cairo_set_line_width(cr, 1.5);
+    set(cr, pal::white);
+    cairo_fill(cr);
+    // fist with the index finger out
+    cairo_new_path(cr);
+    roundRect(cr, 26, 30, 50, 44, 18);      // back of the hand
+    roundRect(cr, 42, 56, 17, 62, 8.5);      // index finger
+    ellipse(cr, 72, 52, 9, 15);              // thumb
+    paintUnion(cr, darken(pal::skinLine, 0.1), 1.6, [&] {
+        cairo_pattern_t* g = cairo_pattern_create_linear(24, 0, 80, 0);
+        Col a = lighten(pal::skin, 0.3), b = pal::skinShade;
+        cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+    });
+    // folded fingers and the nail
+    for (int i = 0; i < 2; ++i) {
+        cairo_move_to(cr, 30, 50 + i * 10);
+        cairo_curve_to(cr, 34, 47 + i * 10, 38, 47 + i * 10, 42, 50 + i * 10);
+    }
+    set(cr, alpha(pal::skinLine, 0.8));
+    cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
+    ellipse(cr, 50.5, 108, 5, 6);
+    set(cr, hex(0xFF9AC8));
+    cairo_fill(cr);
+    // a little motion sparkle
+    sparkle(cr, 78, 100, 9);
+    set(cr, hex(0xFFE27A));
+    cairo_fill(cr);
 }
 
 }  // namespace
