@@ -760,7 +760,7 @@ void registerMakeup(std::vector<Job>& jobs) {
         // eye zone at (414, 632): covers both eyes and brows
         o.png("dummyGlow.png", zone(260, 130, hex(0xFFE060)));
         // cheek zone at (384, 512): both cheeks
-        o.png("dummyCheekGlow.png", zone(330, 130, hex(0xFF80A0)));
+        o.png("dummyCheekGlow.png", zone(330, 170, hex(0xFF80A0)));
         // lips zone at (384, 472): the mouth at (395, 515)
         o.png("dummyLips.png", zone(170, 150, hex(0xE04060)));
         o.png("Yellow.png", zone(20, 20, hex(0xFFE000)));

@@ -344,12 +344,12 @@ void registerUi(std::vector<Job>& jobs) {
         Surf s(kCanvasW, kCanvasH);
         Ctx c(s);
         roomBackground(c, 0xFFB8E0, 0xB070E0, 11);
-        drawTitle(c, 384, 330, 1.3);
-        // a big glowing heart with the doll's face
-        gloss(c, 384, 680, 230, 230, 0.5);
+        drawTitle(c, 384, 250, 1.3);
+        // the doll's face in a soft glow
+        gloss(c, 384, 690, 250, 250, 0.5);
         cairo_save(c);
-        cairo_translate(c, 384, 640);
-        cairo_scale(c, 0.9, 0.9);
+        cairo_translate(c, 384, 660);
+        cairo_scale(c, 0.78, 0.78);
         MakeupLook L;
         L.hair = 3;
         L.lips = 8;
@@ -384,15 +384,71 @@ void registerUi(std::vector<Job>& jobs) {
             // two soft spotlights behind the two choice buttons
             gloss(c, 167, 1024 - 924, 220, 160, 0.55);
             gloss(c, 317, 1024 - 352, 260, 200, 0.55);
-            // a vanity mirror and a wardrobe silhouette
+            // a clothes rail with dresses (top right)
             cairo_new_path(c);
-            roundRect(c, 470, 140, 250, 330, 120);
-            set(c, alpha(pal::white, 0.35));
-            cairo_fill(c);
+            cairo_move_to(c, 420, 150);
+            cairo_line_to(c, 750, 150);
+            set(c, hex(0xC9A0D8));
+            cairo_set_line_width(c, 10);
+            cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(c);
+            for (int k = 0; k < 3; ++k) {
+                double x = 470 + k * 110;
+                cairo_arc(c, x, 140, 10, M_PI, 2 * M_PI);
+                set(c, hex(0x9A70B0));
+                cairo_set_line_width(c, 3);
+                cairo_stroke(c);
+                cairo_save(c);
+                cairo_translate(c, x, 150);
+                cairo_scale(c, 0.42, 0.42);
+                cairo_translate(c, -402.25, -318);
+                int dn[3] = {1, 9, 6};
+                duDress(c, dn[k], false);
+                duDress(c, dn[k], true);
+                cairo_restore(c);
+            }
+            // a dressing table with a mirror and cosmetics (bottom right)
             cairo_new_path(c);
-            roundRect(c, 500, 560, 220, 380, 20);
-            set(c, alpha(hex(0xFFFFFF), 0.25));
+            ellipse(c, 640, 640, 100, 120);
+            set(c, hex(0xFFE7A8));
             cairo_fill(c);
+            ellipse(c, 640, 640, 84, 104);
+            cairo_pattern_t* mg = cairo_pattern_create_linear(0, 540, 0, 740);
+            cairo_pattern_add_color_stop_rgb(mg, 0, 0.88, 0.96, 1);
+            cairo_pattern_add_color_stop_rgb(mg, 1, 0.72, 0.85, 0.98);
+            cairo_set_source(c, mg);
+            cairo_fill(c);
+            cairo_pattern_destroy(mg);
+            gloss(c, 610, 600, 30, 50, 0.6);
+            cairo_new_path(c);
+            roundRect(c, 500, 760, 268, 40, 14);
+            shade(c, hex(0xF6B8DA), 760, 800, 3, 0.3);
+            cairo_new_path(c);
+            cairo_rectangle(c, 520, 800, 228, 224);
+            shade(c, hex(0xE890C8), 800, 1024, 3, 0.3);
+            for (int k = 0; k < 3; ++k) {
+                cairo_new_path(c);
+                roundRect(c, 540 + k * 70, 836 + (k % 2) * 70, 50, 40, 8);
+                shade(c, hex(0xF6B8DA), 836, 980, 2, 0.3);
+                cairo_arc(c, 565 + k * 70, 856 + (k % 2) * 70, 5, 0, 2 * M_PI);
+                set(c, pal::gold);
+                cairo_fill(c);
+            }
+            // lipstick and a perfume bottle on the table
+            cairo_new_path(c);
+            roundRect(c, 560, 716, 22, 44, 4);
+            shade(c, pal::gold, 716, 760, 1.5);
+            cairo_move_to(c, 562, 716);
+            cairo_line_to(c, 562, 694);
+            cairo_line_to(c, 580, 684);
+            cairo_line_to(c, 580, 716);
+            cairo_close_path(c);
+            shade(c, hex(0xE3203C), 684, 716, 1.5);
+            cairo_new_path(c);
+            roundRect(c, 690, 700, 46, 60, 16);
+            shade(c, hex(0xB58AF0), 700, 760, 2);
+            roundRect(c, 704, 684, 18, 18, 4);
+            shade(c, pal::gold, 684, 702, 1.5);
             o.jpg("option_screen_1-01.jpg", s, 90);
         }
     });
@@ -505,7 +561,7 @@ void registerUi(std::vector<Job>& jobs) {
             return s;
         };
         o.png("btn_option_dressup.png",
-              choice(300, 210, hex(0x9A5AE8), "DRESS UP", [](cairo_t* c) {
+              choice(300, 196, hex(0x9A5AE8), "DRESS UP", [](cairo_t* c) {
                   DressLook L;
                   L.dress = 2;
                   L.hair = 12;
