@@ -726,7 +726,7 @@ const BottomSpec kBottoms[15] = {
     {0, kFlowing, 832, 130, 0x2FB070, 5, 0}, {0, kTutu, 600, 130, 0xB58AF0, 0, 3},
     {1, kALine, 815, 0, 0xFF8A1E, 0, 5},   {0, kPencil, 720, 56, 0x6A2AA0, 0, 0},
     {1, kALine, 725, 0, 0x18A8A0, 0, 0},   {0, kSwing, 605, 104, 0xF5C020, 0, 7},
-    {2, kALine, 600, 0, 0x8AA030, 0, 1},   {0, kHighLow, 560, 100, 0xFF6A50, 0, 0},
+    {2, kALine, 600, 0, 0x8AA030, 0, 1},   {0, kHanky, 650, 104, 0xFF6A50, 0, 0},
     {1, kALine, 725, 0, 0x4FA8F0, 0, 4},   {1, kALine, 812, 0, 0xE0309A, 3, 6},
     {0, kTiered, 742, 118, 0xF0508C, 0, 2},
 };

@@ -1037,12 +1037,13 @@ void drawHairBack(cairo_t* cr, int n) {
             cairo_curve_to(cr, 170, 180, 190, 60, 150, -60);
             cairo_close_path(cr);
             break;
-        case 12:  // very long, straight
+        case 12:  // very long, straight, rounded over the back of the head
             cairo_new_sub_path(cr);
-            cairo_move_to(cr, -160, -120);
-            cairo_curve_to(cr, -230, 60, -240, 400, -220, 640);
-            cairo_line_to(cr, 220, 640);
-            cairo_curve_to(cr, 240, 400, 230, 60, 160, -120);
+            cairo_move_to(cr, -150, -110);
+            cairo_curve_to(cr, -150, -230, 150, -230, 150, -110);
+            cairo_curve_to(cr, 215, 40, 235, 380, 215, 640);
+            cairo_line_to(cr, -215, 640);
+            cairo_curve_to(cr, -235, 380, -215, 40, -150, -110);
             cairo_close_path(cr);
             break;
         default:  // 13: side ponytail over the left, curly
@@ -1107,9 +1108,8 @@ void drawHairFront(cairo_t* cr, int n) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, 0, -250, 70, 0, 2 * M_PI);
             for (int s : {-1, 1}) {
-                lock(cr, s * 112.0, -80, s * 134.0, 10, 16, 8, s * 14.0);
-                lock(cr, s * 134.0, 0, s * 122.0, 70, 9, 6, s * -14.0);
-                lock(cr, s * 122.0, 64, s * 134.0, 120, 7, 2, s * 12.0);
+                lock(cr, s * 118.0, -70, s * 128.0, 40, 14, 7, s * 6.0);
+                lock(cr, s * 128.0, 36, s * 124.0, 110, 8, 2, s * -6.0);
             }
             y1 = 120;
             break;
