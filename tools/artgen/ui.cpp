@@ -369,7 +369,52 @@ void registerUi(std::vector<Job>& jobs) {
             Surf s(kCanvasW, kCanvasH);
             Ctx c(s);
             roomBackground(c, 0xFFA8D8, 0x9A60E0, 21);
-            // a stage circle for the doll (right) and a curtain (left)
+            // a spotlight on the doll (right)
+            cairo_new_path(c);
+            cairo_move_to(c, 500, 0);
+            cairo_line_to(c, 620, 0);
+            cairo_line_to(c, 790, 1000);
+            cairo_line_to(c, 330, 1000);
+            cairo_close_path(c);
+            cairo_pattern_t* sg = cairo_pattern_create_linear(0, 0, 0, 1000);
+            cairo_pattern_add_color_stop_rgba(sg, 0, 1, 1, 1, 0.32);
+            cairo_pattern_add_color_stop_rgba(sg, 1, 1, 1, 1, 0.05);
+            cairo_set_source(c, sg);
+            cairo_fill(c);
+            cairo_pattern_destroy(sg);
+            // curtains at both edges, with a valance
+            for (int side : {0, 1}) {
+                cairo_new_path(c);
+                double x0 = side ? 768 : 0, dir = side ? -1 : 1;
+                cairo_move_to(c, x0, 0);
+                cairo_line_to(c, x0 + dir * 110, 0);
+                cairo_curve_to(c, x0 + dir * 70, 300, x0 + dir * 20, 420, x0 + dir * 60, 620);
+                cairo_curve_to(c, x0 + dir * 30, 780, x0 + dir * 20, 900, x0 + dir * 40, 1024);
+                cairo_line_to(c, x0, 1024);
+                cairo_close_path(c);
+                shade(c, hex(0xC0308A), 0, 1024, 3, 0.3);
+                for (int k = 1; k < 4; ++k) {
+                    cairo_move_to(c, x0 + dir * 26 * k, 0);
+                    cairo_curve_to(c, x0 + dir * 22 * k, 300, x0 + dir * 8 * k, 600, x0 + dir * 10 * k, 1024);
+                    set(c, alpha(darken(hex(0xC0308A), 0.35), 0.45));
+                    cairo_set_line_width(c, 3);
+                    cairo_stroke(c);
+                }
+                cairo_new_path(c);
+                cairo_arc(c, x0 + dir * 60, 620, 12, 0, 2 * M_PI);
+                shadeRadial(c, pal::gold, x0 + dir * 60, 620, 12, 1.5);
+            }
+            cairo_new_path(c);
+            cairo_move_to(c, 0, 0);
+            cairo_line_to(c, 768, 0);
+            cairo_line_to(c, 768, 40);
+            for (int k = 0; k < 8; ++k) {
+                double xa = 768 - k * 96.0;
+                cairo_curve_to(c, xa - 20, 80, xa - 76, 80, xa - 96, 40);
+            }
+            cairo_close_path(c);
+            shade(c, hex(0xD0409A), 0, 80, 3, 0.3);
+            // a stage circle for the doll
             softShadow(c, 560, 1000, 230, 40, 0.35);
             cairo_new_path(c);
             ellipse(c, 560, 1000, 220, 36);
