@@ -39,13 +39,19 @@ void TimedAction::step(float dt) {
     if (dt < 0) dt = 0;
     elapsed_ += dt;
     firstStep_ = false;
-    float t = duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f;
-    update(t);
+    update(progress());
+}
+
+bool TimedAction::isDone() const { return !firstStep_ && elapsed_ >= duration_ - kTimeSlack; }
+
+float TimedAction::progress() const {
+    if (duration_ <= 0 || elapsed_ >= duration_ - kTimeSlack) return 1.0f;
+    return float(elapsed_ / duration_);
 }
 
 float TimedAction::leftover() const {
     if (!isDone()) return 0;
-    return std::max(0.0f, elapsed_ - duration_);
+    return float(std::max(0.0, elapsed_ - duration_));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -83,9 +89,9 @@ float elasticOut(float t, float period) {
 }
 float elasticInOut(float t, float period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
-    if (period <= 0) period = 0.3f;
-    // The in-out form stretches the period by 1.5 so each half swings as far as the one-sided forms.
-    const float p = period * 1.5f;
+    // With no period given, the in-out form swings with 0.3 x 1.5, so each half reaches as far as
+    // the one-sided forms do with 0.3; a given period is used as it is.
+    const float p = period > 0 ? period : 0.3f * 1.5f;
     const float s = p / 4;
     t = t * 2 - 1;
     if (t < 0) return -0.5f * std::pow(2.0f, 10 * t) * std::sin((t - s) * 2 * kPi / p);

@@ -53,13 +53,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    Node* n = new (std::nothrow) Node();
-    if (n && n->init()) {
-        n->autorelease();
-        return n;
-    }
-    if (n) n->release();
-    return nullptr;
+    return adoptCreated(new (std::nothrow) Node(), [](Node& n) { return n.init(); });
 }
 
 // ---- tree ----
@@ -347,8 +341,7 @@ void Node::tickTimers(float dt) {
     std::vector<uint64_t> due;
     for (Timer& t : timers_) {
         t.elapsed += dt;
-        // A hair of tolerance: 120 float steps of 1/60 s must reach 2.0 s on the 120th.
-        if (t.elapsed >= t.delay - 1e-6) due.push_back(t.id);
+        if (t.elapsed >= t.delay - kTimeSlack) due.push_back(t.id);
     }
     for (uint64_t id : due) {
         auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });

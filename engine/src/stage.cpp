@@ -15,7 +15,7 @@ namespace engine {
 struct Stage::Fade {
     Scene* from = nullptr;  // retained until the fade ends
     float duration = 0;
-    float elapsed = 0;
+    double elapsed = 0;  // a sum of float steps; compared with kTimeSlack
 };
 
 Stage& Stage::instance() {
@@ -45,7 +45,7 @@ void Stage::advance(float dt) {
     if (current) current->tick(dt);
     if (fade && fadeSerial_ == serial) {
         fade->elapsed += dt;
-        if (fade->elapsed >= fade->duration) finishFade();
+        if (fade->elapsed >= fade->duration - kTimeSlack) finishFade();
     }
     current.reset();
     outgoing.reset();
@@ -54,10 +54,10 @@ void Stage::advance(float dt) {
 
 uint8_t Stage::fadeAlpha() const {
     if (!fade_ || fade_->duration <= 0) return 0;
-    const float half = fade_->duration * 0.5f;
-    float a = fade_->elapsed < half ? fade_->elapsed / half : (fade_->duration - fade_->elapsed) / half;
-    a = std::min(1.0f, std::max(0.0f, a));
-    return uint8_t(std::lround(a * 255.0f));
+    const double half = fade_->duration * 0.5;
+    double a = fade_->elapsed < half ? fade_->elapsed / half : (fade_->duration - fade_->elapsed) / half;
+    a = std::min(1.0, std::max(0.0, a));
+    return uint8_t(std::lround(a * 255.0));
 }
 
 FrameStats Stage::render() {
@@ -65,7 +65,7 @@ FrameStats Stage::render() {
     queue_.beginFrame(w, h);
     // First half of a fade shows the old scene darkening, the second the new one brightening.
     Scene* shown = scene_;
-    if (fade_ && fade_->elapsed < fade_->duration * 0.5f) shown = fade_->from;
+    if (fade_ && fade_->elapsed < fade_->duration * 0.5 - kTimeSlack) shown = fade_->from;
     RefPtr<Scene> hold(shown);
     if (shown) shown->visit(queue_, Transform::identity());
     if (fade_) {

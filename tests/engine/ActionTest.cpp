@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 
 // Reference values computed offline from the textbook formulas (back overshoot 1.70158, in-out
-// overshoot x 1.525, elastic in-out period x 1.5).
+// overshoot x 1.525, elastic in-out with the period given, or 0.3 x 1.5 when none is).
 struct EaseRow {
     const char* name;
     std::function<float(float)> f;
@@ -35,6 +35,8 @@ TEST(Easing, MatchesReferenceValuesAndEndpoints) {
         {"elasticOut 0.5", [](float t) { return ease::elasticOut(t, 0.5f); },
          {0.8454915f, 1.1767767f, 0.96875f, 1.0055243f, 0.9993965f}},
         {"elasticInOut 0.3", [](float t) { return ease::elasticInOut(t, 0.3f); },
+         {-0.0009766f, -0.0078125f, 0.5f, 1.0078125f, 1.0009766f}},
+        {"elasticInOut default", [](float t) { return ease::elasticInOut(t, 0); },
          {0.0003392f, 0.0119694f, 0.5f, 0.9880306f, 0.9996608f}},
         {"decelerate 2", [](float t) { return ease::decelerate(t, 2); }, {0.19f, 0.4375f, 0.75f, 0.9375f, 0.99f}},
         {"decelerate 3", [](float t) { return ease::decelerate(t, 3); }, {0.271f, 0.578125f, 0.875f, 0.984375f, 0.999f}},
@@ -313,6 +315,33 @@ TEST_F(ActionStageTest, RemoveSelfTakesTheNodeOffAtTheRightTime) {
     EXPECT_EQ(scene->children().size(), 1u);
     frames(2);
     EXPECT_TRUE(scene->children().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Sixty float steps of 1/60 s add up to a hair under 1.0; whatever runs for a whole number of
+// seconds must still end on the frame that reaches it, never one frame late.
+TEST_F(ActionStageTest, WholeSecondsEndOnTheirFrameAtSixtyFramesASecond) {
+    for (float d : {0.5f, 1.0f, 2.0f, 3.0f, 0.3f}) {
+        SCOPED_TRACE(d);
+        const int due = int(std::lround(d * 60));
+        bool called = false, timed = false;
+        node->setPosition(0, 0);
+        node->run(actions::moveBy(d, Vec2(60, 0)));
+        node->run(actions::sequence({actions::delay(d), actions::call([&] { called = true; })}));
+        node->callOnce([&](float) { timed = true; }, d, "t");
+        frames(due - 1);
+        EXPECT_EQ(node->runningActionCount(), 2u);
+        EXPECT_FALSE(called);
+        EXPECT_FALSE(timed);
+        frames(1);
+        EXPECT_EQ(node->runningActionCount(), 0u);
+        EXPECT_TRUE(called);
+        EXPECT_TRUE(timed);
+        EXPECT_FLOAT_EQ(node->position().x, 60);
+    }
 }
 
 }  // namespace

@@ -100,6 +100,22 @@ TEST_F(StageTest, FadeDarkensTheOldSceneThenBrightensTheNewOne) {
     EXPECT_EQ(g_events, std::vector<std::string>({"a enter", "b enter", "a leave", "a destroyed"}));
 }
 
+// The host's real step is a float 1/60 s, whose sums fall a hair short of whole seconds: a one-
+// second fade still turns at frame 30 and ends at frame 60.
+TEST_F(StageTest, OneSecondFadeAtSixtyFramesASecondEndsOnItsSixtiethFrame) {
+    stage().runScene(TracedScene::make("a"));
+    stage().replaceScene(TracedScene::make("b"), 1.0f);
+    frames(29);
+    EXPECT_EQ(backend.drawnNames(), std::vector<std::string>({"a", ""}));
+    frames(1);
+    EXPECT_EQ(backend.drawnNames(), std::vector<std::string>({"b", ""}));
+    frames(29);
+    EXPECT_TRUE(stage().isFading());
+    frames(1);
+    EXPECT_FALSE(stage().isFading());
+    EXPECT_EQ(g_events, std::vector<std::string>({"a enter", "b enter", "a leave", "a destroyed"}));
+}
+
 TEST_F(StageTest, InputIsDroppedDuringTheFadeOnly) {
     TracedScene* a = TracedScene::make("a");
     stage().runScene(a);

@@ -46,18 +46,21 @@ protected:
 class TimedAction : public Action {
 public:
     float duration() const { return duration_; }
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return float(elapsed_); }
     void start(Node* target) override;
     void step(float dt) override;
     // Done once stepped to its end (an instant action after its first step).
-    bool isDone() const override { return !firstStep_ && elapsed_ >= duration_; }
+    bool isDone() const override;
     // Seconds of the last step beyond the end, once done (0 before): sequences and repeats hand
     // it to what follows so that long runs keep exact time.
     virtual float leftover() const;
     virtual void update(float t) = 0;
 
 protected:
-    float duration_ = 0, elapsed_ = 0;
+    // The eased-to-be fraction of the duration reached so far (1 once done).
+    float progress() const;
+    float duration_ = 0;
+    double elapsed_ = 0;  // double: long runs of float frame steps must not drift
     bool firstStep_ = true;
 };
 
@@ -98,8 +101,8 @@ TimedAction* sequence(const std::vector<TimedAction*>& parts);
 TimedAction* spawn(std::initializer_list<TimedAction*> parts);
 // Repeats forever; never done.
 Action* repeatForever(TimedAction* inner);
-// Easing wrappers: same duration, eased time. elasticInOut stretches the period by 1.5 (the usual
-// in-out form), so easeElasticInOut(a, 0.3f) swings with 0.45.
+// Easing wrappers: same duration, eased time. The elastic ones swing with the period given; a
+// period of 0 or less means the default (0.3 out, 0.45 in-out).
 TimedAction* easeBackIn(TimedAction* inner);
 TimedAction* easeBackOut(TimedAction* inner);
 TimedAction* easeBackInOut(TimedAction* inner);

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// Slack, in seconds, when a sum of float frame steps is compared with a deadline: sixty steps of
+// 1/60 s fall a hair short of 1.0, and that must not cost a frame. Far below any frame step.
+constexpr double kTimeSlack = 1e-5;
+
 // A point or a vector.
 struct Vec2 {
     float x = 0, y = 0;
