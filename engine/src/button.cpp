@@ -9,13 +9,8 @@
 namespace engine {
 
 Button* Button::create(const std::string& normalFile, const std::string& pressedFile, const std::string& disabledFile) {
-    Button* b = new (std::nothrow) Button();
-    if (b && b->init(normalFile, pressedFile, disabledFile)) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return adoptCreated(new (std::nothrow) Button(),
+                        [&](Button& b) { return b.init(normalFile, pressedFile, disabledFile); });
 }
 
 bool Button::init() { return init("", "", ""); }

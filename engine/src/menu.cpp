@@ -29,14 +29,10 @@ bool MenuItem::containsWindowPoint(Vec2 p) const { return widget::hitsContent(th
 
 ImageItem* ImageItem::create(const std::string& normalFile, const std::string& selectedFile,
                              const std::string& disabledFile, Callback cb) {
-    ImageItem* item = new (std::nothrow) ImageItem();
-    if (item && item->init(normalFile, selectedFile, disabledFile)) {
-        item->setCallback(std::move(cb));
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    ImageItem* item = adoptCreated(new (std::nothrow) ImageItem(),
+                                   [&](ImageItem& i) { return i.init(normalFile, selectedFile, disabledFile); });
+    if (item) item->setCallback(std::move(cb));
+    return item;
 }
 
 bool ImageItem::init() { return init("", "", ""); }
@@ -78,14 +74,9 @@ void ImageItem::unselected() {
 // ---- ToggleItem ----
 
 ToggleItem* ToggleItem::create(const std::vector<MenuItem*>& items, Callback cb) {
-    ToggleItem* t = new (std::nothrow) ToggleItem();
-    if (t && t->init(items)) {
-        t->setCallback(std::move(cb));
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    ToggleItem* t = adoptCreated(new (std::nothrow) ToggleItem(), [&](ToggleItem& i) { return i.init(items); });
+    if (t) t->setCallback(std::move(cb));
+    return t;
 }
 
 bool ToggleItem::init() { return init({}); }
@@ -151,13 +142,7 @@ void ToggleItem::unselected() {
 // ---- Menu ----
 
 Menu* Menu::create(const std::vector<MenuItem*>& items) {
-    Menu* m = new (std::nothrow) Menu();
-    if (m && m->init(items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return adoptCreated(new (std::nothrow) Menu(), [&](Menu& m) { return m.init(items); });
 }
 
 bool Menu::init() { return init({}); }

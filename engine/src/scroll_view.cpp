@@ -18,13 +18,7 @@ constexpr float kStopSpeed = 10.0f;
 }  // namespace
 
 ScrollView* ScrollView::create(Size viewSize) {
-    ScrollView* v = new (std::nothrow) ScrollView();
-    if (v && v->init(viewSize)) {
-        v->autorelease();
-        return v;
-    }
-    delete v;
-    return nullptr;
+    return adoptCreated(new (std::nothrow) ScrollView(), [&](ScrollView& v) { return v.init(viewSize); });
 }
 
 bool ScrollView::init() { return init(Size(0, 0)); }

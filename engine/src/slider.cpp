@@ -12,13 +12,9 @@ namespace engine {
 
 Slider* Slider::create(const std::string& barFile, const std::string& knobNormalFile, const std::string& knobPressedFile,
                        const std::string& knobDisabledFile, const std::string& progressFile) {
-    Slider* s = new (std::nothrow) Slider();
-    if (s && s->init(barFile, knobNormalFile, knobPressedFile, knobDisabledFile, progressFile)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return adoptCreated(new (std::nothrow) Slider(), [&](Slider& s) {
+        return s.init(barFile, knobNormalFile, knobPressedFile, knobDisabledFile, progressFile);
+    });
 }
 
 bool Slider::init() { return init("", "", "", "", ""); }

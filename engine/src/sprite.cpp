@@ -8,13 +8,7 @@ namespace engine {
 
 
 Sprite* Sprite::createEmpty() {
-    Sprite* s = new (std::nothrow) Sprite();
-    if (s && s->init()) {
-        s->autorelease();
-        return s;
-    }
-    if (s) s->release();
-    return nullptr;
+    return adoptCreated(new (std::nothrow) Sprite(), [](Sprite& s) { return s.init(); });
 }
 
 Sprite* Sprite::create(const std::string& file) {

@@ -50,17 +50,24 @@ private:
     std::vector<Ref*> objects_;
 };
 
-// Allocates T, runs `init(args...)`, autoreleases it; nullptr (and nothing leaked) when init fails.
-template <class T, class... Args>
-T* makeAutoreleased(Args&&... args) {
-    T* obj = new (std::nothrow) T();
-    if (obj && obj->init(std::forward<Args>(args)...)) {
+// Finishes a create(): runs `init(*obj)` on a freshly allocated object and autoreleases it;
+// nullptr (and nothing leaked) when allocation or init fails. For classes whose constructor is
+// protected, so that their own create() allocates and this does the rest.
+template <class T, class Init>
+T* adoptCreated(T* obj, Init&& init) {
+    if (obj && init(*obj)) {
         obj->autorelease();
         return obj;
     }
     // Through release(): destructors of Ref types are protected.
     if (obj) obj->release();
     return nullptr;
+}
+
+// Allocates T, runs `init(args...)`, autoreleases it; nullptr (and nothing leaked) when init fails.
+template <class T, class... Args>
+T* makeAutoreleased(Args&&... args) {
+    return adoptCreated(new (std::nothrow) T(), [&](T& obj) { return obj.init(std::forward<Args>(args)...); });
 }
 
 // A strong pointer: retains what it holds, releases it when reset or destroyed.
