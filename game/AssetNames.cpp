@@ -63,13 +63,13 @@ std::vector<Pattern> build() {
     const char* ES = kSheetEyeShadows;
     const char* DU = kSheetDressup;
     std::vector<Pattern> t = {
-        // Part 1.1: launch and splash
+        // launch and splash
         file("sheet.makeup", kSheetMakeup),
         file("sheet.makeupBtn", kSheetMakeupBtn),
         file("sheet.eyeShadows", kSheetEyeShadows),
         file("sheet.dressup", kSheetDressup),
         file("splash", "SplashAndroid.png"),
-        // Part 1.2: main menu
+        // main menu
         file("menu.background", "default_bg-01.jpg"),
         file("title", "default_title.png"),
         file("menu.doll", "default_char.png"),
@@ -86,13 +86,13 @@ std::vector<Pattern> build() {
         file("sound.music", "glimmer_loft.mp3"),
         file("sound.click", "btn_click.mp3"),
         file("sound.clickMain", "btn_click_main.mp3"),
-        // Part 1.3: option screen
+        // option screen
         file("option.background", "option_screen_1-01.jpg"),
         file("particles.optionGlitter", "option_screen.plist"),
         file("option.dressup", "btn_option_dressup.png"),
         file("option.makeup", "btn_option_makeup.png"),
         file("option.home", "btn_option_home.png"),
-        // Part 3.2: make-up scene
+        // make-up scene
         file("makeup.background", kMakeupBackground),
         file("makeup.body", kMakeupBody),
         file("makeup.cloth", kMakeupCloth),
@@ -148,11 +148,11 @@ std::vector<Pattern> build() {
         file("makeup.thumbLipGloss", kThumbLipGloss, range(1, kLipGlosses)),
         file("makeup.thumbEarring", kThumbEarring, range(0, kEarrings)),
         file("makeup.thumbNecklace", kThumbNecklace, range(0, kNecklaces)),
-        // Part 3.6
+        // make-up effects
         file("particles.move", "MoveParticle.plist"),
         file("particles.sparkling", "Sparkling.plist"),
         file("sound.particle", "particle.mp3"),
-        // Part 4.1: dress-up scene
+        // dress-up scene
         file("dressup.background", kBackground, range(1, kBackgrounds)),
         file("dressup.body", kDressupBody),
         frame(DU, "dressup.handItemBack", kHandItemBack),
@@ -203,13 +203,13 @@ std::vector<Pattern> build() {
         file("dressup.thumbNecklace", kThumbNecklace, range(0, kNecklaces)),
         file("dressup.thumbBackground", kThumbBackground, range(1, kBackgrounds)),
         file("dressup.thumbBottom", kThumbBottom, range(1, kBottoms)),
-        // Part 4.5
+        // dress-up effects
         file("particles.sparklingDress", "SparklingDress.plist"),
         file("particles.sparklingBg", "SparklingBg.plist"),
-        // Part 5.2: hue slider
+        // hue slider
         file("slider.bar", "hue_slider.png"),
         file("slider.knob", "hue_slider_scroll_btn_normal.png"),
-        // Part 5.3: in-scene menu
+        // in-scene menu
         file("menuItem.settings", "btn_game_settings_normal.png"),
         file("menuItem.home", "btn_game_menu_normal.png"),
         file("menuItem.musicOn", "btn_game_music_on_normal.png"),

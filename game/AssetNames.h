@@ -10,7 +10,7 @@
 
 namespace glimmer::assets {
 
-// ---- sprite sheets (files). The first three are loaded at launch (Part 1.1), in this order.
+// ---- sprite sheets (files). The first three are loaded at launch, in this order.
 inline constexpr const char* kSheetMakeup = "ZephyneMakeUp.plist";
 inline constexpr const char* kSheetMakeupBtn = "ZephyneMakeupBtn.plist";
 inline constexpr const char* kSheetEyeShadows = "EyeShadows.plist";
