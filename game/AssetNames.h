@@ -16,7 +16,7 @@ inline constexpr const char* kSheetMakeupBtn = "ZephyneMakeupBtn.plist";
 inline constexpr const char* kSheetEyeShadows = "EyeShadows.plist";
 inline constexpr const char* kSheetDressup = "DressupZephyne.plist";  // loaded by the dress-up scene
 
-// ---- item ranges (Part 3.1 and the thumbnail tables of Parts 3.2 and 4.1)
+// ---- item ranges (the look state and the thumbnail tables of both scenes)
 inline constexpr int kHairStyles = 15;
 inline constexpr int kHairWithBack[] = {3, 5, 7, 9, 12, 13};
 inline constexpr int kLensColours = 5;
@@ -39,14 +39,14 @@ inline constexpr int kBracelets = 15;
 inline constexpr int kHandItems = 10;
 inline constexpr int kHandItemWithBack = 1;  // only hand-held item 1 has a back layer
 inline constexpr int kBackgrounds = 10;
-// Bracelets whose sparkle burst (and art) sit at the doll's left wrist (Part 4.5).
+// Bracelets whose sparkle burst (and art) sit at the doll's left wrist.
 inline constexpr int kBraceletsLeft[] = {3, 6, 7, 10, 11, 13};
 
 bool hairHasBack(int hairNo);
 bool braceletOnLeft(int braceletNo);
 
 // ---- name patterns (printf style). Frames are in the sheet named in the table below.
-// Make-up scene (Part 3.2)
+// Make-up scene
 inline constexpr const char* kMakeupBackground = "background_2.jpg";
 inline constexpr const char* kMakeupBody = "default_makeup_char.png";
 inline constexpr const char* kMakeupCloth = "default_makeup_cloth.png";
@@ -97,7 +97,7 @@ inline constexpr const char* kThumbLipGloss = "thumb_lipgloss (%d).png";
 inline constexpr const char* kThumbEarring = "thumb_earring_ (%d).png";          // 0..15, both scenes
 inline constexpr const char* kThumbNecklace = "thumb_necklace (%d).png";         // 0..15, both scenes
 
-// Dress-up scene (Part 4.1)
+// Dress-up scene
 inline constexpr const char* kBackground = "background_%d.jpg";                  // file
 inline constexpr const char* kDressupBody = "default_dressup_char.png";
 inline constexpr const char* kDress = "dress_%d.png";                            // file

@@ -223,14 +223,14 @@ void writeContactSheet(Output& o, const std::string& path) {
         [&](cairo_t* cc) { optionScreen(o, cc); },
         [&](cairo_t* cc) {
             makeupScene(o, cc, mk);
-            // face points of Part 3.6 (body coordinates = design coordinates here)
+            // the make-up face points (body coordinates = design coordinates here)
             for (auto p : {std::pair<double, double>{402, 697}, {424, 630}, {428, 658}, {311, 515}, {395, 515},
                            {291, 571}, {537, 571}, {343, 256}})
                 marker(cc, p.first, p.second);
         },
         [&](cairo_t* cc) {
             dressupScene(o, cc, du);
-            // burst positions of Part 4.5 with sx = sy = 1 and I5 = 11
+            // the dress-up burst positions with sx = sy = 1 and I5 = 11
             for (auto p : {std::pair<double, double>{375, 197.5}, {280, 542}, {537, 553}, {391, 839},
                            {355.5, 785.5}, {449, 785.5}, {586, 570}, {401.5, 711}})
                 marker(cc, p.first, p.second);

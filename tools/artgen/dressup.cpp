@@ -14,7 +14,7 @@ struct P {
 
 constexpr double CX = 402.25;
 
-// Key points of the figure (canvas, y down). Burst positions of Part 4.5 fall on them.
+// Key points of the figure (canvas, y down). The dress-up bursts fall on them.
 const P kShoulderL{CX - 54, 336}, kElbowL{314, 408}, kWristL{280, 482}, kHandL{271, 500};
 const P kShoulderR{CX + 54, 336}, kElbowR{498, 404}, kWristR{537, 471}, kHandR{548, 488};
 const P kFootL{CX - 27, 826}, kFootR{CX + 27, 826};
