@@ -201,52 +201,54 @@ bool Host::finished() const { return closed_ || engine::Stage::instance().hasEnd
 
 void Host::pollWindow() {
     if (!surface_->sdl || options_.headless) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleWindowEvent(e);
+}
+
+void Host::handleWindowEvent(const SDL_Event& e) {
     auto& events = engine::Stage::instance().events();
-    const engine::Size px = engine::Stage::instance().windowSize();
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(surface_->sdl->window(), &ww, &wh);
-    if (ww <= 0 || wh <= 0) ww = int(px.width), wh = int(px.height);
     // Mouse positions are in window points, top-left origin; the game wants pixels from the bottom.
     auto toPixels = [&](int x, int y) {
+        const engine::Size px = engine::Stage::instance().windowSize();
+        int ww = 0, wh = 0;
+        if (surface_->sdl) SDL_GetWindowSize(surface_->sdl->window(), &ww, &wh);
+        if (ww <= 0 || wh <= 0) ww = int(px.width), wh = int(px.height);
         return engine::Vec2(x * px.width / ww, px.height - y * px.height / wh);
     };
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT: closed_ = true; break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-                    mouseDown_ = true;
-                    events.touchBegan(0, toPixels(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (mouseDown_) events.touchMoved(0, toPixels(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                    mouseDown_ = false;
-                    events.touchEnded(0, toPixels(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                SDL_Keycode k = e.key.keysym.sym;
-                bool back = k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
-                if (!back || e.key.repeat) break;
-                if (e.type == SDL_KEYDOWN) events.keyPressed(engine::KeyCode::Back);
-                else events.keyReleased(engine::KeyCode::Back);
-                break;
+    switch (e.type) {
+        case SDL_QUIT: closed_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                events.touchBegan(0, toPixels(e.button.x, e.button.y));
             }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
-                else if (e.window.event == SDL_WINDOWEVENT_RESTORED) foreground();
-                break;
-            case SDL_APP_WILLENTERBACKGROUND: background(); break;
-            case SDL_APP_DIDENTERFOREGROUND: foreground(); break;
-            default: break;
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) events.touchMoved(0, toPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                events.touchEnded(0, toPixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Keycode k = e.key.keysym.sym;
+            bool back = k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
+            if (!back || e.key.repeat) break;
+            if (e.type == SDL_KEYDOWN) events.keyPressed(engine::KeyCode::Back);
+            else events.keyReleased(engine::KeyCode::Back);
+            break;
         }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) foreground();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: background(); break;
+        case SDL_APP_DIDENTERFOREGROUND: foreground(); break;
+        default: break;
     }
 }
 

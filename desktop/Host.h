@@ -15,6 +15,8 @@
 #include "PlatformServices.h"
 #include "engine/engine.h"
 
+union SDL_Event;
+
 namespace host {
 
 class Host : public engine::SurfaceHost {
@@ -53,6 +55,11 @@ public:
     void createView(const char* title) override;
 
     const Options& options() const { return options_; }
+
+    // Turns one window event into game input: the left mouse button as touch 0 (window points to
+    // pixels, origin bottom left), Escape or Backspace as the back key, closing, minimising and
+    // restoring. Key repeats and other keys are ignored. `event` is an SDL_Event.
+    void handleWindowEvent(const SDL_Event& event);
 
 private:
     bool openSurface(std::string& error);

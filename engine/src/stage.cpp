@@ -84,12 +84,22 @@ FrameStats Stage::render() {
         queue_.clear();
     }
     lastStats_ = stats;
+    if (statsShown_) logStats();
     hold.reset();
     std::vector<std::function<void()>> callbacks;
     callbacks.swap(afterFrame_);
     for (auto& fn : callbacks)
         if (fn) fn();
     return stats;
+}
+
+void Stage::logStats() {
+    const uint64_t perSecond = frameInterval_ > 0 ? uint64_t(std::lround(1.0 / frameInterval_)) : 60;
+    // Once per second of frames; a frame drawn twice (a screenshot) logs once.
+    if (frames_ == 0 || frames_ % std::max<uint64_t>(1, perSecond) != 0 || frames_ == statsLoggedAt_) return;
+    statsLoggedAt_ = frames_;
+    logLine("frame %llu: %zu draw calls, %zu quads", static_cast<unsigned long long>(frames_), lastStats_.drawCalls,
+            lastStats_.quads);
 }
 
 void Stage::afterNextFrame(std::function<void()> fn) {
@@ -203,6 +213,7 @@ void Stage::shutdown() {
     ReviewPrompt::instance().reset();
     gameTime_ = 0;
     frames_ = 0;
+    statsLoggedAt_ = 0;
     lastStats_ = FrameStats();
     frameInterval_ = 1.0f / 60.0f;
     statsShown_ = false;

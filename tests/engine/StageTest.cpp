@@ -116,6 +116,20 @@ TEST_F(StageTest, OneSecondFadeAtSixtyFramesASecondEndsOnItsSixtiethFrame) {
     EXPECT_EQ(g_events, std::vector<std::string>({"a enter", "b enter", "a leave", "a destroyed"}));
 }
 
+TEST_F(StageTest, FrameStatisticsAreLoggedOnceASecondOnlyWhileShown) {
+    stage().runScene(TracedScene::make("a"));
+    frames(120);
+    EXPECT_EQ(log.sink.count("draw calls"), 0u);
+    stage().setStatsShown(true);
+    frames(120);
+    stage().render();  // a second drawing of the same frame adds no line
+    ASSERT_EQ(log.sink.count("draw calls"), 2u);
+    EXPECT_TRUE(log.sink.contains("frame 240: 1 draw calls, 1 quads"));
+    stage().setStatsShown(false);
+    frames(120);
+    EXPECT_EQ(log.sink.count("draw calls"), 2u);
+}
+
 TEST_F(StageTest, InputIsDroppedDuringTheFadeOnly) {
     TracedScene* a = TracedScene::make("a");
     stage().runScene(a);

@@ -37,6 +37,8 @@ public:
     // ---- loop ----
     void setFrameInterval(float seconds) { frameInterval_ = seconds; }
     float frameInterval() const { return frameInterval_; }
+    // Frame statistics: while on, a log line with the draw calls and quads of the frame drawn
+    // once a second of game time (the engine has no text to show them on screen). Off at start.
     void setStatsShown(bool on) { statsShown_ = on; }
     bool statsShown() const { return statsShown_; }
     // Advances game time by dt: per-frame updates, timers, actions, the fade; drains the
@@ -94,6 +96,7 @@ private:
     bool statsShown_ = false, looping_ = true, ended_ = false;
     double gameTime_ = 0;
     uint64_t frames_ = 0;
+    uint64_t statsLoggedAt_ = 0;  // frame of the last statistics line
     FrameStats lastStats_;
     Scene* scene_ = nullptr;  // retained
     std::unique_ptr<Fade> fade_;
@@ -106,6 +109,7 @@ private:
     RenderQueue queue_;
     std::vector<std::function<void()>> afterFrame_;
     void finishFade();
+    void logStats();
 };
 
 }  // namespace engine
