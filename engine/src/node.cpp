@@ -304,6 +304,7 @@ void Node::callOnce(std::function<void(float)> fn, float delay, const std::strin
             t.delay = delay;
             t.elapsed = 0;
             t.id = ++g_timerId;
+            t.frame = Stage::instance().frameCount();
             return;
         }
     }
@@ -312,6 +313,7 @@ void Node::callOnce(std::function<void(float)> fn, float delay, const std::strin
     t.fn = std::move(fn);
     t.delay = delay;
     t.id = ++g_timerId;
+    t.frame = Stage::instance().frameCount();
     timers_.push_back(std::move(t));
 }
 
@@ -338,8 +340,12 @@ void Node::stopEverything() {
 void Node::tickTimers(float dt) {
     // Advance what was pending at the start of the step, then fire the due ones one by one;
     // a callback may schedule, reschedule or cancel calls, so each is looked up again by id.
+    // Calls scheduled during this frame's ticking (by an update or another node's call) wait
+    // for the next frame, as those scheduled between frames do.
+    const uint64_t now = Stage::instance().frameCount();
     std::vector<uint64_t> due;
     for (Timer& t : timers_) {
+        if (t.frame == now) continue;
         t.elapsed += dt;
         if (t.elapsed >= t.delay - kTimeSlack) due.push_back(t.id);
     }

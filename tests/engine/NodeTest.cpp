@@ -271,6 +271,29 @@ TEST_F(NodeStageTest, SchedulingAgainRestartsTheCount) {
     EXPECT_EQ(c->rings.size(), 1u);
 }
 
+// A call scheduled while the frame is being ticked counts from the next frame, wherever in the
+// tree it lands: on the node ticking now, on one ticked later, or from an update.
+TEST_F(NodeStageTest, CallsScheduledDuringAFrameCountFromTheNextOne) {
+    Clock* first = Clock::create();
+    Clock* later = Clock::create();
+    scene->addChild(first);
+    scene->addChild(later);
+    first->callOnce(
+        [&](float) {
+            first->callOnce(&Clock::ring, 0.5f);
+            later->callOnce(&Clock::ring, 0.5f);
+        },
+        1.0f, "go");
+    frames(60);
+    EXPECT_TRUE(later->isCallPending(&Clock::ring));
+    frames(29);
+    EXPECT_TRUE(first->rings.empty());
+    EXPECT_TRUE(later->rings.empty());
+    frames(1);
+    EXPECT_EQ(first->rings.size(), 1u);
+    EXPECT_EQ(later->rings.size(), 1u);
+}
+
 TEST_F(NodeStageTest, PausingDelaysOwnCallsButNotTheChildren) {
     Clock* parent = Clock::create();
     Clock* child = Clock::create();

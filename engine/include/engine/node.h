@@ -118,8 +118,9 @@ public:
 
     // ---- timers ----
     // Calls fn(elapsed) once, `delay` seconds of game time from now (counted only while the node is
-    // running and not paused). Scheduling the same key again while it is pending restarts its
-    // count with the new delay: one pending call per key.
+    // running and not paused; a call scheduled while a frame is ticked counts from the next frame).
+    // Scheduling the same key again while it is pending replaces it: the new function and delay,
+    // counted afresh. There is at most one pending call per key.
     void callOnce(std::function<void(float)> fn, float delay, const std::string& key);
     // The same with a member function of this node; the function pointer is the key.
     template <class T>
@@ -176,6 +177,7 @@ private:
         std::function<void(float)> fn;
         double delay = 0, elapsed = 0;  // double: thousands of 1/60 s steps must not drift a frame
         uint64_t id = 0;                // tells a rescheduled key from the call it replaced
+        uint64_t frame = 0;             // stage frame it was scheduled in; counts from the next
     };
     void sortChildren();
     void stopEverything();
