@@ -32,11 +32,7 @@ engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& fil
     return system;
 }
 
-void purgeTextures() {
-    auto& textures = engine::Stage::instance().textures();
-    textures.removeAll();
-    textures.removeUnused();
-}
+void purgeTextures() { engine::Stage::instance().textures().removeAll(); }
 
 engine::Vec2 touchInLayer(const engine::Node* layer, const engine::Touch* touch) {
     return layer->worldToLocal(touch->location());
