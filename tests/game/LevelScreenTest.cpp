@@ -2,6 +2,9 @@
 // second and a fade later, the back key ignored and the idle pulses.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "DressupView.h"
 #include "LevelScreen.h"
 #include "MainScreen.h"
@@ -149,6 +152,42 @@ TEST_F(LevelScreenTest, IdlePulsesComeBackToTheRestingScale) {
         SCOPED_TRACE(b.button->name());
         expectPulsesSettle(b.button, b.rest, 20.0f);
     }
+}
+
+TEST_F(LevelScreenTest, ChoicesPauseFourToNineSecondsAndHomeTwoToSix) {
+    for (uint64_t seed : {3u, 17u, 29u, 41u}) {
+        SCOPED_TRACE(seed);
+        stage().shutdown();
+        engine::Random::instance().seed(seed);
+        LevelScreen* s = start<LevelScreen>();
+        const auto starts =
+            swellStarts({{s->makeupButton, sx()}, {s->dressupButton, sx()}, {s->homeButton, sy()}}, 19.5f);
+        const float makeup = idlePause(starts[0], 4, 9), dressup = idlePause(starts[1], 4, 9);
+        idlePause(starts[2], 2, 6);
+        EXPECT_GT(std::abs(makeup - dressup), 0.05f);  // each button draws its own pause
+    }
+}
+
+TEST_F(LevelScreenTest, TextureCacheIsPurgedOnEntryAndBeforeTheChosenScene) {
+    // Both menu screens drop what the screen before them cached, then load their own.
+    stage().textures().add("background_2.jpg");
+    start<MainScreen>();
+    EXPECT_EQ(stage().textures().find("background_2.jpg"), nullptr);
+    EXPECT_NE(stage().textures().find("default_bg-01.jpg"), nullptr);
+
+    stage().shutdown();
+    stage().textures().add("default_bg-01.jpg");
+    LevelScreen* s = start<LevelScreen>();
+    EXPECT_EQ(stage().textures().find("default_bg-01.jpg"), nullptr);
+    EXPECT_NE(stage().textures().find("option_screen_1-01.jpg"), nullptr);
+
+    // The choice's timer purges before the next scene is built.
+    seconds(0.6f);
+    tapNode(s->dressupButton);
+    seconds(1.05f);
+    ASSERT_TRUE(stage().isFading());
+    EXPECT_EQ(stage().textures().find("option_screen_1-01.jpg"), nullptr);
+    EXPECT_EQ(stage().textures().find("btn_option_dressup.png"), nullptr);
 }
 
 }  // namespace

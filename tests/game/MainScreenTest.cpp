@@ -2,6 +2,9 @@
 // hand-over to the option screen and the back key.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "LevelScreen.h"
 #include "MainScreen.h"
 #include "MenuFixture.h"
@@ -61,6 +64,12 @@ TEST_P(MainScreenLayoutTest, ElementsInOrderWithTheirPlacesAndScales) {
     engine::Node* closed = m->doll->childByName("eyesClosed");
     ASSERT_NE(closed, nullptr);
     EXPECT_EQ(closed->position(), engine::Vec2(259, 512));
+    EXPECT_EQ(closed->localZOrder(), 1);
+    EXPECT_TRUE(m->eyesOpen->isVisible());
+    EXPECT_FALSE(closed->isVisible());
+
+    EXPECT_FLOAT_EQ(m->playButton->scaleX(), sy());
+    EXPECT_FLOAT_EQ(m->playButton->scaleY(), sy());
 
     EXPECT_EQ(m->playButton->position(), design(180, 470.306f));
     EXPECT_EQ(m->rateButton->position(), design(284, 61.101f));
@@ -84,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, MainScreenLayoutTest, testing::Values(Shape{76
                          });
 
 TEST_F(MainScreenTest, MusicStartsLoopingWhenTheMenuEnters) {
-    start<MainScreen>();
+    engine::Scene* scene = MainScreen::createScene();
+    EXPECT_EQ(audio.count(engine::AudioCall::PlayMusic), 0u);  // built, not yet on stage
+    stage().runScene(scene);
+    frames(1);
     ASSERT_EQ(audio.count(engine::AudioCall::PlayMusic), 1u);
     ASSERT_EQ(audio.calls.front().kind, engine::AudioCall::PlayMusic);
     EXPECT_TRUE(audio.calls.front().loop);
@@ -141,9 +153,12 @@ TEST_F(MainScreenTest, MoreAndRateActOnceForADoubleTap) {
             ASSERT_EQ(dialogs.calls.size(), 1u);
             EXPECT_EQ(dialogs.calls[0].kind, engine::DialogCall::Choice);
         }
-        // A later tap, once the pulse is over, acts again.
+        // A later tap, once the pulse is over, acts again; the prompt is forced past its own schedule.
         tapNode(button);
         EXPECT_EQ(audio.effectCount("btn_click.mp3"), 2u);
+        if (button == m->rateButton) {
+            EXPECT_EQ(engine::ReviewPrompt::instance().timesShown(), 2u);
+        }
     }
 }
 
@@ -221,6 +236,66 @@ TEST_F(MainScreenTest, PlayLeavesOnceAndIgnoresInputUntilTheOptionScreen) {
     EXPECT_NE(current<LevelScreen>(), nullptr);
     backKey();
     EXPECT_FALSE(stage().hasEnded());
+}
+
+TEST_F(MainScreenTest, PlayActsOnlyWhileFullyOpaque) {
+    MainScreen* m = idleMenu();
+    m->playButton->setOpacity(254);  // the pressed mark
+    tapNode(m->playButton);
+    EXPECT_EQ(audio.effectCount("btn_click_main.mp3"), 0u);
+    EXPECT_GT(stage().events().listenerCount(), 0u);
+    seconds(1.2f);
+    EXPECT_EQ(current<MainScreen>(), m);
+    EXPECT_FALSE(stage().isFading());
+}
+
+TEST_F(MainScreenTest, DollBreathesAndBlinksWhilePlaySpins) {
+    MainScreen* m = start<MainScreen>();  // one frame in
+    engine::Node* closed = m->doll->childByName("eyesClosed");
+    ASSERT_NE(closed, nullptr);
+    const float s = sy();
+    int done = 1;
+    auto at = [&](int frame) {  // on to the given frame since the menu started
+        frames(frame - done);
+        done = frame;
+    };
+
+    at(60);  // halfway through Play's first turn: a circular ease-in is still slow
+    EXPECT_GT(m->playButton->rotation(), 20.0f);
+    EXPECT_LT(m->playButton->rotation(), 200.0f);
+    at(90);  // 1.5 s: the breath is at its lowest, only the height gave
+    EXPECT_FLOAT_EQ(m->doll->scaleX(), s);
+    EXPECT_NEAR(m->doll->scaleY(), 0.99f * s, 2e-4f * s);
+    at(91);
+    EXPECT_NEAR(m->playButton->rotation(), 720.0f, 1.0f);
+    at(153);  // 2.55 s: turned back and waiting
+    EXPECT_NEAR(m->playButton->rotation(), 0.0f, 1.0f);
+    at(174);
+    EXPECT_TRUE(m->eyesOpen->isVisible());
+    EXPECT_FALSE(closed->isVisible());
+    at(180);  // 3 s: breathed in again
+    EXPECT_NEAR(m->doll->scaleY(), s, 2e-4f * s);
+    at(186);  // 3.1 s: eyes shut for 0.2 s
+    EXPECT_FALSE(m->eyesOpen->isVisible());
+    EXPECT_TRUE(closed->isVisible());
+    at(198);
+    EXPECT_TRUE(m->eyesOpen->isVisible());
+    EXPECT_FALSE(closed->isVisible());
+}
+
+TEST_F(MainScreenTest, EachSmallButtonKeepsItsOwnPauseOfTwoToSixSeconds) {
+    for (uint64_t seed : {3u, 17u, 29u, 41u}) {
+        SCOPED_TRACE(seed);
+        stage().shutdown();
+        engine::Random::instance().seed(seed);
+        MainScreen* m = start<MainScreen>();
+        const auto starts =
+            swellStarts({{m->moreButton, m->sa}, {m->musicButton, m->sa}, {m->rateButton, m->sa}}, 13.5f);
+        const float more = idlePause(starts[0], 2, 6), music = idlePause(starts[1], 2, 6),
+                    rate = idlePause(starts[2], 2, 6);
+        // Each button draws its own pause.
+        EXPECT_FALSE(std::abs(more - music) < 0.05f && std::abs(music - rate) < 0.05f);
+    }
 }
 
 TEST_F(MainScreenTest, BackKeyEndsTheRunEvenDuringTheIntro) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameApp.h"
@@ -146,6 +147,37 @@ protected:
         EXPECT_GT(highest, 1.03f * rest);
         EXPECT_GE(pulses, 2);
         EXPECT_NEAR(button->scaleX(), rest, tolerance);
+    }
+
+    // Follows buttons (each with its resting scale) for `seconds` and returns, per button, the
+    // times since the call at which a swell above the resting scale began.
+    std::vector<std::vector<float>> swellStarts(const std::vector<std::pair<engine::Node*, float>>& buttons,
+                                                float seconds) {
+        std::vector<std::vector<float>> starts(buttons.size());
+        std::vector<bool> swelling(buttons.size(), false);
+        for (int i = 1; i <= int(seconds * 60); ++i) {
+            frames(1);
+            for (size_t b = 0; b < buttons.size(); ++b) {
+                const bool up = buttons[b].first->scaleX() > buttons[b].second * (1 + 1e-5f);
+                if (up && !swelling[b]) starts[b].push_back(float(i) / 60.0f);
+                swelling[b] = up;
+            }
+        }
+        return starts;
+    }
+    // One nudge cycle is 0.4 s of skew, the pause, 0.2 s of swell: the pause between the first two
+    // swells, checked to lie in [low, high) and to have come first after the skew alone.
+    float idlePause(const std::vector<float>& starts, float low, float high) {
+        const float frame = 1.0f / 60.0f;
+        if (starts.size() < 2) {
+            ADD_FAILURE() << "fewer than two swells";
+            return 0;
+        }
+        const float pause = starts[1] - starts[0] - 0.6f;
+        EXPECT_GE(pause, low - 2 * frame);
+        EXPECT_LT(pause, high + 2 * frame);
+        EXPECT_NEAR(starts[0], 0.4f + pause, 3 * frame) << "the first pause differs from the second";
+        return pause;
     }
 
     fs::path art;
