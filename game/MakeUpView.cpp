@@ -220,7 +220,6 @@ bool MakeUpView::init() {
     touches->began = [this](engine::Touch* t) { return onTouchBegan(t); };
     touches->moved = [this](engine::Touch* t) { onTouchMoved(t); };
     touches->ended = [this](engine::Touch* t) { onTouchEnded(t); };
-    touches->cancelled = [this](engine::Touch* t) { onTouchEnded(t); };
     stage.events().addTouchListener(touches, this);
 
     buildCatalogue();
@@ -251,7 +250,6 @@ bool MakeUpView::init() {
     hintHand->run(act::repeatForever(
         act::sequence({act::moveBy(1, Vec2(0, -100 * sy)), act::moveBy(1, Vec2(0, 100 * sy))})));
 
-    update(0);
     return true;
 }
 
@@ -382,8 +380,13 @@ void MakeUpView::buildPanels() {
     earringsButton = addToolButton(7, "earringsButton", "btn_makeup_earrings.png", 245.294f, 170.032f);
     necklaceButton = addToolButton(7, "necklaceButton", "btn_makeup_necklace.png", 510.807f, 189.269f);
 
-    // The next arrow covers the next-scene button until page 7 moves the arrow away.
-    nextSceneButton = addFile("nextSceneButton", "btn_game_next_normal.png", Vec2(723 * sx, 159 * sy), sy, 0);
+    // Page 7's next-scene button sits under the next arrow until page 7 moves the arrow away.
+    nextSceneButton = engine::Sprite::create("btn_game_next_normal.png");
+    if (!nextSceneButton) nextSceneButton = engine::Sprite::createEmpty();
+    nextSceneButton->setName("nextSceneButton");
+    nextSceneButton->setPosition(723 * sx, 159 * sy);
+    nextSceneButton->setScale(sy);
+    toolPages[7]->addChild(nextSceneButton);
     nextPageButton = addFile("nextPageButton", "btn_game_next_normal.png", Vec2(723 * sx, 159 * sy), sy, 0);
     prevPageButton = addFile("prevPageButton", "btn_game_next_normal.png", Vec2(45 * sx, 159 * sy), sy, 0);
     prevPageButton->setRotation(180);
@@ -467,13 +470,13 @@ void MakeUpView::update(float) {
 }
 
 void MakeUpView::stopToolPulses() {
-    for (int i = 1; i <= 5; ++i) fx::stopPulse(pencilButtons[i], sx, sy);
-    for (int f = 1; f <= 4; ++f) fx::stopPulse(mascaraButtons[f], sx, sy);
+    for (int i = 1; i <= 5; ++i) pencilButtons[i]->stopAllActions();
+    for (int f = 1; f <= 4; ++f) mascaraButtons[f]->stopAllActions();
 }
 
 void MakeUpView::turnPage(int direction) {
     const int next = currentPage + direction;
-    if (next < 1 || next > 7) return;
+    if (next < 0 || next > 8) return;  // never reached: the dimmed arrows stop at pages 1 and 7
     stopToolPulses();
     if (direction > 0) hintHand->setVisible(false);
     sidePanelLayer->setVisible(false);
@@ -530,13 +533,27 @@ void MakeUpView::openCategory(int category, bool showSlider, float storedPercent
     setInnerRows(rows);
 }
 
+std::string MakeUpView::applyKey(int category) { return fmt("ApplyItem/%d", category); }
+
+void MakeUpView::scheduleApply(int category) {
+    pendingCategory = category;
+    // One pending application per category: a pencil touched while a thumbnail's choice is on its
+    // way does not cancel that choice, and each lands with its own category.
+    callOnce(
+        [this, category](float dt) {
+            pendingCategory = category;
+            ApplyItem(dt);
+        },
+        0.5f, applyKey(category));
+}
+
 void MakeUpView::chooseItem(int category) {
     pendingCategory = category;
     if (category == 9 || category == 10)
         MoveItem(0);
     else
         MoveParticle(0);
-    callOnce(&MakeUpView::ApplyItem, 0.5f);
+    scheduleApply(category);
 }
 
 void MakeUpView::onOptionButtonCallback(engine::Button* sender) {
@@ -739,13 +756,11 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
     const Vec2 p = worldToLocal(touch->location());
 
     const bool arrowsIdle = nextPageButton->runningActionCount() == 0 && prevPageButton->runningActionCount() == 0;
-    if (arrowsIdle && nextPageButton->isVisible() && nextPageButton->opacity() > 199 &&
-        nextPageButton->boundingBox().contains(p))
+    if (arrowsIdle && nextPageButton->opacity() > 199 && nextPageButton->boundingBox().contains(p))
         turnPage(+1);
     const bool arrowsStillIdle =
         nextPageButton->runningActionCount() == 0 && prevPageButton->runningActionCount() == 0;
-    if (arrowsStillIdle && prevPageButton->isVisible() && prevPageButton->opacity() > 199 &&
-        prevPageButton->boundingBox().contains(p))
+    if (arrowsStillIdle && prevPageButton->opacity() > 199 && prevPageButton->boundingBox().contains(p))
         turnPage(-1);
 
     if (toolHit(hairButton, 1, p)) openCategory(1, true, Hairpercent, hairThumbs, 1, 15, 18);
@@ -753,7 +768,7 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
 
     for (int i = 1; i <= 5; ++i) {
         if (!toolHit(pencilButtons[i], 2, p)) continue;
-        for (int j = 1; j <= 5; ++j) fx::stopPulse(pencilButtons[j], sx, sy);
+        for (int j = 1; j <= 5; ++j) pencilButtons[j]->stopAllActions();
         fx::pulseForever(pencilButtons[i], 0.95f, sx, sy);
         hueSlider->setVisible(true);
         hueSlider->setPercent(int(EyebrowPercent));
@@ -764,15 +779,14 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
         fx::flyParticle(this, "MoveParticle.plist", pencilButtons[i]->position(), worldToLocal(facePoint({428, 658})),
                         0.5f, sx, sy)
             ->setName("moveParticle");
-        pendingCategory = 3;
-        callOnce(&MakeUpView::ApplyItem, 0.5f);
+        scheduleApply(3);
         break;
     }
 
     engine::Button** lashArrays[5] = {nullptr, lashThumbs1, lashThumbs2, lashThumbs3, lashThumbs4};
     for (int f = 1; f <= 4; ++f) {
         // Any touch reaching here ends the pulse of every brush it misses.
-        fx::stopPulse(mascaraButtons[f], sx, sy);
+        mascaraButtons[f]->stopAllActions();
         if (!toolHit(mascaraButtons[f], 3, p)) continue;
         fx::pulseForever(mascaraButtons[f], 0.95f, sx, sy);
         fx::playClick();
@@ -813,7 +827,7 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
         break;
     }
 
-    if (toolPages[7]->position().x == 0.0f && bottomPanel->isVisible() && nextSceneButton->boundingBox().contains(p)) {
+    if (toolHit(nextSceneButton, 7, p)) {
         fx::playClick();
         fx::pressPulse(nextSceneButton, 0.9f, sx, sy);
         auto& stage = engine::Stage::instance();
@@ -929,10 +943,7 @@ void MakeUpView::rubRemover(Vec2 p) {
             lashesOpen->setFrame("makeup_ela_1_1_open.png");
         }
         ToolCompleteParticle(0);
-        if (page == 2 || page == 3) {
-            for (int i = 1; i <= 5; ++i) pencilButtons[i]->stopAllActions();
-            for (int f = 1; f <= 4; ++f) mascaraButtons[f]->stopAllActions();
-        }
+        if (page == 2 || page == 3) stopToolPulses();
         isRemoverHeld = false;
         putSpongeBack(removerSponge, kRemoverDonePark);
         showRemoverButtons(true);

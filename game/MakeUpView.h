@@ -64,6 +64,8 @@ public:
     void MoveItem(float);
     // Ends the busy time after a thumbnail click.
     void ApplyEnable(float);
+    // The timer key of the pending application of `category`.
+    static std::string applyKey(int category);
 
     // ---- effects ----
     void MoveParticle(float);
@@ -152,8 +154,8 @@ public:
     // ---- state ----
     int currentPage = 1;
     int currentCategory = 1;
-    // The category of the choice whose application is pending; the application and its burst use
-    // it, so opening another category meanwhile cannot send the item elsewhere.
+    // The category of the choice being flown or applied; the application and its burst use it, so
+    // opening another category meanwhile cannot send the item elsewhere.
     int pendingCategory = 1;
     bool isApplying = false;
     bool isEyeGlowHeld = false, isCheekShineHeld = false, isRemoverHeld = false;
@@ -181,6 +183,8 @@ private:
     void setInnerRows(float rows);
     void turnPage(int direction);
     void chooseItem(int category);
+    // ApplyItem for `category` in 0.5 s.
+    void scheduleApply(int category);
     void stopToolPulses();
     void putSpongeBack(engine::Sprite* sponge, engine::Vec2 park);
     void showRemoverButtons(bool full);

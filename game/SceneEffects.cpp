@@ -39,9 +39,4 @@ void pulseForever(engine::Node* node, float factor, float sx, float sy) {
     node->run(act::repeatForever(pulseOnce(factor, sx, sy)));
 }
 
-void stopPulse(engine::Node* node, float sx, float sy) {
-    node->stopAllActions();
-    node->setScale(sx, sy);
-}
-
 }  // namespace scene_effects

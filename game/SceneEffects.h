@@ -32,8 +32,5 @@ engine::ParticleSystem* flyParticle(engine::Node* parent, const std::string& pli
 void pressPulse(engine::Node* node, float factor, float sx, float sy);
 // The same pulse, repeated until the node's actions are stopped.
 void pulseForever(engine::Node* node, float factor, float sx, float sy);
-// Stops a node's actions and puts its scale back to (sx, sy), so a pulse stopped half-way does
-// not leave the button shrunk.
-void stopPulse(engine::Node* node, float sx, float sy);
 
 }  // namespace scene_effects

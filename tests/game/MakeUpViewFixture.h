@@ -73,6 +73,12 @@ protected:
             seconds(1.1f);
         }
     }
+    // Whether an application of any category is waiting.
+    bool applicationPending() const {
+        for (int c = 1; c <= 10; ++c)
+            if (view->isCallPending(MakeUpView::applyKey(c))) return true;
+        return false;
+    }
     // Sparkle bursts in the scene layer.
     size_t sparkles() const {
         size_t n = 0;

@@ -176,7 +176,7 @@ TEST_F(MakeUpViewCatalogue, ThumbnailTagTable) {
         engine::Button* b = row.thumb();
         view->onOptionButtonCallback(b);
         EXPECT_EQ(*row.global, row.expected) << b->name();
-        EXPECT_EQ(view->isCallPending(&MakeUpView::ApplyItem), row.schedules) << b->name();
+        EXPECT_EQ(applicationPending(), row.schedules) << b->name();
         EXPECT_TRUE(view->isApplying);
         seconds(0.6f);
         EXPECT_FALSE(view->isApplying) << b->name();
@@ -192,7 +192,7 @@ TEST_F(MakeUpViewCatalogue, NecklaceZeroHidesAtOnce) {
     view->onOptionButtonCallback(view->necklaceThumbs[0]);
     EXPECT_FALSE(view->necklace->isVisible());
     EXPECT_EQ(NeckLaceNo, 0);
-    EXPECT_FALSE(view->isCallPending(&MakeUpView::ApplyItem));
+    EXPECT_FALSE(applicationPending());
 }
 
 TEST_F(MakeUpViewCatalogue, TwoThumbnailTapsWithinHalfASecondApplyOnlyTheFirst) {
@@ -229,11 +229,13 @@ TEST_F(MakeUpViewCatalogue, PencilChoosesTheEyebrowAndPulses) {
     EXPECT_EQ(sparkles(), 1u);
     EXPECT_EQ(audio.effectCount("particle.mp3"), 1u);
 
-    // Another pencil takes the pulse over.
+    // Another pencil takes the pulse over; the first stops where its pulse was.
     tapNode(view->pencilButtons[1]);
     EXPECT_EQ(view->pencilButtons[4]->runningActionCount(), 0u);
-    EXPECT_EQ(view->pencilButtons[4]->scaleX(), 1.0f);
+    const float stoppedAt = view->pencilButtons[4]->scaleX();
     EXPECT_EQ(view->pencilButtons[1]->runningActionCount(), 1u);
+    seconds(0.3f);
+    EXPECT_EQ(view->pencilButtons[4]->scaleX(), stoppedAt);
 }
 
 TEST_F(MakeUpViewCatalogue, BrushOpensItsFamilyAndAnyOtherTouchEndsThePulse) {
@@ -376,6 +378,19 @@ TEST_F(MakeUpViewApply, ChosenItemReachesTheDollWhenAnotherCategoryOpensMeanwhil
     engine::Node* burst = lastSparkle();
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->position(), view->dollBody->localToWorld(Vec2(424, 630)));
+}
+
+TEST_F(MakeUpViewApply, PencilTouchedWhileAChoiceIsOnItsWayLetsBothLand) {
+    open();
+    goToPage(2);
+    view->onOptionButtonCallback(view->hairThumbs[5]);
+    seconds(0.2f);
+    tapNode(view->pencilButtons[2]);
+    seconds(0.6f);
+    EXPECT_EQ(view->hair->textureFile(), "makeup_hairstyle_5.png");
+    EXPECT_TRUE(view->hairBack->isVisible());
+    EXPECT_EQ(view->eyebrow->frameName(), "makeup_eyebrow_2.png");
+    EXPECT_EQ(sparkles(), 2u);
 }
 
 TEST_F(MakeUpViewApply, EarringCopyFliesTintedAndIsGoneWhenItLands) {

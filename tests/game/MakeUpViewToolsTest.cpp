@@ -158,10 +158,15 @@ TEST_F(MakeUpViewTools, RemoverTable) {
         ASSERT_TRUE(view->isRemoverHeld);
         EXPECT_EQ(view->removerButtons[1]->frameName(), "btn_makeup_cleaner_empty.png");
         const Vec2 target = centre(view->*row.zone);
-        moveTo(target, 50);
+        moveTo(target, 49);
+        EXPECT_EQ(wiped->opacity(), 10);
+        if (row.natural) {
+            EXPECT_EQ((view->*row.natural)->opacity(), 245);
+        }
+        moveTo(target);
         EXPECT_EQ(wiped->opacity(), 5);
         if (row.natural) {
-            EXPECT_EQ((view->*row.natural)->opacity(), 255);
+            EXPECT_EQ((view->*row.natural)->opacity(), 255) << "the natural layer is full on the 50th";
         }
         if (row.fadedAlong) {
             EXPECT_EQ((view->*row.fadedAlong)->opacity(), 5);
