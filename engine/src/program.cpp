@@ -51,9 +51,10 @@ Program* Program::create(const std::string& key, const std::string& vertexSource
 }
 
 uint32_t Program::handle(RenderBackend& backend) {
-    if (backend_ != &backend) {
+    if (backend_ != &backend || backendSerial_ != backend.serial()) {
         // A different backend (a new context) needs its own compile; the old handle is forgotten.
         backend_ = &backend;
+        backendSerial_ = backend.serial();
         handle_ = 0;
         compiled_ = false;
         failed_ = false;
@@ -67,7 +68,7 @@ uint32_t Program::handle(RenderBackend& backend) {
 }
 
 Program::~Program() {
-    if (backend_ && handle_) backend_->destroyProgram(handle_);
+    if (handle_ && RenderBackend::isAlive(backend_, backendSerial_)) backend_->destroyProgram(handle_);
 }
 
 Program* ProgramCache::find(const std::string& key) const {

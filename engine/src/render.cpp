@@ -9,6 +9,29 @@
 
 namespace engine {
 
+namespace {
+// The backends that exist now, with their serials. There are one or two at a time.
+std::vector<std::pair<const RenderBackend*, uint64_t>>& liveBackends() {
+    static std::vector<std::pair<const RenderBackend*, uint64_t>> live;
+    return live;
+}
+uint64_t g_backendSerial = 0;
+}  // namespace
+
+RenderBackend::RenderBackend() : serial_(++g_backendSerial) { liveBackends().emplace_back(this, serial_); }
+
+RenderBackend::~RenderBackend() {
+    auto& live = liveBackends();
+    live.erase(std::remove(live.begin(), live.end(), std::make_pair(static_cast<const RenderBackend*>(this), serial_)),
+               live.end());
+}
+
+bool RenderBackend::isAlive(const RenderBackend* backend, uint64_t serial) {
+    if (!backend) return false;
+    const auto& live = liveBackends();
+    return std::find(live.begin(), live.end(), std::make_pair(backend, serial)) != live.end();
+}
+
 const BlendFunc BlendFunc::PREMULTIPLIED{1, 771};   // ONE, ONE_MINUS_SRC_ALPHA
 const BlendFunc BlendFunc::ADDITIVE{770, 1};        // SRC_ALPHA, ONE
 const BlendFunc BlendFunc::STRAIGHT{770, 771};      // SRC_ALPHA, ONE_MINUS_SRC_ALPHA

@@ -29,6 +29,7 @@ RenderTarget* RenderTarget::create(int width, int height) {
         if (made.handle != 0) {
             t->info_ = made;
             t->backend_ = backend;
+            t->backendSerial_ = backend->serial();
         } else {
             logLine("RenderTarget::create: the backend could not make %dx%d; the target stays blank", width, height);
         }
@@ -40,7 +41,12 @@ RenderTarget* RenderTarget::create(int width, int height) {
 RenderTarget::~RenderTarget() {
     queue_.clear();
     // A backend that is no longer the stage's may be gone with its context: leave it alone.
-    if (backend_ && backend_ == Stage::instance().backend()) backend_->destroyTarget(info_);
+    if (RenderBackend* b = currentBackend()) b->destroyTarget(info_);
+}
+
+RenderBackend* RenderTarget::currentBackend() const {
+    if (!RenderBackend::isAlive(backend_, backendSerial_) || backend_ != Stage::instance().backend()) return nullptr;
+    return backend_;
 }
 
 void RenderTarget::begin() {
@@ -92,9 +98,8 @@ void RenderTarget::end() {
 void RenderTarget::flush() {
     if (!flushPending_) return;
     flushPending_ = false;
-    RenderBackend* now = Stage::instance().backend();
-    if (backend_ && now == backend_) {
-        renderFrame(*backend_, queue_);
+    if (RenderBackend* b = currentBackend()) {
+        renderFrame(*b, queue_);
     } else {
         if (backend_) logLine("RenderTarget: the render backend changed; recorded drawing dropped");
         queue_.clear();
@@ -103,7 +108,7 @@ void RenderTarget::flush() {
 
 bool RenderTarget::readPixels(Image& out) {
     if (backend_) {
-        if (backend_ != Stage::instance().backend()) {
+        if (!currentBackend()) {
             logLine("RenderTarget: the render backend that made this %dx%d target is gone", width_, height_);
             return false;
         }

@@ -36,8 +36,17 @@ void Texture::dropPixels() {
     image_ = Image();
 }
 
+uint32_t Texture::backendHandle() const { return RenderBackend::isAlive(owner_, ownerSerial_) ? handle_ : 0; }
+
+void Texture::setBackendHandle(RenderBackend* owner, uint32_t handle) {
+    owner_ = owner;
+    ownerSerial_ = owner ? owner->serial() : 0;
+    handle_ = handle;
+}
+
 Texture::~Texture() {
-    if (owner_ && handle_) owner_->releaseTexture(handle_);
+    // A texture kept past its backend (a global, a test) has nothing left to free.
+    if (handle_ && RenderBackend::isAlive(owner_, ownerSerial_)) owner_->releaseTexture(handle_);
 }
 
 Texture* TextureCache::add(const std::string& file) {

@@ -2,6 +2,8 @@
 // CPU render targets.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -211,6 +213,45 @@ TEST(Inspect, CollectsNamedValuesAsJson) {
     EXPECT_NE(json.find("\"test.\\\"odd\\\"\": [1,2]"), std::string::npos);
     EXPECT_EQ(json.front(), '{');
     EXPECT_EQ(json.back(), '}');
+}
+
+}  // namespace
+
+namespace {
+
+// A backend that counts what is handed back to it, so a test can see who frees what.
+class CountingBackend : public RecordingRenderBackend {
+public:
+    void releaseTexture(uint32_t) override { ++released; }
+    void destroyProgram(uint32_t) override { ++destroyed; }
+    int released = 0, destroyed = 0;
+};
+
+// Textures and programs kept past their backend (a global, a test) must neither call into the
+// freed backend nor mistake a new backend at the same address for the one that made their handles.
+TEST(RenderBackendLife, HandlesOfAGoneBackendAreForgottenNotFreedThroughItsSuccessor) {
+    std::optional<CountingBackend> backend;
+    backend.emplace();
+    RefPtr<Texture> tex(Texture::createFromImage(Image(), "kept.png"));
+    RefPtr<Program> prog(Program::create("kept", Program::stockVertexSource(), Program::stockFragmentSource()));
+    AutoreleasePool::instance().drain();
+    tex->setBackendHandle(&*backend, 7);
+    ASSERT_NE(prog->handle(*backend), 0u);
+    EXPECT_EQ(tex->backendHandle(), 7u);
+
+    backend.emplace();  // the old backend goes; a new one takes its place in memory
+    EXPECT_EQ(tex->backendHandle(), 0u);
+    tex.reset();
+    prog.reset();
+    EXPECT_EQ(backend->released, 0);
+    EXPECT_EQ(backend->destroyed, 0);
+
+    // While the backend lives, it gets its handles back.
+    RefPtr<Texture> live(Texture::createFromImage(Image(), "live.png"));
+    AutoreleasePool::instance().drain();
+    live->setBackendHandle(&*backend, 9);
+    live.reset();
+    EXPECT_EQ(backend->released, 1);
 }
 
 }  // namespace

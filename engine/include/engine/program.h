@@ -40,6 +40,7 @@ private:
     uint32_t handle_ = 0;
     bool compiled_ = false, failed_ = false;
     RenderBackend* backend_ = nullptr;
+    uint64_t backendSerial_ = 0;  // tells backend_ from a later backend at the same address
 
 protected:
     ~Program() override;

@@ -127,7 +127,16 @@ public:
 
 class RenderBackend {
 public:
-    virtual ~RenderBackend() = default;
+    RenderBackend();
+    virtual ~RenderBackend();
+    RenderBackend(const RenderBackend&) = delete;
+    RenderBackend& operator=(const RenderBackend&) = delete;
+    // A number no other backend of this process has had: tells a live backend from a dead one
+    // that happened to sit at the same address (a new context after the old one went).
+    uint64_t serial() const { return serial_; }
+    // True while the backend at this address with this serial exists. Textures and programs that
+    // outlive their backend use it to forget their handles instead of calling into freed memory.
+    static bool isAlive(const RenderBackend* backend, uint64_t serial);
     // Draws every pass of the queue in order, runs their after-callbacks, fills `stats`.
     virtual void render(RenderQueue& queue, FrameStats& stats) = 0;
     // Reads the last drawn screen frame as RGBA rows, top row first.
@@ -145,6 +154,9 @@ public:
     virtual void releaseTexture(uint32_t handle) = 0;
     // Frees everything the backend made (before the context goes away).
     virtual void shutdown() {}
+
+private:
+    uint64_t serial_;
 };
 
 // Draws a whole frame with `backend`, then clears the queue; returns the statistics.

@@ -57,6 +57,9 @@ private:
     int width_ = 0, height_ = 0;
     TargetInfo info_;
     RenderBackend* backend_ = nullptr;  // the backend that made info_, or null (CPU only)
+    uint64_t backendSerial_ = 0;
+    // backend_ when it still exists and is the stage's; null otherwise.
+    RenderBackend* currentBackend() const;
     RenderQueue queue_;
     bool recording_ = false, flushPending_ = false;
 };

@@ -36,8 +36,9 @@ public:
     const Image& image() const { return image_; }
 
     // For render backends: the backend's handle (0 until uploaded).
-    uint32_t backendHandle() const { return handle_; }
-    void setBackendHandle(RenderBackend* owner, uint32_t handle) { owner_ = owner; handle_ = handle; }
+    // 0 as well when the backend that uploaded it has gone.
+    uint32_t backendHandle() const;
+    void setBackendHandle(RenderBackend* owner, uint32_t handle);
     void dropPixels();
 
     // A texture whose one reference belongs to the caller (not autoreleased); an unusable image gives
@@ -52,6 +53,7 @@ private:
     std::string name_;
     Image image_;
     RenderBackend* owner_ = nullptr;
+    uint64_t ownerSerial_ = 0;  // tells the owner from a later backend at the same address
     uint32_t handle_ = 0;
 };
 
