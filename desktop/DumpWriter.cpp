@@ -1,3 +1,4 @@
+// JSON of the stage for dumps: fixed number formats so runs compare byte for byte.
 #include "DumpWriter.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The host: surface, files, launch, window input, the frame loop, screenshots and dumps.
 #include "Host.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Command-line parsing and the defaults that come from the environment.
 #include "Options.h"
 
 #include <cerrno>

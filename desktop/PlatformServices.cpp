@@ -1,3 +1,4 @@
+// Installs and removes the desktop audio, dialogs and bridge stand-in.
 #include "PlatformServices.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Parsing of script files into commands, with errors that name the line.
 #include "Script.h"
 
 #include <cmath>

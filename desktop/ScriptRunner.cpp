@@ -1,3 +1,4 @@
+// Plays script commands frame by frame on the host.
 #include "ScriptRunner.h"
 
 #include <algorithm>
