@@ -17,6 +17,12 @@
 
 #include "AssetNames.h"
 
+// The engine's decoder, when the test is built with the game (not in the tool's own build).
+#if __has_include("engine/image.h")
+#include "engine/image.h"
+#define GLIMMER_MANIFEST_DECODES 1
+#endif
+
 #ifndef GLIMMER_ART_DIR
 #error "GLIMMER_ART_DIR must name the generated art pack"
 #endif
@@ -192,6 +198,77 @@ TEST(AssetManifest, DollLayersShareTheBodyCanvas) {
         }
     }
 }
+
+#ifdef GLIMMER_MANIFEST_DECODES
+// Where the menus put their pictures: design point, scale factor, anchor, and the largest scale
+// an animation takes the picture to (the idle nudge's 1.05, the title bounce's elastic rebound).
+enum class By { Sx, Sy, Sa };
+struct Placed {
+    const char* file;
+    double x, y;
+    By by;
+    double peak;
+    double ax = 0.5, ay = 0.5;
+};
+const Placed kEdgePictures[] = {
+    {"default_title.png", 229.815, 864, By::Sx, 1.04},
+    {"default_char.png", 559, 0, By::Sy, 1.0, 0.5, 0.0},
+    {"default_btn_play_normal.png", 180, 470.306, By::Sy, 1.0},
+    {"default_btn_rate_normal.png", 284, 61.101, By::Sa, 1.05},
+    {"default_btn_music_on_normal.png", 705, 61.101, By::Sa, 1.05},
+    {"default_btn_music_off_normal.png", 705, 61.101, By::Sa, 1.05},
+    {"default_btn_more_normal.png", 175, 61.101, By::Sa, 1.05},
+    {"btn_option_dressup.png", 167.586, 924.333, By::Sx, 1.05},
+    {"btn_option_makeup.png", 317.516, 352.407, By::Sx, 1.05},
+    {"btn_option_home.png", 733, 992, By::Sy, 1.05},
+    {"side_panel.png", 702, 574, By::Sy, 1.0},
+    {"btn_game_next_normal.png", 723, 159, By::Sy, 1.0},
+    {"btn_game_next_normal.png", 45, 159, By::Sy, 1.0},
+};
+
+struct Box {
+    double l, b, r, t;  // window pixels, y up
+};
+
+// The window box of a placed picture: its visible pixels (alpha above a faint shadow) or, with
+// whole, its full size (what a touch is tested against).
+Box placedBox(const Placed& p, const engine::Image& img, double W, double H, bool whole) {
+    double sx = W / 768, sy = H / 1024, k = p.by == By::Sx ? sx : p.by == By::Sy ? sy : (sx + sy) / 2;
+    k *= p.peak;
+    int l = 0, t = 0, r = img.width, b = img.height;
+    if (!whole) {
+        l = img.width, t = img.height, r = 0, b = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.pixels[(size_t(y) * img.width + x) * 4 + 3] > 40) {
+                    l = std::min(l, x), r = std::max(r, x + 1), t = std::min(t, y), b = std::max(b, y + 1);
+                }
+    }
+    double px = p.x * sx, py = p.y * sy, ox = p.ax * img.width, oy = p.ay * img.height;
+    return {px + (l - ox) * k, py + (img.height - b - oy) * k, px + (r - ox) * k, py + (img.height - t - oy) * k};
+}
+
+TEST(AssetManifest, MenuPicturesNearTheEdgesStayInsideBothWindowShapes) {
+    std::map<std::string, engine::Image> images;
+    for (const Placed& p : kEdgePictures) {
+        std::string err;
+        ASSERT_TRUE(engine::loadImageFile(artPath(p.file), images[p.file], &err)) << p.file << ": " << err;
+    }
+    for (auto [W, H] : {std::pair<double, double>{768, 1024}, {720, 1280}}) {
+        for (const Placed& p : kEdgePictures) {
+            Box v = placedBox(p, images[p.file], W, H, false);
+            EXPECT_GE(v.l, 0.0) << p.file << " at " << W << "x" << H;
+            EXPECT_LE(v.r, W) << p.file << " at " << W << "x" << H;
+            EXPECT_GE(v.b, 0.0) << p.file << " at " << W << "x" << H;
+            EXPECT_LE(v.t, H) << p.file << " at " << W << "x" << H;
+        }
+        // More and Rate sit side by side: a tap on one must not also hit the other.
+        Box more = placedBox(kEdgePictures[6], images[kEdgePictures[6].file], W, H, true);
+        Box rate = placedBox(kEdgePictures[3], images[kEdgePictures[3].file], W, H, true);
+        EXPECT_LT(more.r, rate.l) << W << "x" << H;
+    }
+}
+#endif
 
 TEST(AssetManifest, ParticleFilesRunAsTheScenesExpect) {
     struct P {

@@ -136,10 +136,11 @@ void roundButton(cairo_t* cr, double cx, double cy, double r, Col tint) {
     gloss(cr, cx, cy - r * 0.5, r * 0.6, r * 0.25, 0.5);
 }
 
-Surf roundButtonSurf(int size, Col tint, const std::function<void(cairo_t*, double, double, double)>& icon) {
+Surf roundButtonSurf(int size, Col tint, const std::function<void(cairo_t*, double, double, double)>& icon,
+                     double fill = 0.42) {
     Surf s(size, size);
     Ctx c(s);
-    double r = size * 0.42;
+    double r = size * fill;
     roundButton(c, size / 2.0, size / 2.0, r, tint);
     icon(c, size / 2.0, size / 2.0, r);
     return s;
@@ -328,11 +329,13 @@ static void menuDollXf(cairo_t* cr) {
 }
 static DressLook menuLook() {
     DressLook L;
+    // A slim gown and empty hands: the doll stands near the right edge, and at 720 x 1280 only
+    // about 156 of its pixels right of the centre stay in the window.
     L.hair = 3;
-    L.dress = 12;
+    L.dress = 3;
     L.necklace = 1;
     L.earring = 1;
-    L.hand = 4;
+    L.hand = 0;
     L.lips = 8;
     L.glow = 1;
     L.withEyes = false;
@@ -498,9 +501,10 @@ void registerUi(std::vector<Job>& jobs) {
         }
     });
     addJob(jobs, [](Output& o) {
-        Surf s(440, 230);
+        // Sized for its corner at 720 x 1280 too, with room for the intro's elastic overshoot.
+        Surf s(400, 210);
         Ctx c(s);
-        drawTitle(c, 220, 130, 1.0);
+        drawTitle(c, 200, 118, 0.88);
         o.png("default_title.png", s);
     });
     addJob(jobs, [](Output& o) {
@@ -544,10 +548,10 @@ void registerUi(std::vector<Job>& jobs) {
                   iconOutline(c, pal::white, line, r * 0.08);
                   label(c, "PLAY", x, y + r * 0.62, r * 0.26, pal::white, line, 5);
               }));
-        o.png("default_btn_rate_normal.png", roundButtonSurf(112, hex(0xF2A020), [&](cairo_t* c, double x, double y, double r) { starIcon(c, x, y, r, hex(0x9A5A10)); }));
-        o.png("default_btn_more_normal.png", roundButtonSurf(112, hex(0x40A8F0), [&](cairo_t* c, double x, double y, double r) { moreIcon(c, x, y, r, hex(0x1A5A9A)); }));
-        o.png("default_btn_music_on_normal.png", roundButtonSurf(112, hex(0x8A5AE8), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A2A8A), false); }));
-        o.png("default_btn_music_off_normal.png", roundButtonSurf(112, hex(0x9A8AB0), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A3A6A), true); }));
+        o.png("default_btn_rate_normal.png", roundButtonSurf(88, hex(0xF2A020), [&](cairo_t* c, double x, double y, double r) { starIcon(c, x, y, r, hex(0x9A5A10)); }));
+        o.png("default_btn_more_normal.png", roundButtonSurf(88, hex(0x40A8F0), [&](cairo_t* c, double x, double y, double r) { moreIcon(c, x, y, r, hex(0x1A5A9A)); }));
+        o.png("default_btn_music_on_normal.png", roundButtonSurf(88, hex(0x8A5AE8), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A2A8A), false); }));
+        o.png("default_btn_music_off_normal.png", roundButtonSurf(88, hex(0x9A8AB0), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A3A6A), true); }));
 
         // in-scene menu (files)
         o.png("btn_game_settings_normal.png", roundButtonSurf(92, hex(0xB05AE0), [&](cairo_t* c, double x, double y, double r) { gearIcon(c, x, y, r, hex(0x5A2A8A)); }));
@@ -557,7 +561,7 @@ void registerUi(std::vector<Job>& jobs) {
         o.png("btn_game_save_sel.png", roundButtonSurf(92, hex(0x30B890), [&](cairo_t* c, double x, double y, double r) { saveIcon(c, x, y, r, hex(0x14684A)); }));
         o.png("btn_game_share_normal.png", roundButtonSurf(92, hex(0x3A8AF0), [&](cairo_t* c, double x, double y, double r) { shareIcon(c, x, y, r, hex(0x1A4A8A)); }));
         o.png("btn_game_preview_normal.png", roundButtonSurf(92, hex(0xF09A30), [&](cairo_t* c, double x, double y, double r) { eyeIcon(c, x, y, r, hex(0x8A4A10)); }));
-        o.png("btn_game_next_normal.png", roundButtonSurf(84, hex(0xFF6FB0), [&](cairo_t* c, double x, double y, double r) {
+        o.png("btn_game_next_normal.png", roundButtonSurf(64, hex(0xFF6FB0), [&](cairo_t* c, double x, double y, double r) {
                   cairo_new_path(c);
                   cairo_move_to(c, x - r * 0.4, y - r * 0.16);
                   cairo_line_to(c, x + r * 0.05, y - r * 0.16);
@@ -569,7 +573,7 @@ void registerUi(std::vector<Job>& jobs) {
                   cairo_close_path(c);
                   iconOutline(c, pal::white, hex(0x9A2A6A), r * 0.1);
               }));
-        o.png("btn_option_home.png", roundButtonSurf(72, hex(0xFF5FA0), [&](cairo_t* c, double x, double y, double r) { houseIcon(c, x, y, r, hex(0x9A2A5A)); }));
+        o.png("btn_option_home.png", roundButtonSurf(48, hex(0xFF5FA0), [&](cairo_t* c, double x, double y, double r) { houseIcon(c, x, y, r, hex(0x9A2A5A)); }, 0.44));
     });
     addJob(jobs, [](Output& o) {
         // the two choice buttons of the option screen: a framed picture with a label
@@ -606,7 +610,7 @@ void registerUi(std::vector<Job>& jobs) {
             return s;
         };
         o.png("btn_option_dressup.png",
-              choice(300, 196, hex(0x9A5AE8), "DRESS UP", [](cairo_t* c) {
+              choice(288, 172, hex(0x9A5AE8), "DRESS UP", [](cairo_t* c) {
                   DressLook L;
                   L.dress = 2;
                   L.hair = 12;
@@ -655,10 +659,12 @@ void registerUi(std::vector<Job>& jobs) {
             o.png("option_panel_bottom.png", s);
         }
         {
-            Surf s(130, 560);
+            // 98 wide: placed at 702 x sx and scaled by sy, wider would leave a 720 x 1280 window.
+            const int W = 98;
+            Surf s(W, 560);
             Ctx c(s);
-            roundRect(c, 6, 6, 118, 548, 30);
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 130, 0);
+            roundRect(c, 5, 6, W - 10, 548, 28);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
             cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.9, 0.97, 0.92);
             cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 0.72, 0.95, 0.92);
             cairo_set_source(c, g);
@@ -667,7 +673,7 @@ void registerUi(std::vector<Job>& jobs) {
             set(c, pal::white);
             cairo_set_line_width(c, 6);
             cairo_stroke(c);
-            roundRect(c, 14, 14, 102, 532, 24);
+            roundRect(c, 12, 14, W - 24, 532, 22);
             set(c, alpha(pal::panelDark, 0.45));
             cairo_set_line_width(c, 2);
             cairo_stroke(c);
