@@ -87,6 +87,12 @@ TEST_F(MakeUpViewBuild, PositionsScaleWithTheWindow) {
     EXPECT_EQ(view->eyeZone->position(), Vec2(768 + 60, 1024 + 240));
     EXPECT_EQ(view->hairButton->position(), Vec2(385, 170.032f * 2));
     EXPECT_EQ(view->dollBody->scaleX(), 2.0f);
+    // The next-scene button rides with page 7, parked with it off screen.
+    EXPECT_EQ(view->nextSceneButton->parent(), view->toolPages[7]);
+    EXPECT_EQ(view->hueSlider->position(), Vec2(55.409f * 2, 582 * 2));
+    EXPECT_EQ(view->hueSlider->rotation(), 90.0f);
+    EXPECT_EQ(view->hueSlider->scaleX(), 2.0f);
+    EXPECT_EQ(view->hueSlider->localZOrder(), 8);
 }
 
 using MakeUpViewPages = MakeUpFixture;
