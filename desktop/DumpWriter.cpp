@@ -49,6 +49,10 @@ void writeNode(std::string& out, engine::Node* node, int depth) {
             if (own && own != stock && own->key() != stock->key()) out += ", \"program\": " + jsonString(own->key());
         }
     }
+    if (auto* particles = dynamic_cast<engine::ParticleSystem*>(node)) {
+        if (!particles->file().empty()) out += ", \"file\": " + jsonString(particles->file());
+        if (engine::Texture* tex = particles->texture()) out += ", \"texture\": " + jsonString(tex->name());
+    }
     out += ", \"actions\": " + std::to_string(node->runningActionCount());
     const auto& children = node->children();
     if (children.empty()) {
