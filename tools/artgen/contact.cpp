@@ -316,6 +316,15 @@ void writeReview(const std::string& dir) {
         L.necklace = i + 1;
         drawMakeupDoll(c, L);
     });
+    // The back layers alone over the body: what shows around the neck and shoulders.
+    grid("review-makeup-back.png", 6, 1, 300, 420, [](cairo_t* c, int i) {
+        static const int backs[] = {3, 5, 7, 9, 12, 13};
+        cairo_scale(c, 0.5, 0.5);
+        cairo_translate(c, -112, -40);
+        mkBody(c);
+        mkHairBack(c, backs[i], 0);
+        mkCloth(c);
+    });
     grid("review-makeup-face.png", 5, 4, 300, 240, [](cairo_t* c, int i) {
         cairo_scale(c, 0.75, 0.75);
         cairo_translate(c, -212, -220);

@@ -2,6 +2,7 @@
 #include "face.h"
 
 #include <cmath>
+#include <vector>
 
 namespace artgen {
 
@@ -837,42 +838,77 @@ Col hairColour(int n) {
 
 namespace {
 
-// Paints the current (unioned) path as hair: vertical shade, strands, shine, outline.
+// Paints the current (unioned) path as hair: vertical shade, darker rims for volume, strands
+// that fan out from the parting and fall, a soft shine band, and a mild outline.
 void paintHair(cairo_t* cr, Col col, double y0, double y1, uint64_t seed, bool shine = true) {
     double x0, yy0, x1, yy1;
     cairo_path_extents(cr, &x0, &yy0, &x1, &yy1);
-    paintUnion(cr, darken(col, 0.45), 2.6, [&] {
+    cairo_path_t* shape = cairo_copy_path(cr);
+    paintUnion(cr, darken(col, 0.4), 2.2, [&] {
         cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-        Col top = lighten(col, 0.18), mid = col, bot = darken(col, 0.25);
+        Col top = lighten(col, 0.2), mid = col, bot = darken(col, 0.18);
         cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 1);
-        cairo_pattern_add_color_stop_rgba(g, 0.4, mid.r, mid.g, mid.b, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0.45, mid.r, mid.g, mid.b, 1);
         cairo_pattern_add_color_stop_rgba(g, 1, bot.r, bot.g, bot.b, 1);
         cairo_set_source(cr, g);
         cairo_paint(cr);
         cairo_pattern_destroy(g);
-        // strands
-        Rng r(seed);
-        for (int i = 0; i < 60; ++i) {
-            double x = r.range(x0, x1), ys = r.range(yy0, yy1 - 20), len = r.range(40, 180);
-            double bend = r.range(-14, 14);
-            cairo_move_to(cr, x, ys);
-            cairo_curve_to(cr, x + bend, ys + len / 3, x - bend, ys + 2 * len / 3, x + bend * 0.5, ys + len);
-            set(cr, alpha(i % 3 ? darken(col, 0.3) : lighten(col, 0.35), 0.35));
-            cairo_set_line_width(cr, r.range(1.2, 2.8));
+        // rims: each lock reads as a rounded mass
+        Col rim = darken(col, 0.3);
+        for (auto [w, a] : {std::pair<double, double>{26, 0.16}, {12, 0.18}}) {
+            cairo_new_path(cr);
+            cairo_append_path(cr, shape);
+            set(cr, alpha(rim, a));
+            cairo_set_line_width(cr, w);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke(cr);
         }
+        // strands fanning out from the parting, then falling
+        Rng r(seed);
+        for (int i = 0; i < 70; ++i) {
+            double a = r.range(-M_PI * 0.95, -M_PI * 0.05), ca = std::cos(a), sa = std::sin(a);
+            double r0 = r.range(20, 90), r1 = r.range(120, 170);
+            double fall = r.range(20, std::max(40.0, yy1 + 40));
+            double bx = 0, by = -150;
+            double px0 = bx + ca * r0, py0 = by + sa * r0 * 0.8;
+            double px1 = bx + ca * r1, py1 = by + sa * r1 * 0.8;
+            double px2 = px1 + ca * 30, py2 = py1 + fall * 0.5;
+            double px3 = px1 + ca * r.range(10, 50), py3 = py1 + fall;
+            cairo_move_to(cr, px0, py0);
+            cairo_curve_to(cr, px1, py1, px2, py2, px3, py3);
+            set(cr, alpha(i % 3 ? darken(col, 0.25) : lighten(col, 0.4), i % 3 ? 0.22 : 0.3));
+            cairo_set_line_width(cr, r.range(1.0, 2.2));
+            cairo_stroke(cr);
+        }
+        (void)x0, (void)x1;
         if (shine) {
             cairo_new_path(cr);
-            cairo_arc(cr, 0, -60, 150, M_PI * 1.15, M_PI * 1.85);
-            set(cr, alpha(pal::white, 0.32));
-            cairo_set_line_width(cr, 16);
+            cairo_arc(cr, 0, -40, 160, M_PI * 1.18, M_PI * 1.82);
+            set(cr, alpha(pal::white, 0.2));
+            cairo_set_line_width(cr, 26);
             cairo_stroke(cr);
-            cairo_arc(cr, 0, -60, 138, M_PI * 1.25, M_PI * 1.5);
-            set(cr, alpha(pal::white, 0.3));
-            cairo_set_line_width(cr, 6);
+            cairo_arc(cr, 0, -40, 160, M_PI * 1.26, M_PI * 1.5);
+            set(cr, alpha(pal::white, 0.22));
+            cairo_set_line_width(cr, 8);
             cairo_stroke(cr);
         }
     });
+    cairo_path_destroy(shape);
+}
+
+// A closed smooth curve through the points (Catmull-Rom turned into cubics); side mirrors x.
+void smooth(cairo_t* cr, std::initializer_list<P> pts, double side = 1) {
+    std::vector<P> v(pts);
+    for (P& q : v) q.x *= side;
+    size_t n = v.size();
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, v[0].x, v[0].y);
+    for (size_t i = 0; i < n; ++i) {
+        P a = v[(i + n - 1) % n], b = v[i], c = v[(i + 1) % n], d = v[(i + 2) % n];
+        cairo_curve_to(cr, b.x + (c.x - a.x) / 6, b.y + (c.y - a.y) / 6, c.x - (d.x - b.x) / 6,
+                       c.y - (d.y - b.y) / 6, c.x, c.y);
+    }
+    cairo_close_path(cr);
 }
 
 // The crown: covers the skull above the hairline. hairline: 0 centre part, 1 blunt fringe,
@@ -973,30 +1009,6 @@ void braid(cairo_t* cr, double x0, double y0, double x1, double y1, double w, in
     }
 }
 
-void wavyMass(cairo_t* cr, double topY, double botY, double halfW, double waves, double amp) {
-    // A mass behind the head with wavy sides.
-    const int N = 40;
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, -halfW * 0.7, topY);
-    cairo_curve_to(cr, -halfW * 0.9, topY - 60, halfW * 0.9, topY - 60, halfW * 0.7, topY);
-    for (int i = 0; i <= N; ++i) {
-        double t = double(i) / N, y = topY + (botY - topY) * t;
-        double x = halfW * (0.7 + 0.3 * std::sin(t * M_PI * 0.8)) + amp * std::sin(t * waves * M_PI);
-        cairo_line_to(cr, x, y);
-    }
-    for (int i = 0; i <= 8; ++i) {
-        double t = double(i) / 8;
-        double x = halfW * (1 - 2 * t);
-        cairo_line_to(cr, x, botY + ((i % 2) ? -18 : 6));
-    }
-    for (int i = N; i >= 0; --i) {
-        double t = double(i) / N, y = topY + (botY - topY) * t;
-        double x = halfW * (0.7 + 0.3 * std::sin(t * M_PI * 0.8)) + amp * std::sin(t * waves * M_PI + 1);
-        cairo_line_to(cr, -x, y);
-    }
-    cairo_close_path(cr);
-}
-
 void tie(cairo_t* cr, double x, double y, double rot, Col col) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -1015,27 +1027,23 @@ void drawHairBack(cairo_t* cr, int n) {
     Col col = darken(hairColour(n), 0.08);
     cairo_new_path(cr);
     switch (n) {
-        case 3:  // long waves
-            wavyMass(cr, -120, 430, 200, 6, 14);
+        case 3:  // long waves, full over the shoulders' back
+            for (int sd : {-1, 1})
+                smooth(cr, {{0, -200}, {120, -185}, {175, -90}, {190, 20}, {215, 110}, {198, 200},
+                            {225, 290}, {205, 380}, {120, 400}, {0, 390}}, sd);
             break;
-        case 5:  // high ponytail swinging behind the right side
-            lock(cr, 10, -215, 175, -30, 62, 56, -60);
-            lock(cr, 168, -50, 196, 150, 58, 44, 20);
-            lock(cr, 194, 130, 170, 330, 46, 4, -30);
+        case 5:  // high ponytail: a full swoosh from the crown tie down the right side
+            smooth(cr, {{-10, -228}, {90, -240}, {180, -160}, {215, -40}, {226, 90}, {210, 220},
+                        {170, 330}, {172, 220}, {176, 100}, {160, -20}, {110, -130}, {30, -180}});
             break;
         case 7:  // twin tails
-            for (int s : {-1, 1}) {
-                lock(cr, s * 150.0, -110, s * 230.0, 180, 70, 60, s * 30.0);
-                lock(cr, s * 225.0, 160, s * 200.0, 440, 64, 8, s * -40.0);
-            }
+            for (int sd : {-1, 1})
+                smooth(cr, {{130, -130}, {175, -140}, {225, -60}, {240, 80}, {222, 200}, {240, 320},
+                            {205, 440}, {195, 330}, {178, 210}, {186, 90}, {160, -30}}, sd);
             break;
-        case 9:  // volume behind the neck for the braids
-            cairo_new_sub_path(cr);
-            cairo_move_to(cr, -150, -60);
-            cairo_curve_to(cr, -190, 60, -170, 180, -120, 230);
-            cairo_line_to(cr, 120, 230);
-            cairo_curve_to(cr, 170, 180, 190, 60, 150, -60);
-            cairo_close_path(cr);
+        case 9:  // the back of the head only: the braids hang in front; nothing under the jaw
+            smooth(cr, {{0, -205}, {110, -190}, {152, -110}, {150, 0}, {120, 90}, {50, 130},
+                        {-50, 130}, {-120, 90}, {-150, 0}, {-152, -110}, {-110, -190}});
             break;
         case 12:  // very long, straight, rounded over the back of the head
             cairo_new_sub_path(cr);
@@ -1046,10 +1054,12 @@ void drawHairBack(cairo_t* cr, int n) {
             cairo_curve_to(cr, -235, 380, -215, 40, -150, -110);
             cairo_close_path(cr);
             break;
-        default:  // 13: side ponytail over the left, curly
-            lock(cr, -130, 60, -210, 300, 70, 30, -30);
-            curls(cr, -200, 120, -215, 380, 6, 34);
-            wavyMass(cr, -100, 200, 170, 3, 8);
+        default:  // 13: side ponytail gathered low on the left, curly; head back kept above the jaw
+            smooth(cr, {{0, -205}, {110, -190}, {152, -110}, {150, 0}, {120, 90}, {50, 130},
+                        {-50, 130}, {-120, 90}, {-150, 0}, {-152, -110}, {-110, -190}});
+            smooth(cr, {{-120, 40}, {-175, 70}, {-215, 170}, {-200, 300}, {-165, 330}, {-160, 220},
+                        {-140, 120}});
+            curls(cr, -190, 150, -200, 360, 6, 36);
             break;
     }
     paintHair(cr, col, -200, 500, 1000 + n, false);
@@ -1063,39 +1073,32 @@ void drawHairFront(cairo_t* cr, int n) {
     switch (n) {
         case 1:  // long straight, centre part, in front of the shoulders
             crown(cr, 0);
-            for (int s : {-1, 1}) {
-                lock(cr, s * 104.0, -130, s * 168.0, 410, 64, 34, s * 34.0);
-                lock(cr, s * 96.0, -110, s * 136.0, 300, 34, 8, s * -10.0);
-            }
+            for (int sd : {-1, 1})
+                smooth(cr, {{100, -140}, {152, -80}, {164, 60}, {178, 220}, {196, 380}, {168, 420},
+                            {140, 400}, {128, 260}, {118, 110}, {112, -20}}, sd);
             y1 = 410;
             break;
         case 2:  // bob with a blunt fringe
-            crown(cr, 1, 6);
-            for (int s : {-1, 1}) {
-                cairo_new_sub_path(cr);
-                cairo_move_to(cr, s * 120.0, -90);
-                cairo_curve_to(cr, s * 172.0, -60, s * 178.0, 80, s * 168.0, 150);
-                cairo_curve_to(cr, s * 150.0, 160, s * 120.0, 156, s * 106.0, 140);
-                cairo_curve_to(cr, s * 124.0, 80, s * 128.0, 0, s * 110.0, -60);
-                cairo_close_path(cr);
-            }
-            y1 = 160;
+            crown(cr, 1, 10);
+            for (int sd : {-1, 1})
+                smooth(cr, {{112, -130}, {170, -110}, {192, 0}, {190, 110}, {165, 172}, {120, 170},
+                            {108, 140}, {122, 70}, {122, -30}}, sd);
+            y1 = 175;
             break;
         case 3:  // side-swept fringe, short front waves (long waves behind)
             crown(cr, 2, 8);
-            for (int s : {-1, 1}) {
-                lock(cr, s * 112.0, -90, s * 150.0, 140, 40, 14, s * 18.0);
-                lock(cr, s * 146.0, 96, s * 136.0, 230, 24, 3, s * -16.0);
-            }
+            for (int sd : {-1, 1})
+                smooth(cr, {{108, -110}, {158, -50}, {146, 30}, {170, 110}, {150, 190}, {168, 250},
+                            {138, 262}, {124, 190}, {134, 110}, {116, 30}, {114, -40}}, sd);
             break;
         case 4: {  // pixie with spiky top
             crown(cr, 2, -6);
-            for (int i = 0; i < 7; ++i) {
-                double x = -100 + i * 33.0;
-                lock(cr, x, -170, x + 18, -228 - (i % 2) * 14, 40, 4, 8);
-            }
-            for (int s : {-1, 1}) lock(cr, s * 126.0, -50, s * 132.0, 30, 26, 6, s * 8.0);
-            y1 = 40;
+            // a soft tousled quiff instead of a full crown of hair
+            smooth(cr, {{-132, -120}, {-110, -200}, {-40, -238}, {30, -250}, {100, -226}, {140, -160},
+                        {120, -150}, {60, -190}, {-20, -190}, {-90, -160}});
+            for (int sd : {-1, 1})
+                smooth(cr, {{116, -80}, {140, -60}, {142, 10}, {132, 50}, {122, 20}, {118, -30}}, sd);
+            y1 = 50;
             break;
         }
         case 5:  // slick high ponytail: crown and a tie on top
@@ -1119,13 +1122,16 @@ void drawHairFront(cairo_t* cr, int n) {
             break;
         case 8:  // big curls framing the face
             crown(cr, 3, 14);
-            curls(cr, -100, -200, 100, -200, 5, 42);
-            for (int s : {-1, 1}) {
-                curls(cr, s * 140.0, -170, s * 175.0, 10, 4, 44);
-                curls(cr, s * 178.0, 40, s * 160.0, 150, 3, 40);
+            // a cloud of round curls framing the face down to the shoulders
+            for (int k = 0; k < 15; ++k) {
+                double a = M_PI * (0.85 + 1.3 * k / 14.0);  // from beside the left cheek over the top
+                double rx = 185, ry = 215, rr = 40 + 6 * std::sin(k * 1.7);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, std::cos(a) * rx, -40 + std::sin(a) * ry, rr, 0, 2 * M_PI);
             }
-            curls(cr, -100, -115, 100, -115, 6, 22);
-            y1 = 190;
+            for (int sd : {-1, 1}) curls(cr, sd * 170.0, 120, sd * 150.0, 210, 3, 40);
+            curls(cr, -96, -122, 96, -122, 6, 24);
+            y1 = 230;
             break;
         case 9:  // centre part and two braids in front of the shoulders
             crown(cr, 5);
@@ -1153,38 +1159,33 @@ void drawHairFront(cairo_t* cr, int n) {
             break;
         case 12:  // curtain bangs, long side locks (long hair behind)
             crown(cr, 5, 4);
-            for (int s : {-1, 1}) {
-                lock(cr, s * 112.0, -110, s * 168.0, 250, 44, 6, s * 26.0);
-                lock(cr, s * 120.0, -60, s * 150.0, 180, 26, 4, s * -12.0);
-            }
-            y1 = 240;
+            for (int sd : {-1, 1})
+                smooth(cr, {{104, -120}, {150, -60}, {158, 60}, {170, 200}, {176, 300}, {150, 320},
+                            {130, 230}, {120, 100}, {114, -20}}, sd);
+            y1 = 300;
             break;
         case 13:  // deep side swoop (ponytail behind on the left)
             crown(cr, 2, 10);
-            lock(cr, 120, -70, 150, 70, 40, 10, 16);
-            y1 = 80;
+            smooth(cr, {{112, -110}, {158, -60}, {160, 40}, {146, 100}, {124, 60}, {118, -20}});
+            y1 = 100;
             break;
         case 14: {  // shaggy layers
             crown(cr, 7, 6);
-            for (int s : {-1, 1}) {
-                for (int k = 0; k < 4; ++k) {
-                    double y = -90 + k * 70.0;
-                    lock(cr, s * (118.0 + k * 8), y, s * (150.0 + k * 6), y + 110, 42, 3, s * 20.0);
-                }
-            }
-            y1 = 300;
+            // layered, feathered ends flicking out at the jaw and the shoulders
+            for (int sd : {-1, 1})
+                smooth(cr, {{108, -120}, {160, -80}, {176, 0}, {196, 60}, {168, 70}, {184, 150},
+                            {204, 220}, {166, 212}, {170, 280}, {136, 240}, {130, 160}, {122, 80},
+                            {116, -10}}, sd);
+            y1 = 290;
             break;
         }
         default: {  // 15: retro rolls with a headband
             crown(cr, 2, 8);
-            for (int s : {-1, 1}) {
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, s * 150.0, 70, 42, 0, 2 * M_PI);
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, s * 132.0, 130, 34, 0, 2 * M_PI);
-                lock(cr, s * 130.0, -60, s * 150.0, 60, 40, 40, 0);
-            }
-            y1 = 170;
+            // a retro flip: a full bob whose ends roll outwards below the ears
+            for (int sd : {-1, 1})
+                smooth(cr, {{112, -120}, {168, -80}, {178, 30}, {172, 100}, {206, 128}, {226, 160},
+                            {196, 176}, {150, 160}, {124, 120}, {122, 20}, {114, -50}}, sd);
+            y1 = 180;
             break;
         }
     }
