@@ -16,16 +16,6 @@ engine::Scene* LevelScreen::createScene() {
     return scene;
 }
 
-engine::Sprite* LevelScreen::addPicture(const char* file, const char* name, float x, float y, float scale, int z) {
-    engine::Sprite* s = engine::Sprite::create(file);
-    if (!s) return nullptr;
-    s->setName(name);
-    s->setPosition(x * sx, y * sy);
-    s->setScale(scale);
-    addChild(s, z);
-    return s;
-}
-
 bool LevelScreen::init() {
     if (!Layer::init()) return false;
     menu::purgeTextures();
@@ -49,9 +39,9 @@ bool LevelScreen::init() {
     menu::addParticles(this, "option_screen.plist", engine::Vec2(167 * sx, 925 * sy), sx, sx);
     menu::addParticles(this, "option_screen.plist", engine::Vec2(317 * sx, 325 * sy), sx, sx);
 
-    dressupButton = addPicture("btn_option_dressup.png", "dressupButton", 167.586f, 924.333f, 0.0f);
-    makeupButton = addPicture("btn_option_makeup.png", "makeupButton", 317.516f, 352.407f, 0.0f);
-    homeButton = addPicture("btn_option_home.png", "homeButton", 733.0f, 992.0f, sy);
+    dressupButton = menu::addPicture(this, "btn_option_dressup.png", "dressupButton", 167.586f, 924.333f, sx, sy, 0.0f);
+    makeupButton = menu::addPicture(this, "btn_option_makeup.png", "makeupButton", 317.516f, 352.407f, sx, sy, 0.0f);
+    homeButton = menu::addPicture(this, "btn_option_home.png", "homeButton", 733.0f, 992.0f, sx, sy, sy);
     if (!dressupButton || !makeupButton || !homeButton) return false;
 
     dressupButton->run(scaleTo(0.5f, sx));

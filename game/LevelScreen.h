@@ -33,5 +33,4 @@ private:
     // The shared steps of both choices: listeners off, click, pulse, burst; then the timer.
     void choose(engine::Sprite* button, bool& flag);
     // A centred picture at design point (x, y), scaled `scale`, at z-order `z`.
-    engine::Sprite* addPicture(const char* file, const char* name, float x, float y, float scale, int z = 0);
 };

@@ -23,16 +23,6 @@ engine::Scene* MainScreen::createScene() {
 
 const char* MainScreen::musicPicture() { return Sound_flag ? kMusicOn : kMusicOff; }
 
-engine::Sprite* MainScreen::addButton(const char* file, const char* name, float x, float y, float scale) {
-    engine::Sprite* s = engine::Sprite::create(file);
-    if (!s) return nullptr;
-    s->setName(name);
-    s->setPosition(x * sx, y * sy);
-    s->setScale(scale);
-    addChild(s);
-    return s;
-}
-
 bool MainScreen::init() {
     if (!Layer::init()) return false;
     menu::purgeTextures();
@@ -53,7 +43,7 @@ bool MainScreen::init() {
 
     menu::addParticles(this, "bg_sparkle.plist", centre, sx, sy);
 
-    title = addButton("default_title.png", "title", 229.815f, 864.0f, 0.0f);
+    title = menu::addPicture(this, "default_title.png", "title", 229.815f, 864.0f, sx, sy, 0.0f);
     menu::addParticles(this, "bg.plist", centre, sx, sy);
 
     dollLayer = engine::Layer::create();
@@ -81,10 +71,10 @@ bool MainScreen::init() {
     eyesClosed->setVisible(false);
     doll->addChild(eyesClosed, 1);
 
-    playButton = addButton("default_btn_play_normal.png", "playButton", 180.0f, 470.306f, sy);
-    rateButton = addButton("default_btn_rate_normal.png", "rateButton", 284.0f, 61.101f, sa);
-    musicButton = addButton(kMusicOn, "musicButton", 705.0f, 61.101f, sa);
-    moreButton = addButton("default_btn_more_normal.png", "moreButton", 175.0f, 61.101f, sa);
+    playButton = menu::addPicture(this, "default_btn_play_normal.png", "playButton", 180.0f, 470.306f, sx, sy, sy);
+    rateButton = menu::addPicture(this, "default_btn_rate_normal.png", "rateButton", 284.0f, 61.101f, sx, sy, sa);
+    musicButton = menu::addPicture(this, kMusicOn, "musicButton", 705.0f, 61.101f, sx, sy, sa);
+    moreButton = menu::addPicture(this, "default_btn_more_normal.png", "moreButton", 175.0f, 61.101f, sx, sy, sa);
     if (!title || !playButton || !rateButton || !musicButton || !moreButton) return false;
 
     title->run(spawn({easeCircInOut(rotateBy(1.0f, 720.0f)), easeElasticInOut(scaleTo(1.0f, sx), 0.3f)}));

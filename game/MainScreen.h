@@ -41,5 +41,4 @@ private:
     void pressPlay();
     void toggleSound();
     // A centred picture at design point (x, y), scaled `scale`, added at z-order 0.
-    engine::Sprite* addButton(const char* file, const char* name, float x, float y, float scale);
 };

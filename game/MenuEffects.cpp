@@ -32,6 +32,16 @@ engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& fil
     return system;
 }
 
+engine::Sprite* addPicture(engine::Node* layer, const char* file, const char* name, float x, float y, float sx,
+                           float sy, float scale, int z) {
+    engine::Sprite* s = engine::Sprite::create(file);
+    s->setName(name);
+    s->setPosition(x * sx, y * sy);
+    s->setScale(scale);
+    layer->addChild(s, z);
+    return s;
+}
+
 void purgeTextures() { engine::Stage::instance().textures().removeAll(); }
 
 engine::Vec2 touchInLayer(const engine::Node* layer, const engine::Touch* touch) {
