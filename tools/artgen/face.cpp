@@ -1028,9 +1028,9 @@ void drawHairBack(cairo_t* cr, int n) {
     cairo_new_path(cr);
     switch (n) {
         case 3:  // long waves, full over the shoulders' back
-            for (int sd : {-1, 1})
-                smooth(cr, {{0, -200}, {120, -185}, {175, -90}, {190, 20}, {215, 110}, {198, 200},
-                            {225, 290}, {205, 380}, {120, 400}, {0, 390}}, sd);
+            smooth(cr, {{0, -212}, {120, -190}, {175, -90}, {190, 20}, {215, 110}, {198, 200},
+                        {225, 290}, {205, 380}, {100, 400}, {-100, 400}, {-205, 380}, {-225, 290},
+                        {-198, 200}, {-215, 110}, {-190, 20}, {-175, -90}, {-120, -190}});
             break;
         case 5:  // high ponytail: a full swoosh from the crown tie down the right side
             smooth(cr, {{-10, -228}, {90, -240}, {180, -160}, {215, -40}, {226, 90}, {210, 220},
