@@ -93,6 +93,9 @@ void fillSubpaths(cairo_t* cr, const cairo_path_t* p);
 // Paints the union of the current path's sub-paths: an outline of width lw (0: none), then
 // whatever painter draws, masked to the union. The path is consumed.
 void paintUnion(cairo_t* cr, Col line, double lw, const std::function<void()>& painter);
+// Strokes only the outer edge of the union of p's sub-paths: where one part lies over another
+// the edges inside the union are left out, so overlapping parts show no seam.
+void strokeUnionEdge(cairo_t* cr, const cairo_path_t* p, Col col, double width);
 
 // Deterministic random numbers (xorshift), seeded per use.
 struct Rng {

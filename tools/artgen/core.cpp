@@ -357,6 +357,51 @@ void fillSubpaths(cairo_t* cr, const cairo_path_t* p) {
     cairo_fill(cr);
 }
 
+namespace {
+// [begin, end) of each sub-path in p's data.
+std::vector<std::pair<int, int>> subpathRanges(const cairo_path_t* p) {
+    std::vector<std::pair<int, int>> r;
+    for (int i = 0; i < p->num_data; i += p->data[i].header.length) {
+        if (p->data[i].header.type == CAIRO_PATH_MOVE_TO) {
+            if (!r.empty()) r.back().second = i;
+            r.push_back({i, p->num_data});
+        }
+    }
+    return r;
+}
+
+void appendRange(cairo_t* cr, const cairo_path_t* p, std::pair<int, int> range) {
+    cairo_path_t part{CAIRO_STATUS_SUCCESS, p->data + range.first, range.second - range.first};
+    cairo_append_path(cr, &part);
+}
+}  // namespace
+
+void strokeUnionEdge(cairo_t* cr, const cairo_path_t* p, Col col, double width) {
+    auto parts = subpathRanges(p);
+    cairo_save(cr);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        cairo_push_group(cr);
+        cairo_new_path(cr);
+        appendRange(cr, p, parts[i]);
+        set(cr, col);
+        cairo_stroke(cr);
+        // the other parts cut away this part's edge wherever it runs inside them
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        for (size_t j = 0; j < parts.size(); ++j) {
+            if (j == i) continue;
+            appendRange(cr, p, parts[j]);
+            cairo_fill(cr);
+        }
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    cairo_new_path(cr);
+}
+
 void paintUnion(cairo_t* cr, Col line, double lw, const std::function<void()>& painter) {
     cairo_path_t* p = cairo_copy_path(cr);
     double x0, y0, x1, y1;

@@ -855,14 +855,8 @@ void paintHair(cairo_t* cr, Col col, double y0, double y1, uint64_t seed, bool s
         cairo_pattern_destroy(g);
         // rims: each lock reads as a rounded mass
         Col rim = darken(col, 0.3);
-        for (auto [w, a] : {std::pair<double, double>{26, 0.16}, {12, 0.18}}) {
-            cairo_new_path(cr);
-            cairo_append_path(cr, shape);
-            set(cr, alpha(rim, a));
-            cairo_set_line_width(cr, w);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke(cr);
-        }
+        for (auto [w, a] : {std::pair<double, double>{26, 0.16}, {12, 0.18}})
+            strokeUnionEdge(cr, shape, alpha(rim, a), w);
         // strands fanning out from the parting, then falling
         Rng r(seed);
         for (int i = 0; i < 70; ++i) {
