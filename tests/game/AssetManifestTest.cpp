@@ -19,6 +19,7 @@
 
 // The engine's decoder, when the test is built with the game (not in the tool's own build).
 #if __has_include("engine/image.h")
+#include "engine/action.h"
 #include "engine/image.h"
 #define GLIMMER_MANIFEST_DECODES 1
 #endif
@@ -201,7 +202,7 @@ TEST(AssetManifest, DollLayersShareTheBodyCanvas) {
 
 #ifdef GLIMMER_MANIFEST_DECODES
 // Where the menus put their pictures: design point, scale factor, anchor, and the largest scale
-// an animation takes the picture to (the idle nudge's 1.05, the title bounce's elastic rebound).
+// an animation takes the picture to (the idle nudge's 1.05; the spinning title has its own test).
 enum class By { Sx, Sy, Sa };
 struct Placed {
     const char* file;
@@ -211,7 +212,6 @@ struct Placed {
     double ax = 0.5, ay = 0.5;
 };
 const Placed kEdgePictures[] = {
-    {"default_title.png", 229.815, 864, By::Sx, 1.04},
     {"default_char.png", 559, 0, By::Sy, 1.0, 0.5, 0.0},
     {"default_btn_play_normal.png", 180, 470.306, By::Sy, 1.0},
     {"default_btn_rate_normal.png", 284, 61.101, By::Sa, 1.05},
@@ -248,6 +248,94 @@ Box placedBox(const Placed& p, const engine::Image& img, double W, double H, boo
     return {px + (l - ox) * k, py + (img.height - b - oy) * k, px + (r - ox) * k, py + (img.height - t - oy) * k};
 }
 
+// The visible pixels of an image as its convex outline: the leftmost and rightmost visible pixel
+// corners of every row, relative to the image centre, y up.
+std::vector<std::pair<double, double>> visibleOutline(const engine::Image& img) {
+    std::vector<std::pair<double, double>> pts;
+    for (int y = 0; y < img.height; ++y) {
+        int l = -1, r = -1;
+        for (int x = 0; x < img.width; ++x)
+            if (img.pixels[(size_t(y) * img.width + x) * 4 + 3] > 40) {
+                if (l < 0) l = x;
+                r = x + 1;
+            }
+        if (l < 0) continue;
+        for (double px : {double(l), double(r)})
+            for (int dy : {0, 1}) pts.push_back({px - img.width / 2.0, img.height / 2.0 - (y + dy)});
+    }
+    return pts;
+}
+
+// The main-menu title grows in from nothing while turning twice, with an elastic overshoot, and
+// bounces back from 0.7 when tapped: at every moment of both it must stay inside the window.
+TEST(AssetManifest, MenuTitleStaysInsideWhileItSpinsAndBouncesIn) {
+    engine::Image img;
+    std::string err;
+    ASSERT_TRUE(engine::loadImageFile(artPath("default_title.png"), img, &err)) << err;
+    const auto outline = visibleOutline(img);
+    ASSERT_FALSE(outline.empty());
+    struct Pose {
+        double scale, degrees;
+    };
+    std::vector<Pose> poses;
+    double peak = 0;
+    for (int i = 0; i <= 600; ++i) {
+        float t = i / 600.0f;
+        poses.push_back({engine::ease::elasticInOut(t, 0.3f), 720.0 * engine::ease::circInOut(t)});
+        poses.push_back({0.7 + 0.3 * engine::ease::elasticOut(t, 0.3f), 0});
+        peak = std::max(peak, poses[poses.size() - 2].scale);
+    }
+    EXPECT_GT(peak, 1.15);  // the overshoot this test is about
+    for (auto [W, H] : {std::pair<double, double>{768, 1024}, {720, 1280}}) {
+        const double sx = W / 768, sy = H / 1024, px = 229.815 * sx, py = 864 * sy;
+        double l = px, r = px, b = py, t = py;
+        for (const Pose& p : poses) {
+            double a = p.degrees * M_PI / 180, c = std::cos(a), s = std::sin(a), k = p.scale * sx;
+            for (auto [x, y] : outline) {  // clockwise turn, y up
+                double wx = px + k * (x * c + y * s), wy = py + k * (-x * s + y * c);
+                l = std::min(l, wx), r = std::max(r, wx), b = std::min(b, wy), t = std::max(t, wy);
+            }
+        }
+        EXPECT_GE(l, 0.0) << W << "x" << H;
+        EXPECT_LE(r, W) << W << "x" << H;
+        EXPECT_GE(b, 0.0) << W << "x" << H;
+        EXPECT_LE(t, H) << W << "x" << H;
+    }
+}
+
+// The make-up strip: the scroll view is as wide as the side-panel picture times sx, centred
+// 10 x sx right of the panel, which is scaled by sy; thumbnails sit at its middle at scale sx,
+// one every 105 x sy. Every make-up thumbnail must lie inside the panel's card with a margin,
+// near its middle, inside the view's clip, and clear of its neighbours.
+TEST(AssetManifest, MakeupThumbnailsFitTheSidePanel) {
+    engine::Image panel;
+    std::string err;
+    ASSERT_TRUE(engine::loadImageFile(artPath("side_panel.png"), panel, &err)) << err;
+    const Placed panelAt{"side_panel.png", 702, 574, By::Sy, 1.0};
+    std::vector<std::string> names;
+    for (const A::Pattern& p : A::allPatterns())
+        if (p.id.substr(0, 12) == "makeup.thumb")
+            for (const std::string& n : A::expand(p)) names.push_back(n);
+    ASSERT_GT(names.size(), 100u);
+    for (auto [W, H] : {std::pair<double, double>{768, 1024}, {720, 1280}}) {
+        const double sx = W / 768, sy = H / 1024;
+        const Box card = placedBox(panelAt, panel, W, H, false);
+        const double viewW = panel.width * sx, viewX = 702 * sx + 10 * sx;
+        for (const std::string& n : names) {
+            engine::Image img;
+            ASSERT_TRUE(engine::loadImageFile(artPath(n), img, &err)) << n << ": " << err;
+            const Box v = placedBox({n.c_str(), viewX / sx, 574, By::Sx, 1.0}, img, W, H, false);
+            const std::string at = n + " at " + std::to_string(int(W)) + "x" + std::to_string(int(H));
+            EXPECT_GE(v.l, card.l + 3) << at;
+            EXPECT_LE(v.r, card.r - 3) << at;
+            EXPECT_NEAR((v.l + v.r) / 2, (card.l + card.r) / 2, 4.0) << at;
+            EXPECT_GE(v.l, viewX - viewW / 2) << at;
+            EXPECT_LE(v.r, viewX + viewW / 2) << at;
+            EXPECT_LT(v.t - v.b, 105 * sy - 4) << at;
+        }
+    }
+}
+
 TEST(AssetManifest, MenuPicturesNearTheEdgesStayInsideBothWindowShapes) {
     std::map<std::string, engine::Image> images;
     for (const Placed& p : kEdgePictures) {
@@ -263,8 +351,8 @@ TEST(AssetManifest, MenuPicturesNearTheEdgesStayInsideBothWindowShapes) {
             EXPECT_LE(v.t, H) << p.file << " at " << W << "x" << H;
         }
         // More and Rate sit side by side: a tap on one must not also hit the other.
-        Box more = placedBox(kEdgePictures[6], images[kEdgePictures[6].file], W, H, true);
-        Box rate = placedBox(kEdgePictures[3], images[kEdgePictures[3].file], W, H, true);
+        Box more = placedBox(kEdgePictures[5], images[kEdgePictures[5].file], W, H, true);
+        Box rate = placedBox(kEdgePictures[2], images[kEdgePictures[2].file], W, H, true);
         EXPECT_LT(more.r, rate.l) << W << "x" << H;
     }
 }

@@ -273,12 +273,21 @@ void writeContactSheet(Output& o, const std::string& path) {
         cairo_set_source_surface(c, t.s, 0, 0);
         cairo_paint(c);
         cairo_restore(c);
-        cairo_set_font_size(c, 9);
+        // "thumb_" and ".png" say nothing here; what is left is shrunk to its cell if need be,
+        // so neighbouring labels never run into each other
+        std::string text = names[i];
+        if (text.rfind("thumb_", 0) == 0) text.erase(0, 6);
+        if (text.size() > 4 && text.compare(text.size() - 4, 4, ".png") == 0) text.erase(text.size() - 4);
+        cairo_set_font_size(c, 10);
         cairo_text_extents_t e;
-        cairo_text_extents(c, names[i].c_str(), &e);
-        cairo_move_to(c, cx + (cell - e.width) / 2, cy + cell + 10);
+        cairo_text_extents(c, text.c_str(), &e);
+        if (e.x_advance > cell - 6) {
+            cairo_set_font_size(c, 10 * (cell - 6) / e.x_advance);
+            cairo_text_extents(c, text.c_str(), &e);
+        }
+        cairo_move_to(c, cx + (cell - e.x_advance) / 2, cy + cell + 11);
         cairo_set_source_rgb(c, 0.3, 0.1, 0.3);
-        cairo_show_text(c, names[i].c_str());
+        cairo_show_text(c, text.c_str());
     }
     if (cairo_surface_write_to_png(s.s, path.c_str()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot write " + path);

@@ -69,6 +69,8 @@ Surf itemThumb(int w, int h, Col tint, const std::function<void(cairo_t*)>& cont
                const std::function<void(cairo_t*)>& item, double minW, double minH);
 // Dimensions of the catalogue thumbnails.
 constexpr int kThumbW = 100, kThumbH = 100, kThumbTallH = 140;
+// The make-up strip is narrower: its thumbnails stand upright inside the 98-wide side panel.
+constexpr int kMakeupThumbW = 68, kMakeupThumbH = 96;
 
 // Rotated hue of the i-th of n items, saturated (item colours spread around the wheel).
 Col itemHue(int i, int n, double s = 0.72, double v = 0.95, double offset = 330);

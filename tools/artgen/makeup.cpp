@@ -578,7 +578,7 @@ void registerMakeup(std::vector<Job>& jobs) {
     };
     addJob(jobs, [=](Output& o) {
         for (int n = 1; n <= 15; ++n) {
-            Surf t = makeThumb(kThumbW, kThumbH, hairColour(n), 412 - 250, 394 - 300, 500, 560,
+            Surf t = makeThumb(kMakeupThumbW, kMakeupThumbH, hairColour(n), 412 - 230, 394 - 290, 460, 560,
                                [&](cairo_t* c) {
                                    MakeupLook L;
                                    L.hair = n;
@@ -591,7 +591,7 @@ void registerMakeup(std::vector<Job>& jobs) {
         auto eyeBase = [](cairo_t* c) { mkBody(c); };
         for (int n = 1; n <= 5; ++n)
             keep(o, fmt("thumb_eyecolor (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, irisColour(n), ex - 50, ey - 45, 100, 90, [&](cairo_t* c) {
+                 makeThumb(kMakeupThumbW, kMakeupThumbH, irisColour(n), ex - 37, ey - 45, 74, 90, [&](cairo_t* c) {
                      eyeBase(c);
                      mkFace(c, [&](cairo_t* cc) {
                          drawEyeWhites(cc);
@@ -605,7 +605,7 @@ void registerMakeup(std::vector<Job>& jobs) {
         for (int f = 1; f <= 4; ++f)
             for (int s = 1; s <= (f == 4 ? 10 : 5); ++s)
                 keep(o, fmt(pat[f], s),
-                     makeThumb(kThumbW, kThumbH, lashColour(f), ex - 62, ey - 78, 124, 124, [&](cairo_t* c) {
+                     makeThumb(kMakeupThumbW, kMakeupThumbH, lashColour(f), ex - 44, ey - 78, 88, 124, [&](cairo_t* c) {
                          eyeBase(c);
                          mkFace(c, [&](cairo_t* cc) {
                              drawEyeWhites(cc);
@@ -615,7 +615,7 @@ void registerMakeup(std::vector<Job>& jobs) {
                      }));
         for (int n = 1; n <= 10; ++n)
             keep(o, fmt("thumb_eyeshadow (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, shadowColour(n), ex - 66, ey - 80, 132, 128, [&](cairo_t* c) {
+                 makeThumb(kMakeupThumbW, kMakeupThumbH, shadowColour(n), ex - 46, ey - 80, 92, 128, [&](cairo_t* c) {
                      eyeBase(c);
                      mkFace(c, [&](cairo_t* cc) {
                          drawShadow(cc, n);
@@ -628,18 +628,18 @@ void registerMakeup(std::vector<Job>& jobs) {
     addJob(jobs, [=](Output& o) {
         for (int n = 1; n <= 10; ++n) {
             keep(o, fmt("thumb_cheekglow (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, cheekColour(n), 412 + kCheekX - 58, 394 + kCheekY - 56, 116, 112,
+                 makeThumb(kMakeupThumbW, kMakeupThumbH, cheekColour(n), 412 + kCheekX - 45, 394 + kCheekY - 56, 90, 112,
                            [&](cairo_t* c) {
                                mkBody(c);
                                mkFace(c, [&](cairo_t* cc) { drawCheeks(cc, n); });
                            }));
             keep(o, fmt("thumb_lipstick (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, lipColour(n), 412 - 48, 394 + kLipsY - 42, 96, 84, [&](cairo_t* c) {
+                 makeThumb(kMakeupThumbW, kMakeupThumbH, lipColour(n), 412 - 40, 394 + kLipsY - 42, 80, 84, [&](cairo_t* c) {
                      mkBody(c);
                      mkFace(c, [&](cairo_t* cc) { drawLips(cc, n); });
                  }));
             keep(o, fmt("thumb_lipgloss (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, lighten(lipColour(n), 0.2), 412 - 48, 394 + kLipsY - 42, 96, 84,
+                 makeThumb(kMakeupThumbW, kMakeupThumbH, lighten(lipColour(n), 0.2), 412 - 40, 394 + kLipsY - 42, 80, 84,
                            [&](cairo_t* c) {
                                mkBody(c);
                                mkFace(c, [&](cairo_t* cc) { drawLips(cc, n + 10); });
@@ -647,17 +647,17 @@ void registerMakeup(std::vector<Job>& jobs) {
         }
     });
     addJob(jobs, [=](Output& o) {
-        keep(o, "thumb_earring_ (0).png", takeOffThumb(kThumbW, kThumbH));
-        keep(o, "thumb_necklace (0).png", takeOffThumb(kThumbW, kThumbH));
+        keep(o, "thumb_earring_ (0).png", takeOffThumb(kMakeupThumbW, kMakeupThumbH));
+        keep(o, "thumb_necklace (0).png", takeOffThumb(kMakeupThumbW, kMakeupThumbH));
         for (int n = 1; n <= 15; ++n) {
             keep(o, fmt("thumb_earring_ (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, earringColour(n), 412 + kEarX - 50, 394 + kEarLobeY - 40, 100, 110,
+                 makeThumb(kMakeupThumbW, kMakeupThumbH, earringColour(n), 412 + kEarX - 36, 394 + kEarLobeY - 40, 72, 110,
                            [&](cairo_t* c) {
                                mkBody(c);
                                mkFace(c, [&](cairo_t* cc) { drawEarrings(cc, n); });
                            }));
             keep(o, fmt("thumb_necklace (%d).png", n),
-                 makeThumb(kThumbW, kThumbH, necklaceColour(n), 412 - 110, 668 - 80, 220, 250, [&](cairo_t* c) {
+                 makeThumb(kMakeupThumbW, kMakeupThumbH, necklaceColour(n), 412 - 95, 668 - 80, 190, 250, [&](cairo_t* c) {
                      mkBody(c);
                      mkNeck(c, [&](cairo_t* cc) { drawNecklace(cc, n); });
                  }));

@@ -501,10 +501,11 @@ void registerUi(std::vector<Job>& jobs) {
         }
     });
     addJob(jobs, [](Output& o) {
-        // Sized for its corner at 720 x 1280 too, with room for the intro's elastic overshoot.
-        Surf s(400, 210);
+        // Sized for its corner at both window shapes: the intro turns it twice while its elastic
+        // ease overshoots to about 1.19, so its half-width must also fit above it.
+        Surf s(328, 172);
         Ctx c(s);
-        drawTitle(c, 200, 118, 0.88);
+        drawTitle(c, 164, 97, 0.72);
         o.png("default_title.png", s);
     });
     addJob(jobs, [](Output& o) {
@@ -610,13 +611,39 @@ void registerUi(std::vector<Job>& jobs) {
             return s;
         };
         o.png("btn_option_dressup.png",
+              // three dresses on hangers along a rail: the picture is wide and short, a whole
+              // doll would shrink to a speck in it
               choice(288, 172, hex(0x9A5AE8), "DRESS UP", [](cairo_t* c) {
-                  DressLook L;
-                  L.dress = 2;
-                  L.hair = 12;
-                  L.hand = 5;
-                  drawDressupDoll(c, L);
-              }, 402 - 200, 110, 400, 290));
+                  cairo_new_path(c);
+                  cairo_move_to(c, 12, 14);
+                  cairo_line_to(c, 348, 14);
+                  set(c, hex(0xB890D0));
+                  cairo_set_line_width(c, 8);
+                  cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+                  cairo_stroke(c);
+                  const int dn[3] = {1, 9, 6};
+                  for (int k = 0; k < 3; ++k) {
+                      double x = 66 + k * 114;
+                      cairo_new_path(c);
+                      cairo_arc(c, x, 12, 8, M_PI, 2 * M_PI);
+                      cairo_move_to(c, x + 8, 12);
+                      cairo_line_to(c, x, 24);
+                      cairo_move_to(c, x - 26, 34);
+                      cairo_line_to(c, x, 24);
+                      cairo_line_to(c, x + 26, 34);
+                      set(c, hex(0x8A5AA8));
+                      cairo_set_line_width(c, 3);
+                      cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+                      cairo_stroke(c);
+                      cairo_save(c);
+                      cairo_translate(c, x, 26);
+                      cairo_scale(c, 0.3, 0.3);
+                      cairo_translate(c, -402.25, -318);
+                      duDress(c, dn[k], false);
+                      duDress(c, dn[k], true);
+                      cairo_restore(c);
+                  }
+              }, 0, 0, 360, 138));
         o.png("btn_option_makeup.png",
               choice(360, 260, hex(0xFF4FA0), "MAKE UP", [](cairo_t* c) {
                   MakeupLook L;
@@ -660,11 +687,13 @@ void registerUi(std::vector<Job>& jobs) {
         }
         {
             // 98 wide: placed at 702 x sx and scaled by sy, wider would leave a 720 x 1280 window.
-            const int W = 98;
+            // The thumbnail strip is centred 10 x sx right of the picture's centre, so the card
+            // is drawn right of centre too (x 22 to 95) and the thumbnails sit in its middle.
+            const int W = 98, L = 22, R = 95;
             Surf s(W, 560);
             Ctx c(s);
-            roundRect(c, 5, 6, W - 10, 548, 28);
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, W, 0);
+            roundRect(c, L, 6, R - L, 548, 26);
+            cairo_pattern_t* g = cairo_pattern_create_linear(L, 0, R, 0);
             cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.9, 0.97, 0.92);
             cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 0.72, 0.95, 0.92);
             cairo_set_source(c, g);
@@ -673,7 +702,7 @@ void registerUi(std::vector<Job>& jobs) {
             set(c, pal::white);
             cairo_set_line_width(c, 6);
             cairo_stroke(c);
-            roundRect(c, 12, 14, W - 24, 532, 22);
+            roundRect(c, L + 6, 14, R - L - 12, 532, 20);
             set(c, alpha(pal::panelDark, 0.45));
             cairo_set_line_width(c, 2);
             cairo_stroke(c);
