@@ -1,7 +1,7 @@
 // The game's resource names: every file and sprite-frame name pattern the code asks for, with
-// the item numbers each pattern takes. This is the one place the item ranges live; the scene
-// code formats the patterns itself (snprintf with the look values), the manifest test expands
-// them all and checks the art pack. Standard library only.
+// the item numbers each pattern takes. This is the one place names and item ranges live: the
+// scene code formats these patterns (snprintf with the look values) and loops over these ranges,
+// and the manifest test expands the table below and checks the art pack. Standard library only.
 #pragma once
 
 #include <string>
@@ -42,10 +42,82 @@ inline constexpr int kBackgrounds = 10;
 // Bracelets whose sparkle burst (and art) sit at the doll's left wrist.
 inline constexpr int kBraceletsLeft[] = {3, 6, 7, 10, 11, 13};
 
+// The item numbers of one catalogue strip, first to last inclusive. Strips of removable things
+// start at 0, the "take off" thumbnail.
+struct ItemRange {
+    int first;
+    int last;
+};
+inline constexpr ItemRange kHairThumbs{1, kHairStyles};
+inline constexpr ItemRange kEyeColorThumbs{1, kLensColours};
+constexpr ItemRange lashThumbs(int family) { return {1, lashStyles(family)}; }
+inline constexpr ItemRange kEyeShadowThumbs{1, kEyeShadows};
+inline constexpr ItemRange kCheekThumbs{1, kCheekColours};
+inline constexpr ItemRange kLipstickThumbs{1, kLipsticks};
+inline constexpr ItemRange kLipGlossThumbs{1, kLipGlosses};  // gloss thumbnail i is LipsNo kLipsticks + i
+inline constexpr ItemRange kEarringThumbs{0, kEarrings};
+inline constexpr ItemRange kNecklaceThumbs{0, kNecklaces};
+inline constexpr ItemRange kDressThumbs{1, kDresses};
+inline constexpr ItemRange kSandalThumbs{1, kSandals};
+inline constexpr ItemRange kBraceletThumbs{0, kBracelets};
+inline constexpr ItemRange kTopThumbs{1, kTops};
+inline constexpr ItemRange kSocksThumbs{1, kSocks};
+inline constexpr ItemRange kHandItemThumbs{0, kHandItems};
+inline constexpr ItemRange kBackgroundThumbs{1, kBackgrounds};
+inline constexpr ItemRange kBottomThumbs{1, kBottoms};
+
 bool hairHasBack(int hairNo);
 bool braceletOnLeft(int braceletNo);
 
 // ---- name patterns (printf style). Frames are in the sheet named in the table below.
+// Launch, menus and the option screen
+inline constexpr const char* kSplash = "SplashAndroid.png";
+inline constexpr const char* kMenuBackground = "default_bg-01.jpg";
+inline constexpr const char* kTitle = "default_title.png";                       // menu and make-up
+inline constexpr const char* kMenuDoll = "default_char.png";
+inline constexpr const char* kMenuEyesOpen = "default_char_eye_open.png";
+inline constexpr const char* kMenuEyesClosed = "default_char_eye_close.png";
+inline constexpr const char* kBtnPlay = "default_btn_play_normal.png";
+inline constexpr const char* kBtnRate = "default_btn_rate_normal.png";
+inline constexpr const char* kBtnMusicOn = "default_btn_music_on_normal.png";
+inline constexpr const char* kBtnMusicOff = "default_btn_music_off_normal.png";
+inline constexpr const char* kBtnMore = "default_btn_more_normal.png";
+inline constexpr const char* kOptionBackground = "option_screen_1-01.jpg";
+inline constexpr const char* kBtnOptionDressup = "btn_option_dressup.png";
+inline constexpr const char* kBtnOptionMakeup = "btn_option_makeup.png";
+inline constexpr const char* kBtnOptionHome = "btn_option_home.png";
+
+// Particle files
+inline constexpr const char* kParticlesBgSparkle = "bg_sparkle.plist";
+inline constexpr const char* kParticlesBg = "bg.plist";
+inline constexpr const char* kParticlesSelect = "RightSel.plist";
+inline constexpr const char* kParticlesOptionGlitter = "option_screen.plist";
+inline constexpr const char* kParticlesMove = "MoveParticle.plist";
+inline constexpr const char* kParticlesSparkling = "Sparkling.plist";
+inline constexpr const char* kParticlesSparklingDress = "SparklingDress.plist";
+inline constexpr const char* kParticlesSparklingBg = "SparklingBg.plist";
+
+// Sounds
+inline constexpr const char* kMusic = "glimmer_loft.mp3";
+inline constexpr const char* kSoundClick = "btn_click.mp3";
+inline constexpr const char* kSoundClickMain = "btn_click_main.mp3";
+inline constexpr const char* kSoundParticle = "particle.mp3";
+
+// Pictures both activity scenes share
+inline constexpr const char* kPanelBottom = "option_panel_bottom.png";
+inline constexpr const char* kSidePanel = "side_panel.png";
+inline constexpr const char* kBtnNext = "btn_game_next_normal.png";
+inline constexpr const char* kHintHand = "hand.png";
+inline constexpr const char* kSliderBar = "hue_slider.png";
+inline constexpr const char* kSliderKnob = "hue_slider_scroll_btn_normal.png";
+inline constexpr const char* kMenuItemSettings = "btn_game_settings_normal.png";
+inline constexpr const char* kMenuItemHome = "btn_game_menu_normal.png";
+inline constexpr const char* kMenuItemMusicOn = "btn_game_music_on_normal.png";
+inline constexpr const char* kMenuItemMusicOff = "btn_game_music_off_normal.png";
+inline constexpr const char* kMenuItemSave = "btn_game_save_sel.png";
+inline constexpr const char* kMenuItemShare = "btn_game_share_normal.png";
+inline constexpr const char* kMenuItemPreview = "btn_game_preview_normal.png";
+
 // Make-up scene
 inline constexpr const char* kMakeupBackground = "background_2.jpg";
 inline constexpr const char* kMakeupBody = "default_makeup_char.png";
@@ -132,6 +204,17 @@ inline constexpr const char* kThumbSocks = "thumb_socks (%d).png";
 inline constexpr const char* kThumbHandItem = "thumb_hand_on (%d).png";          // 0..10
 inline constexpr const char* kThumbBackground = "thumb_bg (%d).png";
 inline constexpr const char* kThumbBottom = "thumb_bottom (%d).png";
+inline constexpr const char* kBtnDressupDress = "btn_dressup_dress_normal.png";
+inline constexpr const char* kBtnDressupSandal = "btn_dressup_sandal_normal.png";
+inline constexpr const char* kBtnDressupBracelet = "btn_dressup_bracelet_normal.png";
+inline constexpr const char* kBtnDressupTop = "btn_dressup_top_normal.png";
+inline constexpr const char* kBtnDressupHairstyle = "btn_dressup_hairstyle_normal.png";
+inline constexpr const char* kBtnDressupSocks = "btn_dressup_socks_normal.png";
+inline constexpr const char* kBtnDressupEarrings = "btn_dressup_earrings_normal.png";
+inline constexpr const char* kBtnDressupHandItem = "btn_dressup_hand_on_normal.png";
+inline constexpr const char* kBtnDressupNecklace = "btn_dressup_necklace_normal.png";
+inline constexpr const char* kBtnDressupBackground = "btn_dressup_background_normal.png";
+inline constexpr const char* kBtnDressupBottom = "btn_dressup_bottom_normal.png";
 
 // ---- the table
 enum class Kind { File, Frame };
@@ -154,7 +237,8 @@ const Pattern* findPattern(std::string_view id);
 std::string format(std::string_view pattern, int a = 0, int b = 0);
 // All names of one pattern.
 std::vector<std::string> expand(const Pattern& p);
-// Inclusive range helper.
+// Inclusive range helpers.
 std::vector<int> range(int first, int last);
+std::vector<int> range(ItemRange r);
 
 }  // namespace glimmer::assets

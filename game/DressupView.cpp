@@ -1,5 +1,7 @@
 #include "DressupView.h"
 
+#include "AssetNames.h"
+
 DressupView* DressupView::create() { return engine::makeAutoreleased<DressupView>(); }
 
 engine::Scene* DressupView::createScene() {
@@ -15,7 +17,7 @@ bool DressupView::init() {
     const engine::Size win = stage.windowSize();
     const float sx = win.width / 768.0f, sy = win.height / 1024.0f;
 
-    background = engine::Sprite::create("background_1.jpg");
+    background = engine::Sprite::create(glimmer::assets::format(glimmer::assets::kBackground, 1));
     if (!background) return false;
     background->setName("background");
     background->setPosition(win.width / 2, win.height / 2);

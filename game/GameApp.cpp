@@ -1,5 +1,6 @@
 #include "GameApp.h"
 
+#include "AssetNames.h"
 #include "SplashScreen.h"
 
 bool Sound_flag = true;
@@ -47,9 +48,9 @@ bool GameApp::onLaunched(engine::SurfaceHost& host) {
 
     auto& stage = engine::Stage::instance();
     // Both activity scenes take frames from these for the whole run.
-    stage.frames().addSheet("ZephyneMakeUp.plist");
-    stage.frames().addSheet("ZephyneMakeupBtn.plist");
-    stage.frames().addSheet("EyeShadows.plist");
+    stage.frames().addSheet(glimmer::assets::kSheetMakeup);
+    stage.frames().addSheet(glimmer::assets::kSheetMakeupBtn);
+    stage.frames().addSheet(glimmer::assets::kSheetEyeShadows);
 
     stage.setStatsShown(false);
     stage.setFrameInterval(1.0f / 60.0f);

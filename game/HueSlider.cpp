@@ -1,5 +1,6 @@
 #include "HueSlider.h"
 
+#include "AssetNames.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 
@@ -8,8 +9,8 @@ namespace hue_slider {
 float degreesOf(float percent) { return percent / 100.0f * 360.0f; }
 
 engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, float sx, float sy, float percent) {
-    engine::Slider* s = engine::Slider::create("hue_slider.png", "hue_slider_scroll_btn_normal.png",
-                                               "hue_slider_scroll_btn_normal.png", "", "hue_slider.png");
+    namespace A = glimmer::assets;
+    engine::Slider* s = engine::Slider::create(A::kSliderBar, A::kSliderKnob, A::kSliderKnob, "", A::kSliderBar);
     if (!s) return nullptr;
     s->setName("hueSlider");
     s->setPosition(55.409f * sx, 582.0f * sy);

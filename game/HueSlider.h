@@ -23,7 +23,7 @@ namespace hue_slider {
 // The hue angle of a slider percent, in single precision (0 and 100 both show the own colours).
 float degreesOf(float percent);
 
-// Makes the slider (bar and progress "hue_slider.png", knob "hue_slider_scroll_btn_normal.png"),
+// Makes the slider (bar and progress kSliderBar, knob kSliderKnob of AssetNames.h),
 // places it at (55.409 sx, 582 sy), adds it to `parent` at z 8, turns it 90 degrees clockwise so
 // 0 % is at the top, scales it by sx and sets `percent` (truncated) without raising an event.
 engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, float sx, float sy, float percent);

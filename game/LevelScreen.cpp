@@ -1,11 +1,13 @@
 #include "LevelScreen.h"
 
+#include "AssetNames.h"
 #include "DressupView.h"
 #include "MainScreen.h"
 #include "MakeUpView.h"
 #include "MenuEffects.h"
 
 using namespace engine::actions;
+namespace A = glimmer::assets;
 
 LevelScreen* LevelScreen::create() { return engine::makeAutoreleased<LevelScreen>(); }
 
@@ -27,21 +29,21 @@ bool LevelScreen::init() {
     engine::logLine("w=%f  w=%f", win.width, win.height);
     const engine::Vec2 centre(win.width / 2, win.height / 2);
 
-    background = engine::Sprite::create("option_screen_1-01.jpg");
+    background = engine::Sprite::create(A::kOptionBackground);
     if (!background) return false;
     background->setName("background");
     background->setPosition(centre);
     background->setScale(sx, sy);
     addChild(background, -2);
 
-    menu::addParticles(this, "bg_sparkle.plist", centre, sx, sy);
-    menu::addParticles(this, "bg.plist", centre, sx, sy);
-    menu::addParticles(this, "option_screen.plist", engine::Vec2(167 * sx, 925 * sy), sx, sx);
-    menu::addParticles(this, "option_screen.plist", engine::Vec2(317 * sx, 325 * sy), sx, sx);
+    menu::addParticles(this, A::kParticlesBgSparkle, centre, sx, sy);
+    menu::addParticles(this, A::kParticlesBg, centre, sx, sy);
+    menu::addParticles(this, A::kParticlesOptionGlitter, engine::Vec2(167 * sx, 925 * sy), sx, sx);
+    menu::addParticles(this, A::kParticlesOptionGlitter, engine::Vec2(317 * sx, 325 * sy), sx, sx);
 
-    dressupButton = menu::addPicture(this, "btn_option_dressup.png", "dressupButton", 167.586f, 924.333f, sx, sy, 0.0f);
-    makeupButton = menu::addPicture(this, "btn_option_makeup.png", "makeupButton", 317.516f, 352.407f, sx, sy, 0.0f);
-    homeButton = menu::addPicture(this, "btn_option_home.png", "homeButton", 733.0f, 992.0f, sx, sy, sy);
+    dressupButton = menu::addPicture(this, A::kBtnOptionDressup, "dressupButton", 167.586f, 924.333f, sx, sy, 0.0f);
+    makeupButton = menu::addPicture(this, A::kBtnOptionMakeup, "makeupButton", 317.516f, 352.407f, sx, sy, 0.0f);
+    homeButton = menu::addPicture(this, A::kBtnOptionHome, "homeButton", 733.0f, 992.0f, sx, sy, sy);
     if (!dressupButton || !makeupButton || !homeButton) return false;
 
     dressupButton->run(scaleTo(0.5f, sx));
@@ -75,7 +77,7 @@ bool LevelScreen::onTouchBegan(engine::Touch* touch) {
 void LevelScreen::goHome() {
     auto& stage = engine::Stage::instance();
     stage.events().removeAllListeners();
-    engine::Audio::instance().playEffect("btn_click.mp3");
+    engine::Audio::instance().playEffect(A::kSoundClick);
     menu::runPressPulse(homeButton, sy, 0.5f);
     menu::purgeTextures();
     stage.replaceScene(MainScreen::createScene(), 0.5f);
@@ -83,9 +85,9 @@ void LevelScreen::goHome() {
 
 void LevelScreen::choose(engine::Sprite* button, bool& flag) {
     engine::Stage::instance().events().removeAllListeners();
-    engine::Audio::instance().playEffect("btn_click.mp3");
+    engine::Audio::instance().playEffect(A::kSoundClick);
     menu::runPressPulse(button, sx, 0.5f);
-    menu::addParticles(this, "RightSel.plist", button->position(), sx, sy);
+    menu::addParticles(this, A::kParticlesSelect, button->position(), sx, sy);
     flag = true;
     callOnce(&LevelScreen::RedirectLevel, 1.0f);
 }

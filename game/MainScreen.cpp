@@ -1,16 +1,13 @@
 #include "MainScreen.h"
 
+#include "AssetNames.h"
 #include "GameApp.h"
 #include "LevelScreen.h"
 #include "MenuEffects.h"
 #include "NativeInterface.h"
 
 using namespace engine::actions;
-
-namespace {
-const char* const kMusicOn = "default_btn_music_on_normal.png";
-const char* const kMusicOff = "default_btn_music_off_normal.png";
-}  // namespace
+namespace A = glimmer::assets;
 
 MainScreen* MainScreen::create() { return engine::makeAutoreleased<MainScreen>(); }
 
@@ -21,7 +18,7 @@ engine::Scene* MainScreen::createScene() {
     return scene;
 }
 
-const char* MainScreen::musicPicture() { return Sound_flag ? kMusicOn : kMusicOff; }
+const char* MainScreen::musicPicture() { return Sound_flag ? A::kBtnMusicOn : A::kBtnMusicOff; }
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;
@@ -34,24 +31,24 @@ bool MainScreen::init() {
     sa = (sx + sy) / 2.0f;
     const engine::Vec2 centre(win.width / 2, win.height / 2);
 
-    background = engine::Sprite::create("default_bg-01.jpg");
+    background = engine::Sprite::create(A::kMenuBackground);
     if (!background) return false;
     background->setName("background");
     background->setPosition(centre);
     background->setScale(sx, sy);
     addChild(background);
 
-    menu::addParticles(this, "bg_sparkle.plist", centre, sx, sy);
+    menu::addParticles(this, A::kParticlesBgSparkle, centre, sx, sy);
 
-    title = menu::addPicture(this, "default_title.png", "title", 229.815f, 864.0f, sx, sy, 0.0f);
-    menu::addParticles(this, "bg.plist", centre, sx, sy);
+    title = menu::addPicture(this, A::kTitle, "title", 229.815f, 864.0f, sx, sy, 0.0f);
+    menu::addParticles(this, A::kParticlesBg, centre, sx, sy);
 
     dollLayer = engine::Layer::create();
     if (!dollLayer) return false;
     dollLayer->setName("dollLayer");
     addChild(dollLayer);
 
-    doll = engine::Sprite::create("default_char.png");
+    doll = engine::Sprite::create(A::kMenuDoll);
     if (!doll) return false;
     doll->setName("doll");
     doll->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
@@ -60,8 +57,8 @@ bool MainScreen::init() {
     dollLayer->addChild(doll, 1);
 
     // The overlays sit in the doll's own unscaled space, so they follow its breathing.
-    eyesOpen = engine::Sprite::create("default_char_eye_open.png");
-    engine::Sprite* eyesClosed = engine::Sprite::create("default_char_eye_close.png");
+    eyesOpen = engine::Sprite::create(A::kMenuEyesOpen);
+    engine::Sprite* eyesClosed = engine::Sprite::create(A::kMenuEyesClosed);
     if (!eyesOpen || !eyesClosed) return false;
     eyesOpen->setName("eyesOpen");
     eyesOpen->setPosition(259.0f, 513.0f);
@@ -71,10 +68,10 @@ bool MainScreen::init() {
     eyesClosed->setVisible(false);
     doll->addChild(eyesClosed, 1);
 
-    playButton = menu::addPicture(this, "default_btn_play_normal.png", "playButton", 180.0f, 470.306f, sx, sy, sy);
-    rateButton = menu::addPicture(this, "default_btn_rate_normal.png", "rateButton", 284.0f, 61.101f, sx, sy, sa);
-    musicButton = menu::addPicture(this, kMusicOn, "musicButton", 705.0f, 61.101f, sx, sy, sa);
-    moreButton = menu::addPicture(this, "default_btn_more_normal.png", "moreButton", 175.0f, 61.101f, sx, sy, sa);
+    playButton = menu::addPicture(this, A::kBtnPlay, "playButton", 180.0f, 470.306f, sx, sy, sy);
+    rateButton = menu::addPicture(this, A::kBtnRate, "rateButton", 284.0f, 61.101f, sx, sy, sa);
+    musicButton = menu::addPicture(this, A::kBtnMusicOn, "musicButton", 705.0f, 61.101f, sx, sy, sa);
+    moreButton = menu::addPicture(this, A::kBtnMore, "moreButton", 175.0f, 61.101f, sx, sy, sa);
     if (!title || !playButton || !rateButton || !musicButton || !moreButton) return false;
 
     title->run(spawn({easeCircInOut(rotateBy(1.0f, 720.0f)), easeElasticInOut(scaleTo(1.0f, sx), 0.3f)}));
@@ -104,7 +101,7 @@ bool MainScreen::init() {
 
 void MainScreen::onEnterStage() {
     Layer::onEnterStage();
-    engine::Audio::instance().playMusic("glimmer_loft.mp3", true);
+    engine::Audio::instance().playMusic(A::kMusic, true);
 }
 
 bool MainScreen::onTouchBegan(engine::Touch* touch) {
@@ -119,17 +116,17 @@ bool MainScreen::onTouchBegan(engine::Touch* touch) {
     if (menu::hits(playButton, p) && playButton->opacity() == 255) pressPlay();
     // One running action is the idle nudge alone; a second one is a press pulse still running.
     if (menu::hits(moreButton, p) && moreButton->runningActionCount() == 1) {
-        audio.playEffect("btn_click.mp3");
+        audio.playEffect(A::kSoundClick);
         NativeInterface::OpenURL(storeLink().c_str());
         menu::runPressPulse(moreButton, sa, 0.1f);
     }
     if (menu::hits(rateButton, p) && rateButton->runningActionCount() == 1) {
-        audio.playEffect("btn_click.mp3");
+        audio.playEffect(A::kSoundClick);
         engine::ReviewPrompt::instance().show(true);
         menu::runPressPulse(rateButton, sa, 0.1f);
     }
     if (menu::hits(musicButton, p)) {
-        audio.playEffect("btn_click.mp3");
+        audio.playEffect(A::kSoundClick);
         menu::runPressPulse(musicButton, sa, 0.1f);
         toggleSound();
     }
@@ -137,11 +134,11 @@ bool MainScreen::onTouchBegan(engine::Touch* touch) {
 }
 
 void MainScreen::pressPlay() {
-    engine::Audio::instance().playEffect("btn_click_main.mp3");
+    engine::Audio::instance().playEffect(A::kSoundClickMain);
     // Nothing more reaches this screen, neither touches nor the back key, until it is gone.
     engine::Stage::instance().events().removeAllListeners();
     playButton->setOpacity(254);
-    menu::addParticles(this, "RightSel.plist", playButton->position(), sx, sy);
+    menu::addParticles(this, A::kParticlesSelect, playButton->position(), sx, sy);
     menu::runPressPulse(playButton, sy, 0.1f);
     callOnce(&MainScreen::RedirectLevel, 1.0f);
 }

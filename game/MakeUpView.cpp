@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "AssetNames.h"
 #include "DressupView.h"
 #include "HueSlider.h"
 #include "SceneEffects.h"
@@ -39,6 +40,7 @@ namespace {
 
 namespace act = engine::actions;
 namespace fx = scene_effects;
+namespace A = glimmer::assets;
 using engine::Size;
 using engine::Vec2;
 
@@ -120,10 +122,6 @@ struct RegisterLookState {
     }
 };
 const RegisterLookState registerLookState;
-
-bool hasBackLayer(int hair) {
-    return hair == 3 || hair == 5 || hair == 7 || hair == 9 || hair == 12 || hair == 13;
-}
 
 // Where each category's effects aim, in the body picture's own coordinates.
 struct FacePoints {
@@ -228,11 +226,11 @@ bool MakeUpView::init() {
 
     for (engine::Sprite** sponge : {&eyeGlowSponge, &cheekShineSponge})
         *sponge = addFile(sponge == &eyeGlowSponge ? "eyeGlowSponge" : "cheekShineSponge",
-                          "cheekglow_glow_sponge_move.png", Vec2(winSize.width / 2, 50000 * sy), sx, 0);
-    removerSponge = addFile("removerSponge", "makeup_remover_sponge.png", Vec2(winSize.width / 2, 50000 * sy), sx, 0);
+                          A::kShimmerSponge, Vec2(winSize.width / 2, 50000 * sy), sx, 0);
+    removerSponge = addFile("removerSponge", A::kRemoverSponge, Vec2(winSize.width / 2, 50000 * sy), sx, 0);
 
     HideAllscrolls(0);
-    showThumbs(hairThumbs, 1, 15);
+    showThumbs(hairThumbs, A::kHairThumbs);
     setInnerRows(18);
 
     hueSlider = hue_slider::make(
@@ -246,7 +244,7 @@ bool MakeUpView::init() {
     stage.events().addKeyListener(keys, this);
     enableUpdate();
 
-    hintHand = addFile("hintHand", "hand.png", Vec2(129 * sx, 765 * sy), sy, 0);
+    hintHand = addFile("hintHand", A::kHintHand, Vec2(129 * sx, 765 * sy), sy, 0);
     hintHand->run(act::repeatForever(
         act::sequence({act::moveBy(1, Vec2(0, -100 * sy)), act::moveBy(1, Vec2(0, 100 * sy))})));
 
@@ -255,76 +253,76 @@ bool MakeUpView::init() {
 
 void MakeUpView::buildDoll() {
     const Vec2 centre(winSize.width / 2, winSize.height / 2);
-    background = addFile("background", "background_2.jpg", centre, 1, -2);
+    background = addFile("background", A::kMakeupBackground, centre, 1, -2);
     background->setScale(sx, sy);
-    title = addFile("title", "default_title.png", Vec2(170 * sx, 914 * sy), 0.6f * sx, 0);
+    title = addFile("title", A::kTitle, Vec2(170 * sx, 914 * sy), 0.6f * sx, 0);
     title->setVisible(false);
-    for (const char* plist : {"bg_sparkle.plist", "bg.plist"}) {
+    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg}) {
         engine::ParticleSystem* p = fx::burst(this, plist, centre, sx, sy);
         p->setName(plist);
     }
 
-    dollBody = addFile("dollBody", "default_makeup_char.png", centre, sy, 0);
-    hairBack = addFile("hairBack", "makeup_hairstyle_5_back.png", Vec2(383 * sx, centre.y), sy, 0);
-    if (hasBackLayer(HairNo)) {
-        hairBack->setTexture(fmt("makeup_hairstyle_%d_back.png", HairNo));
+    dollBody = addFile("dollBody", A::kMakeupBody, centre, sy, 0);
+    hairBack = addFile("hairBack", fmt(A::kMakeupHairBack, 5), Vec2(383 * sx, centre.y), sy, 0);
+    if (A::hairHasBack(HairNo)) {
+        hairBack->setTexture(fmt(A::kMakeupHairBack, HairNo));
         hairBack->setVisible(true);
     } else {
         hairBack->setVisible(false);
     }
-    cloth = addFile("cloth", "default_makeup_cloth.png", centre, sy, 0);
+    cloth = addFile("cloth", A::kMakeupCloth, centre, sy, 0);
 
-    eyeShadow = addFrame("eyeShadow", "makeup_eyeshadow_1.png");
+    eyeShadow = addFrame("eyeShadow", fmt(A::kMakeupEyeShadow, 1));
     eyeShadow->setOpacity(0);
     if (EyeShadowNo >= 1) {
-        eyeShadow->setFrame(fmt("makeup_eyeshadow_%d.png", EyeShadowNo));
+        eyeShadow->setFrame(fmt(A::kMakeupEyeShadow, EyeShadowNo));
         eyeShadow->setOpacity(255);
     }
-    eyeGlow = addFrame("eyeGlow", "makeup_eyeshadow_glow.png");
+    eyeGlow = addFrame("eyeGlow", A::kMakeupEyeGlow);
     eyeGlow->setOpacity(IsEyeGlow ? 255 : 0);
-    baseEyebrow = addFrame("baseEyebrow", "makeup_eyebrow_1.png");
+    baseEyebrow = addFrame("baseEyebrow", fmt(A::kMakeupEyebrow, 1));
     baseEyebrow->setOpacity(0);
-    eyebrow = addFrame("eyebrow", "makeup_eyebrow_1.png");
-    if (WhicheyeBrow > 0) eyebrow->setFrame(fmt("makeup_eyebrow_%d.png", WhicheyeBrow));
-    eyes = addFrame("eyes", "default_makeup_eyes.png");
-    eyeColor = addFrame("eyeColor", "makeup_eyecolor_1.png");
-    if (LensNo > 0) eyeColor->setFrame(fmt("makeup_eyecolor_%d.png", LensNo));
-    baseLashes = addFrame("baseLashes", "makeup_ela_1_1_open.png");
+    eyebrow = addFrame("eyebrow", fmt(A::kMakeupEyebrow, 1));
+    if (WhicheyeBrow > 0) eyebrow->setFrame(fmt(A::kMakeupEyebrow, WhicheyeBrow));
+    eyes = addFrame("eyes", A::kMakeupEyes);
+    eyeColor = addFrame("eyeColor", fmt(A::kMakeupEyeColor, 1));
+    if (LensNo > 0) eyeColor->setFrame(fmt(A::kMakeupEyeColor, LensNo));
+    baseLashes = addFrame("baseLashes", fmt(A::kMakeupLashesOpen, 1, 1));
     baseLashes->setOpacity(0);
-    lashesOpen = addFrame("lashesOpen", "makeup_ela_1_1_open.png");
-    lashesClosed = addFrame("lashesClosed", "makeup_ela_1_1_close.png");
+    lashesOpen = addFrame("lashesOpen", fmt(A::kMakeupLashesOpen, 1, 1));
+    lashesClosed = addFrame("lashesClosed", fmt(A::kMakeupLashesClose, 1, 1));
     lashesClosed->setVisible(false);
     if (EyelashNo > 0) {
-        lashesOpen->setFrame(fmt("makeup_ela_%d_%d_open.png", WhichEyelash, EyelashNo));
-        lashesClosed->setFrame(fmt("makeup_ela_%d_%d_close.png", WhichEyelash, EyelashNo));
+        lashesOpen->setFrame(fmt(A::kMakeupLashesOpen, WhichEyelash, EyelashNo));
+        lashesClosed->setFrame(fmt(A::kMakeupLashesClose, WhichEyelash, EyelashNo));
     }
-    baseLips = addFrame("baseLips", "makeup_lipstick_1.png");
+    baseLips = addFrame("baseLips", fmt(A::kMakeupLips, 1));
     baseLips->setOpacity(0);
-    lips = addFrame("lips", "makeup_lipstick_1.png");
-    if (LipsNo > 0) lips->setFrame(fmt("makeup_lipstick_%d.png", LipsNo));
-    cheekGlow = addFrame("cheekGlow", "makeup_cheekglow_1.png");
+    lips = addFrame("lips", fmt(A::kMakeupLips, 1));
+    if (LipsNo > 0) lips->setFrame(fmt(A::kMakeupLips, LipsNo));
+    cheekGlow = addFrame("cheekGlow", fmt(A::kMakeupCheek, 1));
     if (GlowNo > 0)
-        cheekGlow->setFrame(fmt("makeup_cheekglow_%d.png", GlowNo));
+        cheekGlow->setFrame(fmt(A::kMakeupCheek, GlowNo));
     else
         cheekGlow->setOpacity(0);
-    cheekShine = addFrame("cheekShine", "makeup_cheekglow_glow.png");
+    cheekShine = addFrame("cheekShine", A::kMakeupCheekShine);
     cheekShine->setOpacity(IsCheekGlowApply ? 255 : 0);
-    necklace = addFrame("necklace", "makeup_necklace_1.png");
+    necklace = addFrame("necklace", fmt(A::kMakeupNecklace, 1));
     if (NeckLaceNo > 0)
-        necklace->setFrame(fmt("makeup_necklace_%d.png", NeckLaceNo));
+        necklace->setFrame(fmt(A::kMakeupNecklace, NeckLaceNo));
     else
         necklace->setOpacity(0);
 
     // The zones are never seen (behind the background); only their rectangles matter.
-    eyeZone = addFile("eyeZone", "dummyGlow.png", Vec2(centre.x + 30 * sx, centre.y + 120 * sy), sy, -125);
-    cheekZone = addFile("cheekZone", "dummyCheekGlow.png", centre, sy, -100);
-    lipsZone = addFile("lipsZone", "dummyLips.png", Vec2(centre.x, centre.y - 40 * sy), sy, -100);
+    eyeZone = addFile("eyeZone", A::kEyeZone, Vec2(centre.x + 30 * sx, centre.y + 120 * sy), sy, -125);
+    cheekZone = addFile("cheekZone", A::kCheekZone, centre, sy, -100);
+    lipsZone = addFile("lipsZone", A::kLipsZone, Vec2(centre.x, centre.y - 40 * sy), sy, -100);
 
-    hair = addFile("hair", "makeup_hairstyle_1.png", centre, sy, 0);
-    if (HairNo > 0) hair->setTexture(fmt("makeup_hairstyle_%d.png", HairNo));
-    earrings = addFrame("earrings", "makeup_earring_1.png");
+    hair = addFile("hair", fmt(A::kMakeupHair, 1), centre, sy, 0);
+    if (HairNo > 0) hair->setTexture(fmt(A::kMakeupHair, HairNo));
+    earrings = addFrame("earrings", fmt(A::kMakeupEarring, 1));
     if (EarringNo > 0)
-        earrings->setFrame(fmt("makeup_earring_%d.png", EarringNo));
+        earrings->setFrame(fmt(A::kMakeupEarring, EarringNo));
     else
         earrings->setOpacity(0);
 }
@@ -334,17 +332,17 @@ void MakeUpView::buildPanels() {
     sidePanelLayer->setName("sidePanelLayer");
     addChild(sidePanelLayer);
 
-    bottomPanel = addFile("bottomPanel", "option_panel_bottom.png", Vec2(winSize.width / 2, 87 * sy), 1, 0);
+    bottomPanel = addFile("bottomPanel", A::kPanelBottom, Vec2(winSize.width / 2, 87 * sy), 1, 0);
     bottomPanel->setScale(sx, sy);
 
-    sidePanel = engine::Sprite::create("side_panel.png");
+    sidePanel = engine::Sprite::create(A::kSidePanel);
     if (!sidePanel) sidePanel = engine::Sprite::createEmpty();
     sidePanel->setName("sidePanel");
     sidePanel->setPosition(702 * sx, 574 * sy);
     sidePanel->setScale(sy);
     sidePanelLayer->addChild(sidePanel);
 
-    toolProbe = addFile("toolProbe", "Yellow.png", Vec2(winSize.width / 2, winSize.height / 2), 2 * sx, 1000);
+    toolProbe = addFile("toolProbe", A::kToolProbe, Vec2(winSize.width / 2, winSize.height / 2), 2 * sx, 1000);
     toolProbe->setVisible(false);
 
     for (int i = 0; i < 9; ++i) {
@@ -355,53 +353,53 @@ void MakeUpView::buildPanels() {
     }
     toolPages[1]->setPosition(0, 0);
 
-    hairButton = addToolButton(1, "hairButton", "btn_makeup_hairstyle.png", 192.5f, 170.032f);
-    eyeColorButton = addToolButton(1, "eyeColorButton", "btn_makeup_eye_color.png", 526.194f, 170.032f);
-    removerButtons[1] = addToolButton(2, "removerButtons/1", "btn_makeup_cleaner.png", 190.582f, 170.032f);
-    const float pencilX[6] = {0, 325.852f, 399.191f, 473.087f, 543.927f, 621.99f};
-    for (int i = 1; i <= 5; ++i)
-        pencilButtons[i] = addToolButton(2, fmt("pencilButtons/%d", i), fmt("btn_makeup_eyebrow_pencil_%d.png", i),
+    hairButton = addToolButton(1, "hairButton", A::kBtnHairstyle, 192.5f, 170.032f);
+    eyeColorButton = addToolButton(1, "eyeColorButton", A::kBtnEyeColor, 526.194f, 170.032f);
+    removerButtons[1] = addToolButton(2, "removerButtons/1", A::kBtnCleaner, 190.582f, 170.032f);
+    const float pencilX[A::kEyebrows + 1] = {0, 325.852f, 399.191f, 473.087f, 543.927f, 621.99f};
+    for (int i = 1; i <= A::kEyebrows; ++i)
+        pencilButtons[i] = addToolButton(2, fmt("pencilButtons/%d", i), fmt(A::kBtnPencil, i),
                                          pencilX[i], 150.032f);
-    removerButtons[2] = addToolButton(3, "removerButtons/2", "btn_makeup_cleaner.png", 190.582f, 190.032f);
+    removerButtons[2] = addToolButton(3, "removerButtons/2", A::kBtnCleaner, 190.582f, 190.032f);
     // The brush pictures are numbered right to left: the leftmost is lash family 1.
-    const float brushX[5] = {0, 323.799f, 401.681f, 479.564f, 557.448f};
-    for (int f = 1; f <= 4; ++f)
-        mascaraButtons[f] = addToolButton(3, fmt("mascaraButtons/%d", f), fmt("btn_makeup_maskara_%d.png", 5 - f),
+    const float brushX[A::kLashFamilies + 1] = {0, 323.799f, 401.681f, 479.564f, 557.448f};
+    for (int f = 1; f <= A::kLashFamilies; ++f)
+        mascaraButtons[f] = addToolButton(3, fmt("mascaraButtons/%d", f), fmt(A::kBtnMascara, A::kLashFamilies + 1 - f),
                                           brushX[f], 190.032f);
-    removerButtons[3] = addToolButton(4, "removerButtons/3", "btn_makeup_cleaner.png", 190.582f, 170.032f);
-    eyeShadowButton = addToolButton(4, "eyeShadowButton", "btn_makeup_eyeshadow.png", 392.2f, 170.032f);
-    eyeGlowButton = addToolButton(4, "eyeGlowButton", "btn_makeup_cheekglow_glow.png", 573.828f, 170.032f);
-    removerButtons[4] = addToolButton(5, "removerButtons/4", "btn_makeup_cleaner.png", 190.582f, 170.032f);
-    cheekGlowButton = addToolButton(5, "cheekGlowButton", "btn_makeup_cheekglow.png", 388.281f, 170.032f);
-    cheekShineButton = addToolButton(5, "cheekShineButton", "btn_makeup_cheekglow_glow.png", 573.464f, 170.032f);
-    removerButtons[5] = addToolButton(6, "removerButtons/5", "btn_makeup_cleaner.png", 190.582f, 170.032f);
-    lipstickButton = addToolButton(6, "lipstickButton", "btn_makeup_lipstick.png", 383.63f, 170.032f);
-    lipGlossButton = addToolButton(6, "lipGlossButton", "btn_makeup_lipgloss.png", 544.143f, 190.032f);
-    earringsButton = addToolButton(7, "earringsButton", "btn_makeup_earrings.png", 245.294f, 170.032f);
-    necklaceButton = addToolButton(7, "necklaceButton", "btn_makeup_necklace.png", 510.807f, 189.269f);
+    removerButtons[3] = addToolButton(4, "removerButtons/3", A::kBtnCleaner, 190.582f, 170.032f);
+    eyeShadowButton = addToolButton(4, "eyeShadowButton", A::kBtnEyeShadow, 392.2f, 170.032f);
+    eyeGlowButton = addToolButton(4, "eyeGlowButton", A::kBtnShimmer, 573.828f, 170.032f);
+    removerButtons[4] = addToolButton(5, "removerButtons/4", A::kBtnCleaner, 190.582f, 170.032f);
+    cheekGlowButton = addToolButton(5, "cheekGlowButton", A::kBtnCheek, 388.281f, 170.032f);
+    cheekShineButton = addToolButton(5, "cheekShineButton", A::kBtnShimmer, 573.464f, 170.032f);
+    removerButtons[5] = addToolButton(6, "removerButtons/5", A::kBtnCleaner, 190.582f, 170.032f);
+    lipstickButton = addToolButton(6, "lipstickButton", A::kBtnLipstick, 383.63f, 170.032f);
+    lipGlossButton = addToolButton(6, "lipGlossButton", A::kBtnLipGloss, 544.143f, 190.032f);
+    earringsButton = addToolButton(7, "earringsButton", A::kBtnEarrings, 245.294f, 170.032f);
+    necklaceButton = addToolButton(7, "necklaceButton", A::kBtnNecklace, 510.807f, 189.269f);
 
     // Page 7's next-scene button sits under the next arrow until page 7 moves the arrow away.
-    nextSceneButton = engine::Sprite::create("btn_game_next_normal.png");
+    nextSceneButton = engine::Sprite::create(A::kBtnNext);
     if (!nextSceneButton) nextSceneButton = engine::Sprite::createEmpty();
     nextSceneButton->setName("nextSceneButton");
     nextSceneButton->setPosition(723 * sx, 159 * sy);
     nextSceneButton->setScale(sy);
     toolPages[7]->addChild(nextSceneButton);
-    nextPageButton = addFile("nextPageButton", "btn_game_next_normal.png", Vec2(723 * sx, 159 * sy), sy, 0);
-    prevPageButton = addFile("prevPageButton", "btn_game_next_normal.png", Vec2(45 * sx, 159 * sy), sy, 0);
+    nextPageButton = addFile("nextPageButton", A::kBtnNext, Vec2(723 * sx, 159 * sy), sy, 0);
+    prevPageButton = addFile("prevPageButton", A::kBtnNext, Vec2(45 * sx, 159 * sy), sy, 0);
     prevPageButton->setRotation(180);
     fx::pulseForever(nextSceneButton, 0.9f, sy, sy);
 }
 
-void MakeUpView::makeThumbs(engine::Button** array, const char* member, const char* pattern, int first, int last,
-                            int tagBase) {
+void MakeUpView::makeThumbs(engine::Button** array, const char* member, const char* pattern,
+                            glimmer::assets::ItemRange items, int tagBase) {
     const Size view = thumbScroll->viewSize();
-    for (int i = first; i <= last; ++i) {
+    for (int i = items.first; i <= items.last; ++i) {
         const std::string file = fmt(pattern, i);
         engine::Button* b = engine::Button::create(file, file, file);
         if (!b) continue;
         b->setName(fmt("%s/%d", member, i));
-        b->setPosition(view.width / 2, view.height / 7 + float(i - first) * 105 * sy);
+        b->setPosition(view.width / 2, view.height / 7 + float(i - items.first) * 105 * sy);
         b->setTag(tagBase + i);
         b->setClickListener([this](engine::Button* sender) { onOptionButtonCallback(sender); });
         b->setScale(0);
@@ -419,18 +417,18 @@ void MakeUpView::buildCatalogue() {
     thumbScroll->setKeyboardNavigation(false);
     sidePanelLayer->addChild(thumbScroll, 200);
 
-    makeThumbs(hairThumbs, "hairThumbs", "thumb_hairstyle_ (%d).png", 1, 15, 100);
-    makeThumbs(eyeColorThumbs, "eyeColorThumbs", "thumb_eyecolor (%d).png", 1, 5, 200);
-    makeThumbs(lashThumbs1, "lashThumbs1", "thumb_ela_1_ (%d).png", 1, 5, 400);
-    makeThumbs(lashThumbs2, "lashThumbs2", "thumb_ela_3_ (%d).png", 1, 5, 400);
-    makeThumbs(lashThumbs3, "lashThumbs3", "thumb_ela_2_ (%d).png", 1, 5, 400);
-    makeThumbs(lashThumbs4, "lashThumbs4", "thumb_ela_4_ (%d).png", 1, 10, 400);
-    makeThumbs(eyeShadowThumbs, "eyeShadowThumbs", "thumb_eyeshadow (%d).png", 1, 10, 500);
-    makeThumbs(cheekGlowThumbs, "cheekGlowThumbs", "thumb_cheekglow (%d).png", 1, 10, 600);
-    makeThumbs(lipstickThumbs, "lipstickThumbs", "thumb_lipstick (%d).png", 1, 10, 700);
-    makeThumbs(lipGlossThumbs, "lipGlossThumbs", "thumb_lipgloss (%d).png", 1, 10, 800);
-    makeThumbs(earringThumbs, "earringThumbs", "thumb_earring_ (%d).png", 0, 15, 900);
-    makeThumbs(necklaceThumbs, "necklaceThumbs", "thumb_necklace (%d).png", 0, 15, 1000);
+    makeThumbs(hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 100);
+    makeThumbs(eyeColorThumbs, "eyeColorThumbs", A::kThumbEyeColor, A::kEyeColorThumbs, 200);
+    makeThumbs(lashThumbs1, "lashThumbs1", A::kThumbLashes[1], A::lashThumbs(1), 400);
+    makeThumbs(lashThumbs2, "lashThumbs2", A::kThumbLashes[2], A::lashThumbs(2), 400);
+    makeThumbs(lashThumbs3, "lashThumbs3", A::kThumbLashes[3], A::lashThumbs(3), 400);
+    makeThumbs(lashThumbs4, "lashThumbs4", A::kThumbLashes[4], A::lashThumbs(4), 400);
+    makeThumbs(eyeShadowThumbs, "eyeShadowThumbs", A::kThumbEyeShadow, A::kEyeShadowThumbs, 500);
+    makeThumbs(cheekGlowThumbs, "cheekGlowThumbs", A::kThumbCheek, A::kCheekThumbs, 600);
+    makeThumbs(lipstickThumbs, "lipstickThumbs", A::kThumbLipstick, A::kLipstickThumbs, 700);
+    makeThumbs(lipGlossThumbs, "lipGlossThumbs", A::kThumbLipGloss, A::kLipGlossThumbs, 800);
+    makeThumbs(earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 900);
+    makeThumbs(necklaceThumbs, "necklaceThumbs", A::kThumbNecklace, A::kNecklaceThumbs, 1000);
 }
 
 void MakeUpView::restoreHues() {
@@ -470,8 +468,8 @@ void MakeUpView::update(float) {
 }
 
 void MakeUpView::stopToolPulses() {
-    for (int i = 1; i <= 5; ++i) pencilButtons[i]->stopAllActions();
-    for (int f = 1; f <= 4; ++f) mascaraButtons[f]->stopAllActions();
+    for (int i = 1; i <= A::kEyebrows; ++i) pencilButtons[i]->stopAllActions();
+    for (int f = 1; f <= A::kLashFamilies; ++f) mascaraButtons[f]->stopAllActions();
 }
 
 void MakeUpView::turnPage(int direction) {
@@ -493,26 +491,26 @@ void MakeUpView::turnPage(int direction) {
 }
 
 void MakeUpView::HideAllscrolls(float) {
-    auto collapse = [](engine::Button** a, int first, int last) {
-        for (int i = first; i <= last; ++i)
+    auto collapse = [](engine::Button** a, A::ItemRange items) {
+        for (int i = items.first; i <= items.last; ++i)
             if (a[i]) a[i]->setScale(0);
     };
-    collapse(eyeColorThumbs, 1, 5);
-    collapse(hairThumbs, 1, 15);
-    collapse(lashThumbs1, 1, 5);
-    collapse(lashThumbs2, 1, 5);
-    collapse(lashThumbs3, 1, 5);
-    collapse(lashThumbs4, 1, 10);
-    collapse(eyeShadowThumbs, 1, 10);
-    collapse(cheekGlowThumbs, 1, 10);
-    collapse(lipstickThumbs, 1, 10);
-    collapse(lipGlossThumbs, 1, 10);
-    collapse(necklaceThumbs, 0, 15);
-    collapse(earringThumbs, 0, 15);
+    collapse(eyeColorThumbs, A::kEyeColorThumbs);
+    collapse(hairThumbs, A::kHairThumbs);
+    collapse(lashThumbs1, A::lashThumbs(1));
+    collapse(lashThumbs2, A::lashThumbs(2));
+    collapse(lashThumbs3, A::lashThumbs(3));
+    collapse(lashThumbs4, A::lashThumbs(4));
+    collapse(eyeShadowThumbs, A::kEyeShadowThumbs);
+    collapse(cheekGlowThumbs, A::kCheekThumbs);
+    collapse(lipstickThumbs, A::kLipstickThumbs);
+    collapse(lipGlossThumbs, A::kLipGlossThumbs);
+    collapse(necklaceThumbs, A::kNecklaceThumbs);
+    collapse(earringThumbs, A::kEarringThumbs);
 }
 
-void MakeUpView::showThumbs(engine::Button** thumbs, int first, int last) {
-    for (int i = first; i <= last; ++i)
+void MakeUpView::showThumbs(engine::Button** thumbs, glimmer::assets::ItemRange items) {
+    for (int i = items.first; i <= items.last; ++i)
         if (thumbs[i]) thumbs[i]->setScale(sx);
 }
 
@@ -522,14 +520,14 @@ void MakeUpView::setInnerRows(float rows) {
 }
 
 void MakeUpView::openCategory(int category, bool showSlider, float storedPercent, engine::Button** thumbs,
-                              int first, int last, float rows) {
+                              glimmer::assets::ItemRange items, float rows) {
     if (showSlider) hueSlider->setVisible(true);
     sidePanelLayer->setVisible(true);
     hueSlider->setPercent(int(storedPercent));
     currentCategory = category;
     fx::playClick();
     HideAllscrolls(0);
-    showThumbs(thumbs, first, last);
+    showThumbs(thumbs, items);
     setInnerRows(rows);
 }
 
@@ -580,7 +578,7 @@ void MakeUpView::onOptionButtonCallback(engine::Button* sender) {
             LipsNo = tag - 700;
             chooseItem(8);
         } else if (tag >= 801 && tag <= 810) {
-            LipsNo = tag - 790;
+            LipsNo = A::kLipsticks + (tag - 800);
             chooseItem(8);
         } else if (tag >= 900 && tag <= 920) {
             EarringNo = tag - 900;
@@ -606,19 +604,19 @@ void MakeUpView::onOptionButtonCallback(engine::Button* sender) {
 void MakeUpView::ApplyItem(float) {
     switch (pendingCategory) {
         case 1:
-            if (hasBackLayer(HairNo)) {
+            if (A::hairHasBack(HairNo)) {
                 hairBack->setVisible(true);
-                hairBack->setTexture(fmt("makeup_hairstyle_%d_back.png", HairNo));
+                hairBack->setTexture(fmt(A::kMakeupHairBack, HairNo));
             } else {
                 hairBack->setVisible(false);
             }
             ApplyParticle(0);
             hair->setOpacity(255);
-            hair->setTexture(fmt("makeup_hairstyle_%d.png", HairNo));
+            hair->setTexture(fmt(A::kMakeupHair, HairNo));
             break;
         case 2:
             ApplyParticle(0);
-            eyeColor->setFrame(fmt("makeup_eyecolor_%d.png", LensNo));
+            eyeColor->setFrame(fmt(A::kMakeupEyeColor, LensNo));
             break;
         case 3:
             ApplyParticle(0);
@@ -626,7 +624,7 @@ void MakeUpView::ApplyItem(float) {
             eyebrow->setVisible(true);
             eyebrow->setOpacity(255);
             baseEyebrow->setOpacity(0);
-            eyebrow->setFrame(fmt("makeup_eyebrow_%d.png", WhicheyeBrow));
+            eyebrow->setFrame(fmt(A::kMakeupEyebrow, WhicheyeBrow));
             break;
         case 4:
             ApplyParticle(0);
@@ -634,21 +632,21 @@ void MakeUpView::ApplyItem(float) {
             lashesOpen->setVisible(true);
             lashesOpen->setOpacity(255);
             baseLashes->setOpacity(0);
-            lashesOpen->setFrame(fmt("makeup_ela_%d_%d_open.png", WhichEyelash, EyelashNo));
-            lashesClosed->setFrame(fmt("makeup_ela_%d_%d_close.png", WhichEyelash, EyelashNo));
+            lashesOpen->setFrame(fmt(A::kMakeupLashesOpen, WhichEyelash, EyelashNo));
+            lashesClosed->setFrame(fmt(A::kMakeupLashesClose, WhichEyelash, EyelashNo));
             break;
         case 5:
             ApplyParticle(0);
             hueSlider->setVisible(true);
             eyeShadow->setVisible(true);
             eyeShadow->setOpacity(255);
-            eyeShadow->setFrame(fmt("makeup_eyeshadow_%d.png", EyeShadowNo));
+            eyeShadow->setFrame(fmt(A::kMakeupEyeShadow, EyeShadowNo));
             break;
         case 7:
             ApplyParticle(0);
             cheekGlow->setVisible(true);
             cheekGlow->setOpacity(255);
-            cheekGlow->setFrame(fmt("makeup_cheekglow_%d.png", GlowNo));
+            cheekGlow->setFrame(fmt(A::kMakeupCheek, GlowNo));
             break;
         case 8:
             ApplyParticle(0);
@@ -656,7 +654,7 @@ void MakeUpView::ApplyItem(float) {
             lips->setVisible(true);
             lips->setOpacity(255);
             baseLips->setOpacity(0);
-            lips->setFrame(fmt("makeup_lipstick_%d.png", LipsNo));
+            lips->setFrame(fmt(A::kMakeupLips, LipsNo));
             break;
         case 9:
             if (EarringNo == 0) {
@@ -666,7 +664,7 @@ void MakeUpView::ApplyItem(float) {
             ApplyParticle(0);
             earrings->setOpacity(255);
             earrings->setVisible(true);
-            earrings->setFrame(fmt("makeup_earring_%d.png", EarringNo));
+            earrings->setFrame(fmt(A::kMakeupEarring, EarringNo));
             break;
         case 10:
             if (NeckLaceNo == 0) {
@@ -676,7 +674,7 @@ void MakeUpView::ApplyItem(float) {
             ApplyParticle(0);
             necklace->setOpacity(255);
             necklace->setVisible(true);
-            necklace->setFrame(fmt("makeup_necklace_%d.png", NeckLaceNo));
+            necklace->setFrame(fmt(A::kMakeupNecklace, NeckLaceNo));
             break;
         default:
             break;
@@ -687,7 +685,7 @@ void MakeUpView::ApplyItem(float) {
 void MakeUpView::MoveItem(float) {
     const bool isEarring = pendingCategory == 9;
     engine::Sprite* copy = engine::Sprite::createWithFrame(
-        isEarring ? fmt("makeup_earring_%d.png", EarringNo) : fmt("makeup_necklace_%d.png", NeckLaceNo));
+        isEarring ? fmt(A::kMakeupEarring, EarringNo) : fmt(A::kMakeupNecklace, NeckLaceNo));
     copy->setName("flyingItem");
     hue_slider::recolourFresh(huemanger, {copy}, isEarring ? EarringPercent : NecklacePercent);
     copy->setPosition(sidePanelLayer->worldToLocal(thumbScroll->touchStartLocation()));
@@ -707,7 +705,7 @@ Vec2 MakeUpView::facePoint(Vec2 bodyPoint) const { return dollBody->localToWorld
 
 void MakeUpView::MoveParticle(float) {
     const Vec2 from = sidePanelLayer->worldToLocal(thumbScroll->touchStartLocation());
-    engine::ParticleSystem* p = fx::burst(sidePanelLayer, "MoveParticle.plist", from, sx, sy);
+    engine::ParticleSystem* p = fx::burst(sidePanelLayer, A::kParticlesMove, from, sx, sy);
     p->setName("moveParticle");
     const FacePoints face = facePointsOf(pendingCategory);
     if (face.flies)
@@ -715,15 +713,15 @@ void MakeUpView::MoveParticle(float) {
 }
 
 void MakeUpView::ApplyParticle(float) {
-    fx::playSound("particle.mp3");
+    fx::playSound(A::kSoundParticle);
     const FacePoints face = facePointsOf(pendingCategory);
-    fx::burst(this, "Sparkling.plist", worldToLocal(facePoint(face.burst)), sx, sy)->setName("sparkle");
+    fx::burst(this, A::kParticlesSparkling, worldToLocal(facePoint(face.burst)), sx, sy)->setName("sparkle");
     if (pendingCategory == 9)
-        fx::burst(this, "Sparkling.plist", worldToLocal(facePoint(Vec2(537, 571))), sx, sy)->setName("sparkle");
+        fx::burst(this, A::kParticlesSparkling, worldToLocal(facePoint(Vec2(537, 571))), sx, sy)->setName("sparkle");
 }
 
 void MakeUpView::ToolCompleteParticle(float) {
-    fx::burst(this, "Sparkling.plist", Vec2(411 * sx, 609 * sy), 1, 1)->setName("sparkle");
+    fx::burst(this, A::kParticlesSparkling, Vec2(411 * sx, 609 * sy), 1, 1)->setName("sparkle");
 }
 
 engine::Sprite* MakeUpView::eyeLayers(int i) const {
@@ -747,7 +745,7 @@ void MakeUpView::EyeOpenAnimation(float) {
 
 void MakeUpView::showRemoverButtons(bool full) {
     for (int i = 1; i <= 5; ++i)
-        removerButtons[i]->setFrame(full ? "btn_makeup_cleaner.png" : "btn_makeup_cleaner_empty.png");
+        removerButtons[i]->setFrame(full ? A::kBtnCleaner : A::kBtnCleanerEmpty);
 }
 
 void MakeUpView::putSpongeBack(engine::Sprite* sponge, Vec2 park) { sponge->setPosition(park); }
@@ -763,12 +761,12 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
     if (arrowsStillIdle && prevPageButton->opacity() > 199 && prevPageButton->boundingBox().contains(p))
         turnPage(-1);
 
-    if (toolHit(hairButton, 1, p)) openCategory(1, true, Hairpercent, hairThumbs, 1, 15, 18);
-    if (toolHit(eyeColorButton, 1, p)) openCategory(2, true, LensPercent, eyeColorThumbs, 1, 5, 4.3f);
+    if (toolHit(hairButton, 1, p)) openCategory(1, true, Hairpercent, hairThumbs, A::kHairThumbs, 18);
+    if (toolHit(eyeColorButton, 1, p)) openCategory(2, true, LensPercent, eyeColorThumbs, A::kEyeColorThumbs, 4.3f);
 
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= A::kEyebrows; ++i) {
         if (!toolHit(pencilButtons[i], 2, p)) continue;
-        for (int j = 1; j <= 5; ++j) pencilButtons[j]->stopAllActions();
+        for (int j = 1; j <= A::kEyebrows; ++j) pencilButtons[j]->stopAllActions();
         fx::pulseForever(pencilButtons[i], 0.95f, sx, sy);
         hueSlider->setVisible(true);
         hueSlider->setPercent(int(EyebrowPercent));
@@ -776,15 +774,15 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
         fx::playClick();
         HideAllscrolls(0);
         WhicheyeBrow = i;
-        fx::flyParticle(this, "MoveParticle.plist", pencilButtons[i]->position(), worldToLocal(facePoint({428, 658})),
+        fx::flyParticle(this, A::kParticlesMove, pencilButtons[i]->position(), worldToLocal(facePoint({428, 658})),
                         0.5f, sx, sy)
             ->setName("moveParticle");
         scheduleApply(3);
         break;
     }
 
-    engine::Button** lashArrays[5] = {nullptr, lashThumbs1, lashThumbs2, lashThumbs3, lashThumbs4};
-    for (int f = 1; f <= 4; ++f) {
+    engine::Button** lashArrays[A::kLashFamilies + 1] = {nullptr, lashThumbs1, lashThumbs2, lashThumbs3, lashThumbs4};
+    for (int f = 1; f <= A::kLashFamilies; ++f) {
         // Any touch reaching here ends the pulse of every brush it misses.
         mascaraButtons[f]->stopAllActions();
         if (!toolHit(mascaraButtons[f], 3, p)) continue;
@@ -796,26 +794,26 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
         hueSlider->setPercent(int(LashesPercent));
         currentCategory = 4;
         HideAllscrolls(0);
-        showThumbs(lashArrays[f], 1, f == 4 ? 10 : 5);
+        showThumbs(lashArrays[f], A::lashThumbs(f));
         setInnerRows(f == 4 ? 8.6f : 4.3f);
     }
 
-    if (toolHit(eyeShadowButton, 4, p)) openCategory(5, false, EyeshadowPercent, eyeShadowThumbs, 1, 10, 8.3f);
-    if (toolHit(cheekGlowButton, 5, p)) openCategory(7, true, GlowPercent, cheekGlowThumbs, 1, 10, 8.3f);
-    if (toolHit(lipstickButton, 6, p)) openCategory(8, true, LipsPercent, lipstickThumbs, 1, 10, 8.3f);
-    if (toolHit(lipGlossButton, 6, p)) openCategory(8, true, LipsPercent, lipGlossThumbs, 1, 10, 8.3f);
-    if (toolHit(earringsButton, 7, p)) openCategory(9, true, EarringPercent, earringThumbs, 0, 15, 13);
-    if (toolHit(necklaceButton, 7, p)) openCategory(10, true, NecklacePercent, necklaceThumbs, 0, 15, 13);
+    if (toolHit(eyeShadowButton, 4, p)) openCategory(5, false, EyeshadowPercent, eyeShadowThumbs, A::kEyeShadowThumbs, 8.3f);
+    if (toolHit(cheekGlowButton, 5, p)) openCategory(7, true, GlowPercent, cheekGlowThumbs, A::kCheekThumbs, 8.3f);
+    if (toolHit(lipstickButton, 6, p)) openCategory(8, true, LipsPercent, lipstickThumbs, A::kLipstickThumbs, 8.3f);
+    if (toolHit(lipGlossButton, 6, p)) openCategory(8, true, LipsPercent, lipGlossThumbs, A::kLipGlossThumbs, 8.3f);
+    if (toolHit(earringsButton, 7, p)) openCategory(9, true, EarringPercent, earringThumbs, A::kEarringThumbs, 13);
+    if (toolHit(necklaceButton, 7, p)) openCategory(10, true, NecklacePercent, necklaceThumbs, A::kNecklaceThumbs, 13);
 
     if (toolHit(eyeGlowButton, 4, p)) {
         fx::playClick();
         isEyeGlowHeld = true;
-        eyeGlowButton->setFrame("btn_makeup_cheekglow_glow_empty.png");
+        eyeGlowButton->setFrame(A::kBtnShimmerEmpty);
     }
     if (toolHit(cheekShineButton, 5, p)) {
         fx::playClick();
         isCheekShineHeld = true;
-        cheekShineButton->setFrame("btn_makeup_cheekglow_glow_empty.png");
+        cheekShineButton->setFrame(A::kBtnShimmerEmpty);
     }
 
     for (int i = 1; i <= 5; ++i) {
@@ -861,12 +859,12 @@ void MakeUpView::onTouchMoved(engine::Touch* touch) {
             if (eyeGlow->opacity() == 255 && !isEyeGlowDone) {
                 EyeOpenAnimation(0);
                 IsEyeGlow = true;
-                fx::burst(this, "Sparkling.plist", Vec2(418 * sx, 614 * sy), sx, sy)->setName("sparkle");
+                fx::burst(this, A::kParticlesSparkling, Vec2(418 * sx, 614 * sy), sx, sy)->setName("sparkle");
                 isEyeGlowDone = true;
                 eyeGlow->setOpacity(254);
                 isEyeGlowHeld = false;
                 putSpongeBack(eyeGlowSponge, kSpongePark);
-                eyeGlowButton->setFrame("btn_makeup_cheekglow_glow.png");
+                eyeGlowButton->setFrame(A::kBtnShimmer);
             }
         }
     }
@@ -878,12 +876,12 @@ void MakeUpView::onTouchMoved(engine::Touch* touch) {
             cheekShine->setOpacity(raised(cheekShine->opacity(), 5));
             if (cheekShine->opacity() == 255 && !isCheekShineDone) {
                 IsCheekGlowApply = true;
-                fx::burst(this, "Sparkling.plist", Vec2(384 * sx, 512 * sy), sx, sy)->setName("sparkle");
+                fx::burst(this, A::kParticlesSparkling, Vec2(384 * sx, 512 * sy), sx, sy)->setName("sparkle");
                 isCheekShineDone = true;
                 cheekShine->setOpacity(254);
                 isCheekShineHeld = false;
                 putSpongeBack(cheekShineSponge, kSpongePark);
-                cheekShineButton->setFrame("btn_makeup_cheekglow_glow.png");
+                cheekShineButton->setFrame(A::kBtnShimmer);
             }
         }
     }
@@ -938,9 +936,9 @@ void MakeUpView::rubRemover(Vec2 p) {
         row.wiped->setVisible(false);
         row.wiped->setOpacity(0);
         if (page == 3) {
-            lashesClosed->setFrame("makeup_ela_1_1_close.png");
-            baseLashes->setFrame("makeup_ela_1_1_open.png");
-            lashesOpen->setFrame("makeup_ela_1_1_open.png");
+            lashesClosed->setFrame(fmt(A::kMakeupLashesClose, 1, 1));
+            baseLashes->setFrame(fmt(A::kMakeupLashesOpen, 1, 1));
+            lashesOpen->setFrame(fmt(A::kMakeupLashesOpen, 1, 1));
         }
         ToolCompleteParticle(0);
         if (page == 2 || page == 3) stopToolPulses();
@@ -956,12 +954,12 @@ void MakeUpView::onTouchEnded(engine::Touch*) {
     if (isEyeGlowHeld) {
         isEyeGlowHeld = false;
         putSpongeBack(eyeGlowSponge, kSpongePark);
-        eyeGlowButton->setFrame("btn_makeup_cheekglow_glow.png");
+        eyeGlowButton->setFrame(A::kBtnShimmer);
     }
     if (isCheekShineHeld) {
         isCheekShineHeld = false;
         putSpongeBack(cheekShineSponge, kSpongePark);
-        cheekShineButton->setFrame("btn_makeup_cheekglow_glow.png");
+        cheekShineButton->setFrame(A::kBtnShimmer);
     }
     if (isRemoverHeld) {
         isRemoverHeld = false;

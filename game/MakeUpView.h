@@ -10,20 +10,21 @@
 #include <cstdint>
 #include <string>
 
+#include "AssetNames.h"
 #include "HueManger.h"
 #include "engine/engine.h"
 
-// ---- the doll's look: item numbers (0 = nothing chosen) ----
-extern int32_t HairNo;        // hairstyle 1..15
-extern int32_t LensNo;        // eye colour 1..5
-extern int32_t WhicheyeBrow;  // eyebrow pencil 1..5; 0 natural brows
-extern int32_t WhichEyelash;  // lash family (mascara brush) 1..4
+// ---- the doll's look: item numbers (0 = nothing chosen; ranges in AssetNames.h) ----
+extern int32_t HairNo;        // hairstyle 1..kHairStyles
+extern int32_t LensNo;        // eye colour 1..kLensColours
+extern int32_t WhicheyeBrow;  // eyebrow pencil 1..kEyebrows; 0 natural brows
+extern int32_t WhichEyelash;  // lash family (mascara brush) 1..kLashFamilies
 extern int32_t EyelashNo;     // lash style within the family; 0 natural lashes
-extern int32_t EyeShadowNo;   // eye shadow 1..10
-extern int32_t GlowNo;        // cheek colour 1..10
-extern int32_t LipsNo;        // 1..10 lipsticks, 11..20 lip glosses; 0 natural lips
-extern int32_t EarringNo;     // earrings 1..15
-extern int32_t NeckLaceNo;    // necklace 1..15
+extern int32_t EyeShadowNo;   // eye shadow 1..kEyeShadows
+extern int32_t GlowNo;        // cheek colour 1..kCheekColours
+extern int32_t LipsNo;        // 1..kLipsticks lipsticks, then glosses to kLipsFrames; 0 natural
+extern int32_t EarringNo;     // earrings 1..kEarrings
+extern int32_t NeckLaceNo;    // necklace 1..kNecklaces
 extern int32_t DressNo, TopNo, BottomNo, SandalNo, SocksNo, BraceletNo, HandsonNo, BgNo;  // dress-up only
 extern bool IsEyeGlow;         // the eye shimmer is on
 extern bool IsCheekGlowApply;  // the cheek shimmer is on
@@ -118,8 +119,8 @@ public:
     engine::Sprite* hairButton = nullptr;
     engine::Sprite* eyeColorButton = nullptr;
     engine::Sprite* removerButtons[6] = {};   // 1..5 (pages 2..6)
-    engine::Sprite* pencilButtons[6] = {};    // 1..5
-    engine::Sprite* mascaraButtons[5] = {};   // lash families 1..4
+    engine::Sprite* pencilButtons[glimmer::assets::kEyebrows + 1] = {};       // 1..kEyebrows
+    engine::Sprite* mascaraButtons[glimmer::assets::kLashFamilies + 1] = {};  // lash families from 1
     engine::Sprite* eyeShadowButton = nullptr;
     engine::Sprite* eyeGlowButton = nullptr;
     engine::Sprite* cheekGlowButton = nullptr;
@@ -138,18 +139,18 @@ public:
     // ---- catalogue: arrays indexed by item number ----
     float thumbRowHeight = 0;
     engine::ScrollView* thumbScroll = nullptr;
-    engine::Button* hairThumbs[16] = {};
-    engine::Button* eyeColorThumbs[6] = {};
-    engine::Button* lashThumbs1[6] = {};
-    engine::Button* lashThumbs2[6] = {};
-    engine::Button* lashThumbs3[6] = {};
-    engine::Button* lashThumbs4[11] = {};
-    engine::Button* eyeShadowThumbs[11] = {};
-    engine::Button* cheekGlowThumbs[11] = {};
-    engine::Button* lipstickThumbs[11] = {};
-    engine::Button* lipGlossThumbs[11] = {};
-    engine::Button* earringThumbs[16] = {};   // 0 takes the earrings off
-    engine::Button* necklaceThumbs[16] = {};  // 0 takes the necklace off
+    engine::Button* hairThumbs[glimmer::assets::kHairThumbs.last + 1] = {};
+    engine::Button* eyeColorThumbs[glimmer::assets::kEyeColorThumbs.last + 1] = {};
+    engine::Button* lashThumbs1[glimmer::assets::lashThumbs(1).last + 1] = {};
+    engine::Button* lashThumbs2[glimmer::assets::lashThumbs(2).last + 1] = {};
+    engine::Button* lashThumbs3[glimmer::assets::lashThumbs(3).last + 1] = {};
+    engine::Button* lashThumbs4[glimmer::assets::lashThumbs(4).last + 1] = {};
+    engine::Button* eyeShadowThumbs[glimmer::assets::kEyeShadowThumbs.last + 1] = {};
+    engine::Button* cheekGlowThumbs[glimmer::assets::kCheekThumbs.last + 1] = {};
+    engine::Button* lipstickThumbs[glimmer::assets::kLipstickThumbs.last + 1] = {};
+    engine::Button* lipGlossThumbs[glimmer::assets::kLipGlossThumbs.last + 1] = {};
+    engine::Button* earringThumbs[glimmer::assets::kEarringThumbs.last + 1] = {};    // 0 takes the earrings off
+    engine::Button* necklaceThumbs[glimmer::assets::kNecklaceThumbs.last + 1] = {};  // 0 takes the necklace off
 
     // ---- state ----
     int currentPage = 1;
@@ -171,15 +172,16 @@ private:
     engine::Sprite* addFile(const std::string& name, const std::string& file, engine::Vec2 at, float scale, int z);
     engine::Sprite* addFrame(const std::string& name, const std::string& frame);
     engine::Sprite* addToolButton(int page, const std::string& name, const std::string& frame, float x, float y);
-    void makeThumbs(engine::Button** array, const char* member, const char* pattern, int first, int last, int tagBase);
+    void makeThumbs(engine::Button** array, const char* member, const char* pattern, glimmer::assets::ItemRange items,
+                    int tagBase);
 
     // A tool button of `page` is live when its page sits on screen and the bottom panel shows.
     bool pageOnScreen(int page) const;
     bool toolHit(engine::Sprite* button, int page, engine::Vec2 p) const;
     // Opens a catalogue category: slider, panel, stored hue, thumbnails, inner height.
-    void openCategory(int category, bool showSlider, float storedPercent, engine::Button** thumbs, int first,
-                      int last, float rows);
-    void showThumbs(engine::Button** thumbs, int first, int last);
+    void openCategory(int category, bool showSlider, float storedPercent, engine::Button** thumbs,
+                      glimmer::assets::ItemRange items, float rows);
+    void showThumbs(engine::Button** thumbs, glimmer::assets::ItemRange items);
     void setInnerRows(float rows);
     void turnPage(int direction);
     void chooseItem(int category);

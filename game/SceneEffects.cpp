@@ -1,5 +1,6 @@
 #include "SceneEffects.h"
 
+#include "AssetNames.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/node.h"
@@ -11,7 +12,7 @@ namespace act = engine::actions;
 
 void playSound(const std::string& file) { engine::Audio::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
-void playClick() { playSound("btn_click.mp3"); }
+void playClick() { playSound(glimmer::assets::kSoundClick); }
 
 engine::ParticleSystem* burst(engine::Node* parent, const std::string& plist, engine::Vec2 at, float scaleX,
                               float scaleY) {

@@ -1,5 +1,6 @@
 #include "SplashScreen.h"
 
+#include "AssetNames.h"
 #include "MainScreen.h"
 
 SplashScreen* SplashScreen::create() { return engine::makeAutoreleased<SplashScreen>(); }
@@ -17,7 +18,7 @@ bool SplashScreen::init() {
     const engine::Size win = stage.windowSize();
     const float sy = win.height / 1024.0f;
 
-    splashPicture = engine::Sprite::create("SplashAndroid.png");
+    splashPicture = engine::Sprite::create(glimmer::assets::kSplash);
     if (!splashPicture) return false;
     splashPicture->setName("splashPicture");
     splashPicture->setPosition(win.width / 2, win.height / 2);
