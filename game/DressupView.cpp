@@ -4,12 +4,7 @@
 
 DressupView* DressupView::create() { return engine::makeAutoreleased<DressupView>(); }
 
-engine::Scene* DressupView::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (DressupView* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* DressupView::createScene() { return engine::Scene::holding(create()); }
 
 bool DressupView::init() {
     if (!Layer::init()) return false;

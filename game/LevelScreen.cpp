@@ -11,12 +11,7 @@ namespace A = glimmer::assets;
 
 LevelScreen* LevelScreen::create() { return engine::makeAutoreleased<LevelScreen>(); }
 
-engine::Scene* LevelScreen::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (LevelScreen* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* LevelScreen::createScene() { return engine::Scene::holding(create()); }
 
 bool LevelScreen::init() {
     if (!Layer::init()) return false;

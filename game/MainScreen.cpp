@@ -11,12 +11,7 @@ namespace A = glimmer::assets;
 
 MainScreen* MainScreen::create() { return engine::makeAutoreleased<MainScreen>(); }
 
-engine::Scene* MainScreen::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (MainScreen* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* MainScreen::createScene() { return engine::Scene::holding(create()); }
 
 const char* MainScreen::musicPicture() { return Sound_flag ? A::kBtnMusicOn : A::kBtnMusicOff; }
 

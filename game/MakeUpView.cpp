@@ -151,12 +151,7 @@ const Vec2 kRemoverDonePark(50000, 5000);
 
 MakeUpView* MakeUpView::create() { return engine::makeAutoreleased<MakeUpView>(); }
 
-engine::Scene* MakeUpView::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (MakeUpView* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* MakeUpView::createScene() { return engine::Scene::holding(create()); }
 
 // ---------------------------------------------------------------------------------------------
 // Building

@@ -5,12 +5,7 @@
 
 SplashScreen* SplashScreen::create() { return engine::makeAutoreleased<SplashScreen>(); }
 
-engine::Scene* SplashScreen::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (SplashScreen* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* SplashScreen::createScene() { return engine::Scene::holding(create()); }
 
 bool SplashScreen::init() {
     if (!Layer::init()) return false;

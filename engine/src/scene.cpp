@@ -7,6 +7,12 @@ namespace engine {
 
 Scene* Scene::create() { return makeAutoreleased<Scene>(); }
 
+Scene* Scene::holding(Node* layer) {
+    Scene* scene = create();
+    if (scene && layer) scene->addChild(layer);
+    return scene;
+}
+
 bool Scene::init() {
     if (!Node::init()) return false;
     setContentSize(Stage::instance().windowSize());

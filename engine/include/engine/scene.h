@@ -10,6 +10,9 @@ namespace engine {
 class Scene : public Node {
 public:
     static Scene* create();
+    // A new scene with `layer` as its only child (an empty scene when layer is null): how every
+    // screen makes the scene it runs in.
+    static Scene* holding(Node* layer);
     bool init() override;
 };
 
