@@ -25,14 +25,8 @@ bool Button::init(const std::string& normalFile, const std::string& pressedFile,
     setAnchorPoint(Vec2(0.5f, 0.5f));
     showState();
 
-    touchListener_.reset(TouchListener::create());
-    if (!touchListener_) return false;
-    touchListener_->swallowTouches = true;
-    touchListener_->began = [this](Touch* t) { return onBegan(t); };
-    touchListener_->moved = [this](Touch* t) { onMoved(t); };
-    touchListener_->ended = [this](Touch* t) { onEnded(t, false); };
-    touchListener_->cancelled = [this](Touch* t) { onEnded(t, true); };
-    return true;
+    touchListener_.reset(widget::makeWidgetListener(this, &Button::onBegan, &Button::onMoved, &Button::onEnded));
+    return bool(touchListener_);
 }
 
 void Button::setEnabled(bool on) {

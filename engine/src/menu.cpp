@@ -153,14 +153,8 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
         if (item) addChild(item);
         else logLine("Menu: a missing item was skipped");
     }
-    touchListener_.reset(TouchListener::create());
-    if (!touchListener_) return false;
-    touchListener_->swallowTouches = true;
-    touchListener_->began = [this](Touch* t) { return onBegan(t); };
-    touchListener_->moved = [this](Touch* t) { onMoved(t); };
-    touchListener_->ended = [this](Touch* t) { onEnded(t, false); };
-    touchListener_->cancelled = [this](Touch* t) { onEnded(t, true); };
-    return true;
+    touchListener_.reset(widget::makeWidgetListener(this, &Menu::onBegan, &Menu::onMoved, &Menu::onEnded));
+    return bool(touchListener_);
 }
 
 void Menu::setEnabled(bool on) {

@@ -44,13 +44,8 @@ bool Slider::init(const std::string& barFile, const std::string& knobNormalFile,
         Node::addChild(k, 2);
     }
 
-    touchListener_.reset(TouchListener::create());
+    touchListener_.reset(widget::makeWidgetListener(this, &Slider::onBegan, &Slider::onMoved, &Slider::onEnded));
     if (!touchListener_) return false;
-    touchListener_->swallowTouches = true;
-    touchListener_->began = [this](Touch* t) { return onBegan(t); };
-    touchListener_->moved = [this](Touch* t) { onMoved(t); };
-    touchListener_->ended = [this](Touch* t) { onEnded(t); };
-    touchListener_->cancelled = touchListener_->ended;
     layout();
     return true;
 }

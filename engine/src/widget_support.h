@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/events.h"
+
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/node.h"
@@ -68,6 +70,33 @@ inline void addStatePictures(Node* owner, const char* widgetName, const std::str
         out[i]->setPosition(size.width * 0.5f, size.height * 0.5f);
         owner->Node::addChild(out[i], 0);
     }
+}
+
+// The swallowing touch listener a widget registers, wired to its own (possibly private) handlers.
+// A widget whose end handler takes (touch, cancelled) learns of cancels; otherwise a cancel is an end.
+template <class W>
+TouchListener* makeWidgetListener(W* w, bool (W::*began)(Touch*), void (W::*moved)(Touch*),
+                                  void (W::*ended)(Touch*, bool)) {
+    TouchListener* l = TouchListener::create();
+    if (!l) return nullptr;
+    l->swallowTouches = true;
+    l->began = [w, began](Touch* t) { return (w->*began)(t); };
+    l->moved = [w, moved](Touch* t) { (w->*moved)(t); };
+    l->ended = [w, ended](Touch* t) { (w->*ended)(t, false); };
+    l->cancelled = [w, ended](Touch* t) { (w->*ended)(t, true); };
+    return l;
+}
+template <class W>
+TouchListener* makeWidgetListener(W* w, bool (W::*began)(Touch*), void (W::*moved)(Touch*),
+                                  void (W::*ended)(Touch*)) {
+    TouchListener* l = TouchListener::create();
+    if (!l) return nullptr;
+    l->swallowTouches = true;
+    l->began = [w, began](Touch* t) { return (w->*began)(t); };
+    l->moved = [w, moved](Touch* t) { (w->*moved)(t); };
+    l->ended = [w, ended](Touch* t) { (w->*ended)(t); };
+    l->cancelled = l->ended;
+    return l;
 }
 
 }  // namespace widget
