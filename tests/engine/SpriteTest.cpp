@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-
-Image solid(int w, int h, Color4B c) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    for (int i = 0; i < w * h; ++i) img.pixels.insert(img.pixels.end(), {c.r, c.g, c.b, c.a});
-    return img;
-}
 
 class SpriteTest : public testing_support::StageFixture {
 protected:
@@ -50,7 +43,7 @@ protected:
     }
     // An atlas of 64 x 32 and a sheet with a whole, a trimmed and a rotated frame.
     void writeSheet() {
-        writePng("atlas.png", solid(64, 32, Color4B(255, 0, 0, 255)));
+        writePng("atlas.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
         writeBytes("sheet.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>frames</key><dict>
@@ -143,7 +136,7 @@ TEST_F(SpriteTest, SheetFramesKeepSourceSizeAndMapTrimmedAndRotatedRegions) {
 
 TEST_F(SpriteTest, SwappingFramesAndTexturesUpdatesTheSprite) {
     writeSheet();
-    writePng("whole.png", solid(5, 7, Color4B(0, 0, 255, 255)));
+    writePng("whole.png", testing_support::solidImage(5, 7, Color4B(0, 0, 255, 255)));
     stage().frames().addSheet("sheet.plist");
     Sprite* s = Sprite::createWithFrame("plain.png");
     s->setFrame("trim.png");
@@ -161,7 +154,7 @@ TEST_F(SpriteTest, SwappingFramesAndTexturesUpdatesTheSprite) {
 }
 
 TEST_F(SpriteTest, VertexColourIsPremultipliedByDisplayedOpacity) {
-    writePng("a.png", solid(4, 4, Color4B(255, 255, 255, 255)));
+    writePng("a.png", testing_support::solidImage(4, 4, Color4B(255, 255, 255, 255)));
     Node* parent = Node::create();
     parent->setCascadeOpacity(true);
     parent->setOpacity(128);
@@ -175,7 +168,7 @@ TEST_F(SpriteTest, VertexColourIsPremultipliedByDisplayedOpacity) {
 }
 
 TEST_F(SpriteTest, DrawingOrderFollowsZAroundTheParent) {
-    writePng("a.png", solid(4, 4, Color4B(255, 255, 255, 255)));
+    writePng("a.png", testing_support::solidImage(4, 4, Color4B(255, 255, 255, 255)));
     Sprite* p = Sprite::create("a.png");
     scene->addChild(p, 0, std::string("parent"));
     const char* names[] = {"above1", "below", "above0", "hidden"};
@@ -188,8 +181,8 @@ TEST_F(SpriteTest, DrawingOrderFollowsZAroundTheParent) {
 
 TEST_F(SpriteTest, PurgeKeepsTexturesOfPicturesOnScreen) {
     writeSheet();
-    writePng("shown.png", solid(4, 4, Color4B(0, 255, 0, 255)));
-    writePng("unused.png", solid(4, 4, Color4B(0, 0, 255, 255)));
+    writePng("shown.png", testing_support::solidImage(4, 4, Color4B(0, 255, 0, 255)));
+    writePng("unused.png", testing_support::solidImage(4, 4, Color4B(0, 0, 255, 255)));
     TextureCache& cache = stage().textures();
     stage().frames().addSheet("sheet.plist");
     Sprite* shown = Sprite::create("shown.png");
@@ -221,7 +214,7 @@ TEST_F(SpriteTest, PurgeKeepsTexturesOfPicturesOnScreen) {
 
 TEST_F(SpriteTest, MissingOrCorruptPicturesLogOnceAndDrawNothing) {
     std::vector<unsigned char> png;
-    ASSERT_TRUE(encodePng(solid(8, 8, Color4B(1, 2, 3, 255)), png, nullptr));
+    ASSERT_TRUE(encodePng(testing_support::solidImage(8, 8, Color4B(1, 2, 3, 255)), png, nullptr));
     writeBytes("truncated.png", std::string(png.begin(), png.begin() + long(png.size() / 2)));
     writeBytes("garbage.png", std::string("\x89PNG\r\n\x1a\n this is not a picture", 30));
     writeBytes("text.png", "hello");
@@ -245,7 +238,7 @@ TEST_F(SpriteTest, MissingOrCorruptPicturesLogOnceAndDrawNothing) {
 }
 
 TEST_F(SpriteTest, BrokenSheetsLogOneLineAndAddNothing) {
-    writePng("atlas.png", solid(64, 32, Color4B(255, 0, 0, 255)));
+    writePng("atlas.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
     auto sheet = [](const std::string& frame) {
         return "<plist><dict><key>frames</key><dict><key>f.png</key><dict><key>frame</key><string>" + frame +
                "</string></dict></dict><key>metadata</key><dict><key>textureFileName</key><string>atlas.png"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
 
 namespace testing_support {
@@ -44,20 +45,7 @@ protected:
 
     // Writes a w x h PNG of one colour under `name` and returns the name.
     std::string png(const std::string& name, int w, int h, engine::Color4B c = {200, 100, 50, 255}) {
-        engine::Image img;
-        img.width = w;
-        img.height = h;
-        img.pixels.resize(size_t(w) * h * 4);
-        for (size_t i = 0; i < img.pixels.size(); i += 4) {
-            img.pixels[i] = c.r;
-            img.pixels[i + 1] = c.g;
-            img.pixels[i + 2] = c.b;
-            img.pixels[i + 3] = c.a;
-        }
-        std::vector<unsigned char> bytes;
-        std::string err;
-        EXPECT_TRUE(engine::encodePng(img, bytes, &err)) << err;
-        std::ofstream(dir_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        testing_support::writePicture(dir_ + "/" + name, w, h, c);
         return name;
     }
 

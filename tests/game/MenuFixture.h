@@ -16,6 +16,7 @@
 #include "port/null/desktop_bridge.h"
 #include "port/null/recording_audio.h"
 #include "port/null/recording_dialogs.h"
+#include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
 
 namespace menu_testing {
@@ -66,18 +67,10 @@ protected:
     }
 
     static void writePicture(const fs::path& path, int w, int h) {
-        engine::Image img;
-        img.width = w;
-        img.height = h;
-        img.pixels.assign(size_t(w) * h * 4, 180);
-        std::vector<unsigned char> bytes;
-        std::string error;
-        ASSERT_TRUE(engine::encodePng(img, bytes, &error)) << error;
-        ASSERT_TRUE(engine::writeFileAtomically(path.string(), bytes.data(), bytes.size(), &error)) << error;
+        testing_support::writePicture(path.string(), w, h, engine::Color4B(180, 180, 180, 180));
     }
     static void writeText(const fs::path& path, const std::string& text) {
-        std::string error;
-        ASSERT_TRUE(engine::writeFileAtomically(path.string(), text.data(), text.size(), &error)) << error;
+        testing_support::writeText(path.string(), text);
     }
 
     // Runs a scene made by `make` as the first scene and lets it enter the stage.

@@ -8,11 +8,19 @@
 #include "GameApp.h"
 #include "MainScreen.h"
 #include "SplashScreen.h"
+#include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::writeText;
+
+const engine::Color4B kGrey(200, 200, 200, 200);
+
+void writePicture(const fs::path& path, int w, int h, bool jpeg = false) {
+    testing_support::writePicture(path.string(), w, h, kGrey, jpeg);
+}
 
 // Records whether the game asked for a view, and with which title.
 struct FakeSurfaceHost : engine::SurfaceHost {
@@ -24,17 +32,6 @@ struct FakeSurfaceHost : engine::SurfaceHost {
         view = true;
     }
 };
-
-void writePicture(const fs::path& path, int w, int h, bool jpeg = false) {
-    engine::Image img;
-    img.width = w;
-    img.height = h;
-    img.pixels.assign(size_t(w) * h * 4, 200);
-    std::vector<unsigned char> bytes;
-    std::string error;
-    ASSERT_TRUE(jpeg ? engine::encodeJpeg(img, 90, bytes, &error) : engine::encodePng(img, bytes, &error)) << error;
-    ASSERT_TRUE(engine::writeFileAtomically(path.string(), bytes.data(), bytes.size(), &error)) << error;
-}
 
 // A one-frame sheet on an 8 x 8 atlas.
 void writeSheet(const fs::path& dir, const std::string& sheet, const std::string& frame) {
@@ -49,8 +46,7 @@ void writeSheet(const fs::path& dir, const std::string& sheet, const std::string
         "<key>metadata</key><dict><key>format</key><integer>2</integer>"
         "<key>textureFileName</key><string>" + atlas + "</string><key>size</key><string>{8,8}</string>"
         "</dict></dict></plist>\n";
-    std::string error;
-    ASSERT_TRUE(engine::writeFileAtomically((dir / sheet).string(), xml.data(), xml.size(), &error)) << error;
+    writeText((dir / sheet).string(), xml);
 }
 
 class SplashScreenTest : public testing_support::StageFixture {
