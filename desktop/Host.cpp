@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "DumpWriter.h"
+#include "Monkey.h"
 #include "ScriptRunner.h"
 #include "port/null/recording_render.h"
 #include "port/sdl/sdl_surface.h"
@@ -157,10 +158,13 @@ bool Host::start(std::string& error) {
     bool scripted = !options_.script.empty() || options_.playDemo;
     uint64_t seed = options_.seed;
     if (!options_.seedGiven && !scripted) seed = uint64_t(std::time(nullptr));
+    options_.seed = seed;
     engine::Random::instance().seed(seed);
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
 
-    services_ = attachPlatformServices(!options_.headless, surface_->sdl ? surface_->sdl->window() : nullptr);
+    // Random play in a window gets no dialogs: a message box would hold it up.
+    const bool windowed = !options_.headless && options_.monkeySeconds <= 0;
+    services_ = attachPlatformServices(windowed, surface_->sdl ? surface_->sdl->window() : nullptr);
 
     if (!app_.onLaunched(*this)) {
         error = "the game did not launch";
@@ -198,7 +202,7 @@ void Host::foreground() {
     app_.onForeground();
 }
 
-bool Host::finished() const { return closed_ || engine::Stage::instance().hasEnded(); }
+bool Host::finished() const { return closed_ || stopped_ || engine::Stage::instance().hasEnded(); }
 
 void Host::pollWindow() {
     if (!surface_->sdl || options_.headless) return;
@@ -276,6 +280,7 @@ void Host::frame() {
         surface_->sdl->present();
         pace();
     }
+    if (frameObserver_ && !frameObserver_()) stopped_ = true;
 }
 
 std::string Host::outputPath(const std::string& file) const {
@@ -343,6 +348,11 @@ int Host::run() {
             return 1;
         }
         out_ << "glimmerloft: no display; playing the demo script " << scriptPath << "\n";
+    }
+    if (options_.monkeySeconds > 0) {
+        std::error_code ec;
+        fs::create_directories(options_.outDir, ec);
+        return Monkey(*this, options_.seed, options_.monkeySeconds, out_, err_).run();
     }
     if (scriptPath.empty()) {
         while (!finished()) frame();

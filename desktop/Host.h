@@ -5,6 +5,7 @@
 // owns its scenes through the stage.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -46,8 +47,11 @@ public:
     bool writeDump(const std::string& path, std::string& error);
     // Relative paths go under the output folder.
     std::string outputPath(const std::string& file) const;
-    // The game ended itself or the window was closed.
+    // The game ended itself, the window was closed or the frame observer stopped the run.
     bool finished() const;
+    // Called after every frame; returning false ends the run after that frame (the monkey's
+    // rule checks). An empty function removes it.
+    void setFrameObserver(std::function<bool()> observer) { frameObserver_ = std::move(observer); }
     float step() const;
 
     // ---- engine::SurfaceHost ----
@@ -74,7 +78,8 @@ private:
     struct Surface;
     std::unique_ptr<Surface> surface_;
     PlatformServicesPtr services_;
-    bool closed_ = false, backgrounded_ = false, mouseDown_ = false, launched_ = false;
+    bool closed_ = false, backgrounded_ = false, mouseDown_ = false, launched_ = false, stopped_ = false;
+    std::function<bool()> frameObserver_;
     double nextFrameAt_ = 0;
 };
 

@@ -51,6 +51,8 @@ std::string usage() {
            "  --seed N           seed of the game's random draws (default 1)\n"
            "  --resources DIR    the art folder (default: resources/ beside the executable)\n"
            "  --store-link URL   the page the More button opens (or $GLIMMERLOFT_STORE_LINK)\n"
+           "  --monkey SECONDS   random play for SECONDS of game time, checking the game's rules\n"
+           "                     every frame; with --seed N it plays the same again\n"
            "  --help             this text\n";
 }
 
@@ -99,6 +101,16 @@ bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options
             if (!value(o.resources)) return false;
         } else if (a == "--store-link") {
             if (!value(o.storeLink)) return false;
+        } else if (a == "--monkey") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            // A week of game time is far beyond any run anyone waits for.
+            if (*end != '\0' || !(s > 0) || s > 7 * 24 * 3600.0) {
+                error = "bad --monkey '" + v + "': expected seconds of play, more than 0 and at most a week";
+                return false;
+            }
+            o.monkeySeconds = s;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!parseSeed(v, o.seed)) {
@@ -112,7 +124,11 @@ bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options
         }
     }
     if (!hasDisplay) o.headless = true;
-    o.playDemo = o.headless && o.script.empty();
+    if (o.monkeySeconds > 0 && !o.script.empty()) {
+        error = "--monkey and --script cannot go together";
+        return false;
+    }
+    o.playDemo = o.headless && o.script.empty() && o.monkeySeconds <= 0;
     out = o;
     return true;
 }

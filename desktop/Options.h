@@ -22,6 +22,7 @@ struct Options {
     bool seedGiven = false;
     std::string storeLink;      // "" keeps the game's default
     bool help = false;
+    double monkeySeconds = 0;   // > 0: random play for this much game time (Monkey.h)
 };
 
 // The usage text printed for --help and after an argument error.

@@ -24,53 +24,58 @@ int ScriptRunner::run(const std::vector<Command>& commands, const std::string& s
             out_ << "game ended before line " << c.line << "\n";
             return 0;
         }
-        // The progress line is written once the command has run, so log lines it causes come first.
-        std::string done = "line " + std::to_string(c.line) + ": " + c.text;
-        const auto& n = c.numbers;
-        switch (c.kind) {
-            case Command::Wait: frames(framesFor(n[0])); break;
-            case Command::Tap:
-                host_.touchBegan(host_.toWindow(n[0], n[1]));
-                frames(1);
-                host_.touchEnded(host_.toWindow(n[0], n[1]));
-                break;
-            case Command::Press: host_.touchBegan(host_.toWindow(n[0], n[1])); break;
-            case Command::Move: host_.touchMoved(host_.toWindow(n[0], n[1])); break;
-            case Command::Release: host_.touchEnded(host_.toWindow(n[0], n[1])); break;
-            case Command::Drag: {
-                const engine::Vec2 a = host_.toWindow(n[0], n[1]), b = host_.toWindow(n[2], n[3]);
-                const int count = std::max(1, framesFor(n[4]));
-                host_.touchBegan(a);
-                for (int i = 1; i <= count && !host_.finished(); ++i) {
-                    frames(1);
-                    const float t = float(i) / float(count);
-                    host_.touchMoved(a + (b - a) * t);
-                }
-                host_.touchEnded(b);
-                break;
-            }
-            case Command::KeyBack: host_.backKey(); break;
-            case Command::Background: host_.background(); break;
-            case Command::Foreground: host_.foreground(); break;
-            case Command::Shot:
-            case Command::Dump: {
-                const std::string path = host_.outputPath(c.file);
-                std::string why;
-                bool ok = c.kind == Command::Shot ? host_.writeShot(path, why) : host_.writeDump(path, why);
-                if (!ok) {
-                    out_ << done << "\n";
-                    error = scriptName + ": line " + std::to_string(c.line) + ": " + why;
-                    return 2;
-                }
-                ++written_;
-                done += " -> " + path;
-                break;
-            }
-        }
-        char when[32];
-        std::snprintf(when, sizeof when, "  [t=%.3f s]", engine::Stage::instance().gameTime());
-        out_ << done << when << std::endl;
+        if (int rc = play(c, scriptName, error)) return rc;
     }
+    return 0;
+}
+
+int ScriptRunner::play(const Command& c, const std::string& scriptName, std::string& error) {
+    // The progress line is written once the command has run, so log lines it causes come first.
+    std::string done = "line " + std::to_string(c.line) + ": " + c.text;
+    const auto& n = c.numbers;
+    switch (c.kind) {
+        case Command::Wait: frames(framesFor(n[0])); break;
+        case Command::Tap:
+            host_.touchBegan(host_.toWindow(n[0], n[1]));
+            frames(1);
+            host_.touchEnded(host_.toWindow(n[0], n[1]));
+            break;
+        case Command::Press: host_.touchBegan(host_.toWindow(n[0], n[1])); break;
+        case Command::Move: host_.touchMoved(host_.toWindow(n[0], n[1])); break;
+        case Command::Release: host_.touchEnded(host_.toWindow(n[0], n[1])); break;
+        case Command::Drag: {
+            const engine::Vec2 a = host_.toWindow(n[0], n[1]), b = host_.toWindow(n[2], n[3]);
+            const int count = std::max(1, framesFor(n[4]));
+            host_.touchBegan(a);
+            for (int i = 1; i <= count && !host_.finished(); ++i) {
+                frames(1);
+                const float t = float(i) / float(count);
+                host_.touchMoved(a + (b - a) * t);
+            }
+            host_.touchEnded(b);
+            break;
+        }
+        case Command::KeyBack: host_.backKey(); break;
+        case Command::Background: host_.background(); break;
+        case Command::Foreground: host_.foreground(); break;
+        case Command::Shot:
+        case Command::Dump: {
+            const std::string path = host_.outputPath(c.file);
+            std::string why;
+            bool ok = c.kind == Command::Shot ? host_.writeShot(path, why) : host_.writeDump(path, why);
+            if (!ok) {
+                out_ << done << "\n";
+                error = scriptName + ": line " + std::to_string(c.line) + ": " + why;
+                return 2;
+            }
+            ++written_;
+            done += " -> " + path;
+            break;
+        }
+    }
+    char when[32];
+    std::snprintf(when, sizeof when, "  [t=%.3f s]", engine::Stage::instance().gameTime());
+    out_ << done << when << std::endl;
     return 0;
 }
 

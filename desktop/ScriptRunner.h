@@ -18,6 +18,8 @@ public:
     ScriptRunner(Host& host, std::ostream& progress) : host_(host), out_(progress) {}
     // Runs the commands; 0 at the end (or when the game ends itself), 2 with `error` naming the line.
     int run(const std::vector<Command>& commands, const std::string& scriptName, std::string& error);
+    // Runs one command with its progress line; 0, or 2 with `error` naming the line.
+    int play(const Command& command, const std::string& scriptName, std::string& error);
     // Frames needed to cover `seconds` at the host's step.
     int framesFor(float seconds) const;
     size_t filesWritten() const { return written_; }

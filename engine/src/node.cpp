@@ -36,9 +36,16 @@ struct RetainedSnapshot {
 
 }  // namespace
 
-Node::Node() = default;
+namespace {
+size_t liveNodes = 0;  // the game thread is the only one that makes nodes
+}  // namespace
+
+size_t Node::liveCount() { return liveNodes; }
+
+Node::Node() { ++liveNodes; }
 
 Node::~Node() {
+    --liveNodes;
     Stage::instance().events().removeListenersFor(this);
     for (Node* c : children_) {
         c->parent_ = nullptr;

@@ -19,8 +19,15 @@ Texture* Texture::createFailed(const std::string& name) {
     return t;
 }
 
+namespace {
+size_t liveTextures = 0;
+}  // namespace
+
+size_t Texture::liveCount() { return liveTextures; }
+
 Texture* Texture::makeOwned(Image image, const std::string& name) {
     Texture* t = new Texture();
+    ++liveTextures;
     t->name_ = name;
     if (!image.empty() && image.pixels.size() == size_t(image.width) * size_t(image.height) * 4) {
         image.premultiply();
@@ -45,6 +52,7 @@ void Texture::setBackendHandle(RenderBackend* owner, uint32_t handle) {
 }
 
 Texture::~Texture() {
+    --liveTextures;
     // A texture kept past its backend (a global, a test) has nothing left to free.
     if (handle_ && RenderBackend::isAlive(owner_, ownerSerial_)) owner_->releaseTexture(handle_);
 }

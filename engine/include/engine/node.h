@@ -99,6 +99,8 @@ public:
     const std::string& name() const { return name_; }
     // The class name for dumps and logs ("Sprite", "MakeUpView"...), from the dynamic type.
     virtual std::string className() const;
+    // Nodes made and not yet destroyed, in the whole process (leak checks).
+    static size_t liveCount();
 
     // ---- stage ----
     // Called when the node (through its scene) starts running; subclasses extend and call the base.

@@ -73,6 +73,21 @@ struct RenderPass {
     std::vector<std::function<void()>> after;
 };
 
+// How many GL-side objects a backend has made and freed so far, by kind: a leak shows as live
+// counts that keep rising across scenes. Backends without such objects report zeros.
+struct GpuObjectCounts {
+    enum Kind { Textures, Buffers, Programs, Framebuffers, KindCount };
+    uint64_t created[KindCount] = {};
+    uint64_t deleted[KindCount] = {};
+    uint64_t live(Kind k) const { return created[k] - deleted[k]; }
+    // Live objects of every kind together.
+    uint64_t liveTotal() const {
+        uint64_t n = 0;
+        for (int k = 0; k < KindCount; ++k) n += live(Kind(k));
+        return n;
+    }
+};
+
 struct FrameStats {
     size_t drawCalls = 0;
     size_t quads = 0;
@@ -154,6 +169,8 @@ public:
     virtual void releaseTexture(uint32_t handle) = 0;
     // Frees everything the backend made (before the context goes away).
     virtual void shutdown() {}
+    // The objects made and freed so far.
+    virtual GpuObjectCounts objectCounts() const { return {}; }
 
 private:
     uint64_t serial_;

@@ -40,6 +40,8 @@ public:
     uint32_t backendHandle() const;
     void setBackendHandle(RenderBackend* owner, uint32_t handle);
     void dropPixels();
+    // Textures made and not yet destroyed, cached or not (leak checks).
+    static size_t liveCount();
 
     // A texture whose one reference belongs to the caller (not autoreleased); an unusable image gives
     // a failed texture. The cache uses it so that a fresh texture has no pending pool reference.

@@ -103,12 +103,14 @@ GLint GlUniformSink::location(const std::string& name) {
 GlesRenderBackend::GlesRenderBackend() {
     GLuint buffers[2] = {0, 0};
     glGenBuffers(2, buffers);
+    counts_.created[GpuObjectCounts::Buffers] += 2;
     vertexBuffer_ = buffers[0];
     indexBuffer_ = buffers[1];
 
     // Plain colour rectangles sample this, so one program serves textured and untextured quads.
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
+    ++counts_.created[GpuObjectCounts::Textures];
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -137,17 +139,22 @@ void GlesRenderBackend::shutdown() {
     alive_ = false;
     ready_ = false;
     for (auto& p : programs_) glDeleteProgram(p.first);
+    counts_.deleted[GpuObjectCounts::Programs] += programs_.size();
     programs_.clear();
     for (auto& t : targets_) {
         glDeleteFramebuffers(1, &t.second.framebuffer);
         glDeleteTextures(1, &t.second.texture);
     }
+    counts_.deleted[GpuObjectCounts::Framebuffers] += targets_.size();
+    counts_.deleted[GpuObjectCounts::Textures] += targets_.size();
     targets_.clear();
     for (GLuint t : textures_) glDeleteTextures(1, &t);
+    counts_.deleted[GpuObjectCounts::Textures] += textures_.size() + 1;  // and the white one
     textures_.clear();
     glDeleteTextures(1, &whiteTexture_);
     GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
     glDeleteBuffers(2, buffers);
+    counts_.deleted[GpuObjectCounts::Buffers] += 2;
     whiteTexture_ = vertexBuffer_ = indexBuffer_ = stockProgram_ = 0;
 }
 
@@ -167,6 +174,7 @@ uint32_t GlesRenderBackend::compileProgram(const std::string& vertexSource, cons
         return 0;
     }
     GLuint program = glCreateProgram();
+    ++counts_.created[GpuObjectCounts::Programs];
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glBindAttribLocation(program, kPosition, "a_position");
@@ -182,6 +190,7 @@ uint32_t GlesRenderBackend::compileProgram(const std::string& vertexSource, cons
     if (!ok) {
         logLine("GL: program '%s' failed to link: %s", key.c_str(), programLog(program).c_str());
         glDeleteProgram(program);
+        ++counts_.deleted[GpuObjectCounts::Programs];
         return 0;
     }
     ProgramInfo info;
@@ -195,7 +204,10 @@ uint32_t GlesRenderBackend::compileProgram(const std::string& vertexSource, cons
 void GlesRenderBackend::destroyProgram(uint32_t handle) {
     auto it = programs_.find(handle);
     if (it == programs_.end() || handle == stockProgram_) return;
-    if (alive_) glDeleteProgram(handle);
+    if (alive_) {
+        glDeleteProgram(handle);
+        ++counts_.deleted[GpuObjectCounts::Programs];
+    }
     programs_.erase(it);
 }
 
@@ -226,6 +238,7 @@ uint32_t GlesRenderBackend::textureFor(Texture* texture) {
     }
     GLuint id = 0;
     glGenTextures(1, &id);
+    ++counts_.created[GpuObjectCounts::Textures];
     glBindTexture(GL_TEXTURE_2D, id);
     // Clamp and no mipmaps: ES 2 samples non-power-of-two textures only this way.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -243,7 +256,10 @@ uint32_t GlesRenderBackend::textureFor(Texture* texture) {
 void GlesRenderBackend::releaseTexture(uint32_t handle) {
     auto it = textures_.find(handle);
     if (it == textures_.end()) return;
-    if (alive_) glDeleteTextures(1, &handle);
+    if (alive_) {
+        glDeleteTextures(1, &handle);
+        ++counts_.deleted[GpuObjectCounts::Textures];
+    }
     textures_.erase(it);
 }
 
@@ -264,6 +280,7 @@ TargetInfo GlesRenderBackend::createTarget(int width, int height) {
     t.width = width;
     t.height = height;
     glGenTextures(1, &t.texture);
+    ++counts_.created[GpuObjectCounts::Textures];
     glBindTexture(GL_TEXTURE_2D, t.texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -271,6 +288,7 @@ TargetInfo GlesRenderBackend::createTarget(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &t.framebuffer);
+    ++counts_.created[GpuObjectCounts::Framebuffers];
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -279,6 +297,8 @@ TargetInfo GlesRenderBackend::createTarget(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &t.framebuffer);
         glDeleteTextures(1, &t.texture);
+        ++counts_.deleted[GpuObjectCounts::Framebuffers];
+        ++counts_.deleted[GpuObjectCounts::Textures];
         return TargetInfo();
     }
     // A fresh target is transparent black, so drawing into it without a clear starts from nothing.
@@ -301,6 +321,8 @@ void GlesRenderBackend::destroyTarget(const TargetInfo& target) {
     if (alive_) {
         glDeleteFramebuffers(1, &it->second.framebuffer);
         glDeleteTextures(1, &it->second.texture);
+        ++counts_.deleted[GpuObjectCounts::Framebuffers];
+        ++counts_.deleted[GpuObjectCounts::Textures];
     }
     targets_.erase(it);
 }

@@ -33,6 +33,7 @@ public:
     void destroyProgram(uint32_t handle) override;
     void releaseTexture(uint32_t handle) override;
     void shutdown() override;
+    GpuObjectCounts objectCounts() const override { return counts_; }
 
     // False when the stock program or the buffers could not be made (nothing will draw).
     bool ready() const { return ready_; }
@@ -69,6 +70,7 @@ private:
     std::set<uint32_t> textures_;  // textures this backend uploaded
     std::set<std::string> reported_;  // one-time log lines already written
     int screenWidth_ = 0, screenHeight_ = 0;
+    GpuObjectCounts counts_;  // every glGen*/glCreate* and glDelete* this backend made
 };
 
 }  // namespace engine

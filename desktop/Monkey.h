@@ -1,0 +1,80 @@
+// The seeded monkey: random play on the host for a stretch of game time, checking the rules of
+// MonkeyRules after every frame and stopping at the first broken one.
+// Its gestures are taps, drags, slider drags, back keys and trips to the background. Most are
+// aimed inside what the running screen shows and can be hit (widgets, and pictures small enough
+// to be buttons, found in the scene tree each time), the rest land anywhere. Every gesture is
+// written as a script line and played through the ScriptRunner, so the input so far replays
+// exactly as a script with the same seed. The monkey owns its own random draws; the game's
+// random source is seeded by the host as for any run.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MonkeyRules.h"
+#include "engine/math.h"
+
+namespace host {
+
+class Host;
+
+// A place a gesture can aim at, in design units of the 768 x 1024 canvas.
+struct MonkeyTarget {
+    enum Kind { Picture, Widget, Slider };
+    Kind kind = Picture;
+    engine::Rect box;            // where it shows (clipped to the window); where a tap may land
+    engine::Vec2 knob;           // a slider's knob
+    engine::Vec2 barStart, barEnd;  // a slider's bar, a little past both ends
+    std::string name;
+};
+
+// The visible, hittable things of the running screen (see above), in design units.
+std::vector<MonkeyTarget> findTargets();
+
+class Monkey {
+public:
+    Monkey(Host& host, uint64_t seed, double seconds, std::ostream& out, std::ostream& err);
+    // Plays until `seconds` of game time have gone by or a rule breaks. 0 when every rule held,
+    // 3 for a broken rule (the input is written to `scriptPath()`), 2 when the script could not
+    // be written or played.
+    int run();
+    // Where the input goes: monkey-SEED.play under the host's output folder.
+    std::string scriptPath() const;
+
+private:
+    // The next gesture as script lines (without the waits between gestures).
+    std::vector<std::string> nextGesture();
+    // A target of `from`, the ones touched least often on this screen more likely.
+    const MonkeyTarget* pick(const std::vector<const MonkeyTarget*>& from);
+    std::string tapAt(engine::Vec2 p);
+    std::string dragLine(engine::Vec2 a, engine::Vec2 b, double seconds);
+    engine::Vec2 inside(const engine::Rect& r);
+    engine::Vec2 anywhere();
+    double uniform(double a, double b);
+    bool chance(double p);
+    // Plays one line; false (with the error) when it could not be parsed or played.
+    bool play(const std::string& line, std::string& error);
+    bool writeScript(std::string& error) const;
+    void report(std::ostream& to) const;
+
+    Host& host_;
+    uint64_t seed_;
+    double seconds_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::mt19937_64 random_;
+    MonkeyRules rules_;
+    std::vector<std::string> lines_;  // every line played so far
+    std::string broken_;              // the first broken rule
+    uint64_t brokenFrame_ = 0;
+    uint64_t gestures_ = 0, aimed_ = 0;
+    uint64_t frames_ = 0;  // frames drawn since the monkey started
+    std::map<std::string, uint64_t> touched_;  // by screen and target name
+    std::string screen_;
+};
+
+}  // namespace host

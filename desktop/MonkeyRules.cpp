@@ -1,0 +1,288 @@
+// The per-frame rules of random play and the tallies kept beside them.
+#include "MonkeyRules.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "AssetNames.h"
+#include "DressupView.h"
+#include "MakeUpView.h"
+#include "engine/engine.h"
+
+namespace host {
+
+namespace A = glimmer::assets;
+
+namespace {
+
+// Bounds no screen comes near in ordinary play, whatever it piles up while it runs.
+constexpr uint64_t kMaxNodes = 20000, kMaxTextures = 2000, kMaxGpuObjects = 2000;
+// Frames after a fade ends before a screen's objects are counted: the old scene and what the
+// autorelease pool still holds go within these.
+constexpr int kSettleFrames = 3;
+
+std::string fmt(const char* pattern, int a = 0, int b = 0) { return A::format(pattern, a, b); }
+
+struct LookValue {
+    const char* name;
+    const int32_t* value;
+    int max;
+};
+
+const std::vector<LookValue>& lookValues() {
+    static const std::vector<LookValue> values = {
+        {"HairNo", &HairNo, A::kHairStyles},        {"LensNo", &LensNo, A::kLensColours},
+        {"WhicheyeBrow", &WhicheyeBrow, A::kEyebrows}, {"WhichEyelash", &WhichEyelash, A::kLashFamilies},
+        {"EyelashNo", &EyelashNo, A::lashStyles(4)}, {"EyeShadowNo", &EyeShadowNo, A::kEyeShadows},
+        {"GlowNo", &GlowNo, A::kCheekColours},      {"LipsNo", &LipsNo, A::kLipsFrames},
+        {"EarringNo", &EarringNo, A::kEarrings},    {"NeckLaceNo", &NeckLaceNo, A::kNecklaces},
+        {"DressNo", &DressNo, A::kDresses},         {"TopNo", &TopNo, A::kTops},
+        {"BottomNo", &BottomNo, A::kBottoms},       {"SandalNo", &SandalNo, A::kSandals},
+        {"SocksNo", &SocksNo, A::kSocks},           {"BraceletNo", &BraceletNo, A::kBracelets},
+        {"HandsonNo", &HandsonNo, A::kHandItems},   {"BgNo", &BgNo, A::kBackgrounds},
+    };
+    return values;
+}
+
+struct Percent {
+    const char* name;
+    const float* value;
+};
+
+const std::vector<Percent>& percents() {
+    static const std::vector<Percent> values = {
+        {"Hairpercent", &Hairpercent},       {"LensPercent", &LensPercent},
+        {"EyebrowPercent", &EyebrowPercent}, {"LashesPercent", &LashesPercent},
+        {"EyeshadowPercent", &EyeshadowPercent}, {"GlowPercent", &GlowPercent},
+        {"LipsPercent", &LipsPercent},       {"EarringPercent", &EarringPercent},
+        {"NecklacePercent", &NecklacePercent}, {"DressPercent", &DressPercent},
+        {"TopPercent", &TopPercent},         {"BottomPercent", &BottomPercent},
+        {"SandalPercent", &SandalPercent},   {"BraceletPercent", &BraceletPercent},
+        {"CrownPercent", &CrownPercent},     {"HandonPercent", &HandonPercent},
+        {"BgPercent", &BgPercent},
+    };
+    return values;
+}
+
+// A layer that shows nothing: hidden or fully transparent.
+bool off(const engine::Node* n) { return !n->isVisible() || n->opacity() == 0; }
+
+std::string picture(const engine::Sprite* s) { return s->frameName().empty() ? s->textureFile() : s->frameName(); }
+
+// "" when `layer` shows `want`, else the rule it breaks.
+std::string shows(const char* member, const engine::Sprite* layer, const std::string& want, const char* because) {
+    if (!layer) return std::string(member) + " is missing";
+    if (picture(layer) == want) return "";
+    return std::string(member) + " shows '" + picture(layer) + "' but " + because + " wants '" + want + "'";
+}
+
+}  // namespace
+
+ObjectCounts countObjects() {
+    ObjectCounts c;
+    c.nodes = engine::Node::liveCount();
+    c.textures = engine::Texture::liveCount();
+    if (engine::RenderBackend* b = engine::Stage::instance().backend()) c.gpuObjects = b->objectCounts().liveTotal();
+    return c;
+}
+
+engine::Layer* runningScreen() {
+    engine::Scene* scene = engine::Stage::instance().runningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->children())
+        if (auto* layer = dynamic_cast<engine::Layer*>(child)) return layer;
+    return nullptr;
+}
+
+std::string runningScreenName() {
+    engine::Layer* screen = runningScreen();
+    return screen ? screen->className() : std::string();
+}
+
+std::string MonkeyRules::check() {
+    auto& stage = engine::Stage::instance();
+    if (stage.hasEnded()) return "the game ended itself (the back key is never sent on the main menu)";
+    engine::Layer* screen = runningScreen();
+    const std::string name = screen ? screen->className() : "";
+    if (!name.empty()) screens_.insert(name);
+
+    std::string broken = checkLook();
+    if (broken.empty()) {
+        if (auto* makeUp = dynamic_cast<MakeUpView*>(screen)) {
+            broken = checkMakeUp(makeUp);
+        } else if (auto* dressUp = dynamic_cast<DressupView*>(screen)) {
+            broken = checkDressUp(dressUp);
+        } else {
+            busyScreen_ = nullptr;
+        }
+    }
+    if (broken.empty()) broken = checkBounds(name);
+    countLookChanges();
+    return broken;
+}
+
+std::string MonkeyRules::checkLook() {
+    char why[160];
+    for (const LookValue& v : lookValues()) {
+        if (*v.value >= 0 && *v.value <= v.max) continue;
+        std::snprintf(why, sizeof why, "%s is %d, outside 0..%d", v.name, int(*v.value), v.max);
+        return why;
+    }
+    if (WhichEyelash > 0 && EyelashNo > A::lashStyles(WhichEyelash)) {
+        std::snprintf(why, sizeof why, "EyelashNo is %d, but lash family %d has %d styles", int(EyelashNo),
+                      int(WhichEyelash), A::lashStyles(WhichEyelash));
+        return why;
+    }
+    for (const Percent& p : percents()) {
+        const float v = *p.value;
+        if (std::isfinite(v) && v >= 0 && v <= 100 && v == std::floor(v)) continue;
+        std::snprintf(why, sizeof why, "%s is %g, not a whole percent 0..100", p.name, double(v));
+        return why;
+    }
+    return "";
+}
+
+std::string MonkeyRules::checkBusy(engine::Layer* screen, bool applying) {
+    const double now = engine::Stage::instance().gameTime();
+    if (screen != busyScreen_) {
+        busyScreen_ = screen;
+        busySince_ = applying ? now : -1;
+    }
+    if (!applying) {
+        // The flag can go up between two frames at the earliest, so it counts from this one.
+        busySince_ = now;
+        return "";
+    }
+    const double step = engine::Stage::instance().frameInterval();
+    if (busySince_ >= 0 && now - busySince_ > 0.5 + step + 1e-6) {
+        char why[120];
+        std::snprintf(why, sizeof why, "isApplying has been true for %.3f s (at most 0.5 s and one frame)",
+                      now - busySince_);
+        return why;
+    }
+    return "";
+}
+
+std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
+    auto* v = static_cast<MakeUpView*>(layer);
+    pages_["MakeUpView"].insert(v->currentPage);
+    if (v->currentCategory < 1 || v->currentCategory > 10)
+        return "MakeUpView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..10";
+    std::string broken = checkBusy(v, v->isApplying);
+    if (!broken.empty()) return broken;
+
+    bool pending = v->isApplying;
+    for (int c = 1; c <= 10 && !pending; ++c) pending = v->isCallPending(MakeUpView::applyKey(c));
+    if (pending) return "";
+
+    auto first = [](int n) { return n > 0 ? n : 1; };
+    std::string r;
+    if ((r = shows("hair", v->hair, fmt(A::kMakeupHair, first(HairNo)), "HairNo")) != "") return r;
+    if (A::hairHasBack(HairNo)) {
+        if (off(v->hairBack)) return "hairBack is hidden but HairNo " + std::to_string(HairNo) + " has a back layer";
+        if ((r = shows("hairBack", v->hairBack, fmt(A::kMakeupHairBack, HairNo), "HairNo")) != "") return r;
+    } else if (v->hairBack->isVisible()) {
+        return "hairBack shows but HairNo " + std::to_string(HairNo) + " has no back layer";
+    }
+    if ((r = shows("eyeColor", v->eyeColor, fmt(A::kMakeupEyeColor, first(LensNo)), "LensNo")) != "") return r;
+
+    // Items that are wiped or taken off leave their layer hidden or transparent; the natural
+    // eyebrows, lashes and lips of a fresh doll show picture 1.
+    struct Worn {
+        const char* member;
+        engine::Sprite* layer;
+        int value;
+        std::string picture;
+        std::string natural;  // "" when nothing shows at value 0
+        const char* because;
+        bool blinks = false;  // the blink hides it now and then: only its picture is checked
+    };
+    const Worn worn[] = {
+        {"eyebrow", v->eyebrow, WhicheyeBrow, fmt(A::kMakeupEyebrow, WhicheyeBrow), fmt(A::kMakeupEyebrow, 1),
+         "WhicheyeBrow"},
+        {"lashesOpen", v->lashesOpen, EyelashNo, fmt(A::kMakeupLashesOpen, WhichEyelash, EyelashNo),
+         fmt(A::kMakeupLashesOpen, 1, 1), "WhichEyelash and EyelashNo", true},
+        {"lashesClosed", v->lashesClosed, EyelashNo, fmt(A::kMakeupLashesClose, WhichEyelash, EyelashNo),
+         fmt(A::kMakeupLashesClose, 1, 1), "WhichEyelash and EyelashNo", true},
+        {"eyeShadow", v->eyeShadow, EyeShadowNo, fmt(A::kMakeupEyeShadow, EyeShadowNo), "", "EyeShadowNo"},
+        {"cheekGlow", v->cheekGlow, GlowNo, fmt(A::kMakeupCheek, GlowNo), "", "GlowNo"},
+        {"lips", v->lips, LipsNo, fmt(A::kMakeupLips, LipsNo), fmt(A::kMakeupLips, 1), "LipsNo"},
+        {"earrings", v->earrings, EarringNo, fmt(A::kMakeupEarring, EarringNo), "", "EarringNo"},
+        {"necklace", v->necklace, NeckLaceNo, fmt(A::kMakeupNecklace, NeckLaceNo), "", "NeckLaceNo"},
+    };
+    for (const Worn& w : worn) {
+        if (w.blinks) {
+            if ((r = shows(w.member, w.layer, w.value > 0 ? w.picture : w.natural, w.because)) != "") return r;
+        } else if (w.value > 0) {
+            if (!w.layer->isVisible())
+                return std::string(w.member) + " is hidden but " + w.because + " is " + std::to_string(w.value);
+            if ((r = shows(w.member, w.layer, w.picture, w.because)) != "") return r;
+        } else if (!off(w.layer) && (w.natural.empty() || picture(w.layer) != w.natural)) {
+            return std::string(w.member) + " shows '" + picture(w.layer) + "' but " + w.because + " is 0";
+        }
+    }
+    return "";
+}
+
+std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
+    auto* v = static_cast<DressupView*>(layer);
+    (void)v;
+    busyScreen_ = nullptr;
+    return "";
+}
+
+std::string MonkeyRules::checkBounds(const std::string& screen) {
+    const ObjectCounts now = countObjects();
+    peak_.nodes = std::max(peak_.nodes, now.nodes);
+    peak_.textures = std::max(peak_.textures, now.textures);
+    peak_.gpuObjects = std::max(peak_.gpuObjects, now.gpuObjects);
+    char why[200];
+    if (now.nodes > kMaxNodes || now.textures > kMaxTextures || now.gpuObjects > kMaxGpuObjects) {
+        std::snprintf(why, sizeof why, "live objects past their bound: %llu nodes (%llu), %llu textures (%llu), "
+                      "%llu GL objects (%llu)", (unsigned long long)now.nodes, (unsigned long long)kMaxNodes,
+                      (unsigned long long)now.textures, (unsigned long long)kMaxTextures,
+                      (unsigned long long)now.gpuObjects, (unsigned long long)kMaxGpuObjects);
+        return why;
+    }
+
+    // A screen is counted a few frames after the fade that brought it ends; arriving again on the
+    // same screen must find about what the first arrival found.
+    const bool fading = engine::Stage::instance().isFading();
+    if (wasFading_ && !fading) {
+        arrivalScreen_ = screen;
+        settleFrames_ = kSettleFrames;
+    }
+    wasFading_ = fading;
+    if (fading || settleFrames_ < 0 || screen != arrivalScreen_) return "";
+    if (settleFrames_-- > 0) return "";
+    auto it = firstArrival_.find(screen);
+    if (it == firstArrival_.end()) {
+        firstArrival_[screen] = now;
+        return "";
+    }
+    auto within = [](uint64_t got, uint64_t first) {
+        const double allowed = double(first) + std::max(double(kSlack), kShare * double(first));
+        return double(got) <= allowed;
+    };
+    const ObjectCounts& f = it->second;
+    if (!within(now.nodes, f.nodes) || !within(now.textures, f.textures) || !within(now.gpuObjects, f.gpuObjects)) {
+        std::snprintf(why, sizeof why, "arriving on %s again holds %llu nodes, %llu textures, %llu GL objects; "
+                      "the first arrival held %llu, %llu, %llu", screen.c_str(), (unsigned long long)now.nodes,
+                      (unsigned long long)now.textures, (unsigned long long)now.gpuObjects,
+                      (unsigned long long)f.nodes, (unsigned long long)f.textures, (unsigned long long)f.gpuObjects);
+        return why;
+    }
+    return "";
+}
+
+void MonkeyRules::countLookChanges() {
+    for (const LookValue& v : lookValues()) {
+        auto it = lastLook_.find(v.name);
+        if (it != lastLook_.end() && it->second != *v.value) ++itemsApplied_;
+        lastLook_[v.name] = *v.value;
+    }
+    lookSeen_ = true;
+}
+
+}  // namespace host
