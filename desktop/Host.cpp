@@ -350,8 +350,6 @@ int Host::run() {
         out_ << "glimmerloft: no display; playing the demo script " << scriptPath << "\n";
     }
     if (options_.monkeySeconds > 0) {
-        std::error_code ec;
-        fs::create_directories(options_.outDir, ec);
         return Monkey(*this, options_.seed, options_.monkeySeconds, out_, err_).run();
     }
     if (scriptPath.empty()) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -212,6 +213,8 @@ bool Monkey::writeScript(std::string& error) const {
       << int(win.height) << " --script " << scriptPath() << "\n";
     for (const std::string& l : lines_) s << l << "\n";
     const std::string text = s.str();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(scriptPath()).parent_path(), ec);
     std::string why;
     if (!engine::writeFileAtomically(scriptPath(), text.data(), text.size(), &why)) {
         error = "cannot write the monkey's script '" + scriptPath() + "': " + why;
