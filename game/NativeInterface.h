@@ -13,6 +13,8 @@ public:
 
     // The activity class every call is looked up on.
     static constexpr const char* kActivityClass = "com/vmo/glimmerloft/AppActivity";
+    // The picture in the writable directory that the activity copies into the gallery or shares.
+    static constexpr const char* kPictureFile = "my_image.jpg";
 
     // Opens a link outside the game (logged first); a null URL is logged and not sent.
     static void OpenURL(const char* url);
