@@ -19,6 +19,8 @@ public:
     static constexpr const char* kSaveSignature = "()V";
     static constexpr const char* kShareMethod = "OpenShareActivityWithScore";
     static constexpr const char* kShareSignature = "(J)V";
+    // The picture in the writable directory that the activity copies into the gallery or shares.
+    static constexpr const char* kPictureFile = "my_image.jpg";
 
     // Opens a link outside the game (logged first); a null URL is logged and not sent.
     static void OpenURL(const char* url);
