@@ -147,6 +147,7 @@ void Host::setUpFiles() {
     if (ec || !isDirectory(options_.dataDir))
         err_ << "glimmerloft: cannot create the data folder '" << options_.dataDir << "' (" << ec.message()
              << "); saving pictures will fail\n";
+    files.setApplicationName(kApplicationName);
     files.setWritableDirectory(withSlash(absolute(options_.dataDir)));
 }
 

@@ -57,9 +57,9 @@ std::string usage() {
 bool displayAvailable() { return env("DISPLAY") || env("WAYLAND_DISPLAY"); }
 
 std::string defaultDataDir() {
-    if (const char* xdg = env("XDG_DATA_HOME")) return std::string(xdg) + "/glimmerloft";
-    if (const char* home = env("HOME")) return std::string(home) + "/.local/share/glimmerloft";
-    return "glimmerloft-data";
+    if (const char* xdg = env("XDG_DATA_HOME")) return std::string(xdg) + "/" + kApplicationName;
+    if (const char* home = env("HOME")) return std::string(home) + "/.local/share/" + kApplicationName;
+    return std::string(kApplicationName) + "-data";
 }
 
 bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options& out, std::string& error) {

@@ -9,6 +9,9 @@
 
 namespace host {
 
+// The application's name on this desktop: its data folder and its pictures folder.
+constexpr const char* kApplicationName = "glimmerloft";
+
 struct Options {
     int width = 768, height = 1024;
     bool headless = false;      // no window: offscreen GL, no dialogs, silent audio

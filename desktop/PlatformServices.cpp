@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "DesktopActivity.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
-#include "port/null/desktop_bridge.h"
 #include "port/sdl/sdl_audio.h"
 #include "port/sdl/sdl_dialogs.h"
 
@@ -16,7 +16,7 @@ namespace host {
 struct PlatformServices {
     std::unique_ptr<engine::SdlMixerAudio> audio;
     std::unique_ptr<engine::SdlDialogs> dialogs;
-    engine::DesktopBridge bridge;
+    DesktopActivity bridge;
 };
 
 PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window) {

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "port/null/desktop_bridge.h"
+#include "DesktopActivity.h"
+#include "port/null/recording_bridge.h"
 #include "support/StageFixture.h"
 
 using namespace engine;
@@ -19,7 +20,7 @@ std::string slurp(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class BridgeTest : public testing_support::StageFixture {
+class DesktopActivityTest : public testing_support::StageFixture {
 protected:
     void SetUp() override {
         StageFixture::SetUp();
@@ -29,7 +30,7 @@ protected:
         fs::create_directories(writable);
         savedWritable = Files::instance().writableDirectory();
         Files::instance().setWritableDirectory(writable.string());
-        bridge.setImageReport([this](bool ok) { reports.push_back(ok); });
+        activity.setImageReport([this](bool ok) { reports.push_back(ok); });
         setBridgePort(&bridge);
     }
     void TearDown() override {
@@ -42,11 +43,12 @@ protected:
 
     fs::path writable;
     std::string savedWritable;
-    DesktopBridge bridge;
+    host::DesktopActivity activity;
+    RecordingBridge bridge{&activity};
     std::vector<bool> reports;
 };
 
-TEST_F(BridgeTest, CallsAJniLookupWouldNotFindReportNotFound) {
+TEST_F(DesktopActivityTest, CallsAJniLookupWouldNotFindReportNotFound) {
     struct Case {
         const char* cls;
         const char* method;
@@ -75,13 +77,13 @@ TEST_F(BridgeTest, CallsAJniLookupWouldNotFindReportNotFound) {
     EXPECT_EQ(bridge.calls.size(), std::size(cases));
     frames(1);
     EXPECT_TRUE(reports.empty());
-    EXPECT_FALSE(fs::exists(bridge.galleryDirectory()));
+    EXPECT_FALSE(fs::exists(activity.galleryDirectory()));
 
     setBridgePort(nullptr);
     EXPECT_FALSE(save());
 }
 
-TEST_F(BridgeTest, OpenUrlIsOnlyLoggedOnOneLine) {
+TEST_F(DesktopActivityTest, OpenUrlIsOnlyLoggedOnOneLine) {
     const std::string url = "https://example.invalid/?q=a b;touch pwned\nsecond line";
     ASSERT_TRUE(callStaticVoid(kActivity, "OpenURL", "(Ljava/lang/String;)V", {BridgeArg::string(url)}));
     ASSERT_EQ(bridge.calls.size(), 1u);
@@ -93,13 +95,13 @@ TEST_F(BridgeTest, OpenUrlIsOnlyLoggedOnOneLine) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
-TEST_F(BridgeTest, SavingCopiesThePictureAndReportsAfterTheFrame) {
+TEST_F(DesktopActivityTest, SavingCopiesThePictureAndReportsAfterTheFrame) {
     writePicture("first picture");
     ASSERT_TRUE(save());
     EXPECT_TRUE(reports.empty());  // never inside the call
     frames(1);
     ASSERT_EQ(reports, std::vector<bool>{true});
-    const fs::path first = bridge.lastGalleryFile();
+    const fs::path first = activity.lastGalleryFile();
     EXPECT_EQ(first.parent_path(), writable / "gallery" / "glimmerloft");
     EXPECT_EQ(slurp(first), "first picture");
 
@@ -108,12 +110,12 @@ TEST_F(BridgeTest, SavingCopiesThePictureAndReportsAfterTheFrame) {
     ASSERT_TRUE(save());
     frames(1);
     EXPECT_EQ(reports, (std::vector<bool>{true, true}));
-    EXPECT_NE(fs::path(bridge.lastGalleryFile()), first);
-    EXPECT_EQ(slurp(bridge.lastGalleryFile()), "second picture");
+    EXPECT_NE(fs::path(activity.lastGalleryFile()), first);
+    EXPECT_EQ(slurp(activity.lastGalleryFile()), "second picture");
     EXPECT_EQ(slurp(first), "first picture");
 }
 
-TEST_F(BridgeTest, SavingWithoutAUsablePictureReportsFalse) {
+TEST_F(DesktopActivityTest, SavingWithoutAUsablePictureReportsFalse) {
     ASSERT_TRUE(save());  // the method exists; the copy fails inside it
     frames(1);
     EXPECT_EQ(reports, std::vector<bool>{false});
@@ -123,21 +125,21 @@ TEST_F(BridgeTest, SavingWithoutAUsablePictureReportsFalse) {
     ASSERT_TRUE(save());
     frames(1);
     EXPECT_EQ(reports, (std::vector<bool>{false, false}));
-    EXPECT_EQ(bridge.lastGalleryFile(), "");
+    EXPECT_EQ(activity.lastGalleryFile(), "");
 
     // A gallery folder that cannot be made (a file stands in its place) fails the same way.
     writePicture("picture");
     std::ofstream(writable / "blocked") << "a file, not a folder";
-    bridge.setGalleryDirectory((writable / "blocked" / "glimmerloft").string());
+    activity.setGalleryDirectory((writable / "blocked" / "glimmerloft").string());
     ASSERT_TRUE(save());
     frames(1);
     EXPECT_EQ(reports, (std::vector<bool>{false, false, false}));
 }
 
-TEST_F(BridgeTest, TheReportOutlivesTheBridgeThatPostedIt) {
+TEST_F(DesktopActivityTest, TheReportOutlivesTheBridgeThatPostedIt) {
     writePicture("picture");
     {
-        DesktopBridge shortLived;
+        host::DesktopActivity shortLived;
         shortLived.setImageReport([this](bool ok) { reports.push_back(ok); });
         ASSERT_TRUE(shortLived.callStaticVoid(kActivity, "saveImageToLibrary", "()V", {}));
     }
@@ -145,7 +147,7 @@ TEST_F(BridgeTest, TheReportOutlivesTheBridgeThatPostedIt) {
     EXPECT_EQ(reports, std::vector<bool>{true});
 }
 
-TEST_F(BridgeTest, ShareIsLoggedWithItsScore) {
+TEST_F(DesktopActivityTest, ShareIsLoggedWithItsScore) {
     ASSERT_TRUE(callStaticVoid(kActivity, "OpenShareActivityWithScore", "(J)V", {BridgeArg::int64(0)}));
     EXPECT_EQ(bridge.calls[0].args[0].number, 0);
     EXPECT_TRUE(log.sink.contains("share dialog for my_image.jpg with score 0"));

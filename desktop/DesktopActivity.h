@@ -1,9 +1,9 @@
-// The desktop stand-in for the Android activity behind the bridge. It records every call and
-// answers the activity's three static methods the way a desktop can: a link is logged (never
-// opened, never passed to a command), the saved picture is copied into a gallery folder and the
+// The desktop stand-in for the game's Android activity behind the bridge. It answers the
+// activity's three static methods the way a desktop can: a link is logged (never opened, never
+// passed to a command), the saved picture is copied into a gallery folder and the
 // outcome reported through the callback the game installs, and the share request is logged.
 // Any other class, method or signature is "not found", as a JNI lookup would say.
-// It owns its call list and its settings; files are read only from the writable directory.
+// It owns its settings; files are read only from the writable directory.
 #pragma once
 
 #include <functional>
@@ -12,22 +12,12 @@
 
 #include "engine/platform_bridge.h"
 
-namespace engine {
+namespace host {
 
-struct BridgeCall {
-    std::string classPath, method, signature;
-    std::vector<BridgeArg> args;
-    bool found = false;  // what the call returned
-};
-
-class DesktopBridge : public BridgePort {
+class DesktopActivity : public engine::BridgePort {
 public:
-    static constexpr const char* kActivityClass = "com/vmo/glimmerloft/AppActivity";
-    // The picture the gallery copy takes from the writable directory.
-    static constexpr const char* kPictureFile = "my_image.jpg";
-
     bool callStaticVoid(const std::string& classPath, const std::string& method, const std::string& signature,
-                        const std::vector<BridgeArg>& args) override;
+                        const std::vector<engine::BridgeArg>& args) override;
 
     // Where gallery copies go; default <writable dir>/gallery/glimmerloft/.
     void setGalleryDirectory(std::string dir);
@@ -36,8 +26,6 @@ public:
     void setImageReport(std::function<void(bool)> report) { imageReport_ = std::move(report); }
     // Full path of the last successful gallery copy, "" when none.
     const std::string& lastGalleryFile() const { return lastGalleryFile_; }
-
-    std::vector<BridgeCall> calls;
 
 private:
     void openUrl(const std::string& url);
@@ -51,4 +39,4 @@ private:
     std::string lastGalleryFile_;
 };
 
-}  // namespace engine
+}  // namespace host

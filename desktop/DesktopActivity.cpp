@@ -1,6 +1,6 @@
 // The desktop activity stand-in. Calls are matched on class, name and signature exactly, as a
 // JNI lookup does, and on the argument kinds the signature declares.
-#include "port/null/desktop_bridge.h"
+#include "DesktopActivity.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,17 +9,18 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/stage.h"
+#include "NativeInterface.h"
+#include "engine/engine.h"
 
-namespace engine {
+namespace host {
+
+using engine::BridgeArg;
+using engine::logLine;
 
 namespace {
 
-constexpr const char* kOpenUrlSig = "(Ljava/lang/String;)V";
-constexpr const char* kSaveSig = "()V";
-constexpr const char* kShareSig = "(J)V";
+// The picture the game writes into its writable directory before a save or a share.
+constexpr const char* kPictureFile = "my_image.jpg";
 
 bool argsAre(const std::vector<BridgeArg>& args, std::initializer_list<BridgeArg::Kind> kinds) {
     if (args.size() != kinds.size()) return false;
@@ -39,38 +40,35 @@ std::string printable(const std::string& s) {
 
 }  // namespace
 
-bool DesktopBridge::callStaticVoid(const std::string& classPath, const std::string& method,
+bool DesktopActivity::callStaticVoid(const std::string& classPath, const std::string& method,
                                    const std::string& signature, const std::vector<BridgeArg>& args) {
-    calls.push_back(BridgeCall{classPath, method, signature, args, false});
-    BridgeCall& call = calls.back();
-    if (classPath != kActivityClass) {
-        logLine("DesktopBridge: class %s not found", printable(classPath).c_str());
+    if (classPath != NativeInterface::kActivityClass) {
+        logLine("DesktopActivity: class %s not found", printable(classPath).c_str());
         return false;
     }
     enum { None, Url, Save, Share } which = None;
     bool argsOk = false;
-    if (method == "OpenURL" && signature == kOpenUrlSig) {
+    if (method == NativeInterface::kOpenUrlMethod && signature == NativeInterface::kOpenUrlSignature) {
         which = Url;
         argsOk = argsAre(args, {BridgeArg::String});
-    } else if (method == "saveImageToLibrary" && signature == kSaveSig) {
+    } else if (method == NativeInterface::kSaveMethod && signature == NativeInterface::kSaveSignature) {
         which = Save;
         argsOk = args.empty();
-    } else if (method == "OpenShareActivityWithScore" && signature == kShareSig) {
+    } else if (method == NativeInterface::kShareMethod && signature == NativeInterface::kShareSignature) {
         which = Share;
         argsOk = argsAre(args, {BridgeArg::Long});
     }
     if (which == None) {
-        logLine("DesktopBridge: method %s %s not found in %s", printable(method).c_str(),
+        logLine("DesktopActivity: method %s %s not found in %s", printable(method).c_str(),
                 printable(signature).c_str(), classPath.c_str());
         return false;
     }
     if (!argsOk) {
         // JNI would take such a call blindly and crash; here it is refused and nothing runs.
-        logLine("DesktopBridge: %s %s called with %zu argument(s) that do not match; not called", method.c_str(),
+        logLine("DesktopActivity: %s %s called with %zu argument(s) that do not match; not called", method.c_str(),
                 signature.c_str(), args.size());
         return false;
     }
-    call.found = true;
     switch (which) {
         case Url: openUrl(args[0].text); break;
         case Save: saveImageToLibrary(); break;
@@ -80,27 +78,27 @@ bool DesktopBridge::callStaticVoid(const std::string& classPath, const std::stri
     return true;
 }
 
-void DesktopBridge::setGalleryDirectory(std::string dir) {
+void DesktopActivity::setGalleryDirectory(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     galleryDir_ = std::move(dir);
 }
 
-std::string DesktopBridge::galleryDirectory() const {
+std::string DesktopActivity::galleryDirectory() const {
     if (!galleryDir_.empty()) return galleryDir_;
-    return Files::instance().writableDirectory() + "gallery/glimmerloft/";
+    return engine::Files::instance().writableDirectory() + "gallery/glimmerloft/";
 }
 
-void DesktopBridge::openUrl(const std::string& url) {
-    logLine("DesktopBridge: would open %s", printable(url).c_str());
+void DesktopActivity::openUrl(const std::string& url) {
+    logLine("DesktopActivity: would open %s", printable(url).c_str());
 }
 
-void DesktopBridge::openShare(int64_t score) {
-    logLine("DesktopBridge: would open the share dialog for %s with score %lld", kPictureFile,
+void DesktopActivity::openShare(int64_t score) {
+    logLine("DesktopActivity: would open the share dialog for %s with score %lld", kPictureFile,
             static_cast<long long>(score));
 }
 
-bool DesktopBridge::copyToGallery(std::string& why) {
-    const std::string source = Files::instance().writablePath(kPictureFile);
+bool DesktopActivity::copyToGallery(std::string& why) {
+    const std::string source = engine::Files::instance().writablePath(kPictureFile);
     std::ifstream in(source, std::ios::binary);
     if (!in) {
         why = "cannot read " + source + ": " + std::strerror(errno);
@@ -136,7 +134,7 @@ bool DesktopBridge::copyToGallery(std::string& why) {
         return false;
     }
     std::string error;
-    if (!writeFileAtomically(target, bytes.data(), bytes.size(), &error)) {
+    if (!engine::writeFileAtomically(target, bytes.data(), bytes.size(), &error)) {
         why = error;
         return false;
     }
@@ -144,22 +142,22 @@ bool DesktopBridge::copyToGallery(std::string& why) {
     return true;
 }
 
-void DesktopBridge::saveImageToLibrary() {
+void DesktopActivity::saveImageToLibrary() {
     std::string why;
     const bool ok = copyToGallery(why);
     if (ok)
-        logLine("DesktopBridge: %s copied to %s", kPictureFile, lastGalleryFile_.c_str());
+        logLine("DesktopActivity: %s copied to %s", kPictureFile, lastGalleryFile_.c_str());
     else
-        logLine("DesktopBridge: gallery copy of %s failed: %s", kPictureFile, why.c_str());
+        logLine("DesktopActivity: gallery copy of %s failed: %s", kPictureFile, why.c_str());
     if (!imageReport_) {
-        logLine("DesktopBridge: no image report installed; outcome %d dropped", ok ? 1 : 0);
+        logLine("DesktopActivity: no image report installed; outcome %d dropped", ok ? 1 : 0);
         return;
     }
     // The activity reports from its own side later, never inside the call; after the frame is
     // the desktop's nearest equivalent. A copy of the callback keeps the report safe even if
     // this bridge goes away first.
     std::function<void(bool)> report = imageReport_;
-    Stage::instance().afterNextFrame([report, ok] { report(ok); });
+    engine::Stage::instance().afterNextFrame([report, ok] { report(ok); });
 }
 
-}  // namespace engine
+}  // namespace host
