@@ -162,7 +162,8 @@ bool Host::start(std::string& error) {
     engine::Random::instance().seed(seed);
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
 
-    services_ = attachPlatformServices(!options_.headless, surface_->sdl ? surface_->sdl->window() : nullptr);
+    services_ = attachPlatformServices(!options_.headless, surface_->sdl ? surface_->sdl->window() : nullptr,
+                                       options_.picturesDir);
 
     if (!app_.onLaunched(*this)) {
         error = "the game did not launch";

@@ -11,16 +11,18 @@
 
 namespace host {
 
-// Headless runs get the dummy audio driver and no dialog port (message boxes become log lines);
-// the activity stand-in is the same in both.
+// Headless runs get the dummy audio driver and no dialog port (message boxes become log lines),
+// and the activity stand-in opens nothing on the desktop.
 struct PlatformServices {
+    explicit PlatformServices(bool windowed) : bridge(windowed) {}
     std::unique_ptr<engine::SdlMixerAudio> audio;
     std::unique_ptr<engine::SdlDialogs> dialogs;
     DesktopActivity bridge;
 };
 
-PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window) {
-    PlatformServicesPtr services(new PlatformServices);
+PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, const std::string& picturesDir) {
+    PlatformServicesPtr services(new PlatformServices(windowed));
+    services->bridge.setPicturesDirectory(picturesDir);
     services->audio = std::make_unique<engine::SdlMixerAudio>(!windowed);
     engine::Audio::instance().setBackend(services->audio.get());
     if (windowed) {

@@ -116,10 +116,13 @@ TEST(Options, DefaultsAndOverrides) {
     EXPECT_EQ(o.width, 768);
     EXPECT_EQ(o.height, 1024);
     EXPECT_EQ(o.storeLink, "https://example.test/more");
+    EXPECT_EQ(o.picturesDir, "");  // the user's own pictures folder
 
-    ASSERT_TRUE(host::parseOptions({"--size", "720x1280", "--script", "s.play", "--seed", "7", "--store-link", "x"},
+    ASSERT_TRUE(host::parseOptions({"--size", "720x1280", "--script", "s.play", "--seed", "7", "--store-link", "x",
+                                    "--pictures-dir", "/tmp/pics"},
                                    true, o, error))
         << error;
+    EXPECT_EQ(o.picturesDir, "/tmp/pics");
     EXPECT_FALSE(o.headless);  // a display and a script: played in the window
     EXPECT_FALSE(o.playDemo);
     EXPECT_EQ(o.width, 720);
