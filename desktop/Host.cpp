@@ -13,6 +13,7 @@
 #include <iostream>
 #include <thread>
 
+#include "DesignCanvas.h"
 #include "DumpWriter.h"
 #include "ScriptRunner.h"
 #include "port/null/recording_render.h"
@@ -174,8 +175,7 @@ bool Host::start(std::string& error) {
 }
 
 engine::Vec2 Host::toWindow(float x, float y) const {
-    const engine::Size win = engine::Stage::instance().windowSize();
-    return engine::Vec2(x * win.width / 768.0f, y * win.height / 1024.0f);
+    return DesignCanvas::ofWindow().at(x, y);
 }
 
 void Host::touchBegan(engine::Vec2 p) { engine::Stage::instance().events().touchBegan(0, p); }
