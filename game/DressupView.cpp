@@ -1,6 +1,7 @@
 #include "DressupView.h"
 
 #include "AssetNames.h"
+#include "DesignCanvas.h"
 
 DressupView* DressupView::create() { return engine::makeAutoreleased<DressupView>(); }
 
@@ -9,8 +10,9 @@ engine::Scene* DressupView::createScene() { return engine::Scene::holding(create
 bool DressupView::init() {
     if (!Layer::init()) return false;
     auto& stage = engine::Stage::instance();
-    const engine::Size win = stage.windowSize();
-    const float sx = win.width / 768.0f, sy = win.height / 1024.0f;
+    const DesignCanvas canvas = DesignCanvas::ofWindow();
+    const engine::Size win = canvas.window;
+    const float sx = canvas.sx, sy = canvas.sy;
 
     background = engine::Sprite::create(glimmer::assets::format(glimmer::assets::kBackground, 1));
     if (!background) return false;
