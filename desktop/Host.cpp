@@ -272,12 +272,11 @@ void Host::frame() {
     auto& stage = engine::Stage::instance();
     stage.advance(step());
     // Every frame is drawn, headless too: render-target work queued by the game completes only
-    // through a drawn frame, and the stage cannot tell when such work is pending.
+    // through a drawn frame, and the stage cannot tell when such work is pending. Presenting ends
+    // the frame's GL work, headless too, so it cannot pile up over a long run.
     stage.render();
-    if (surface_->sdl && !options_.headless) {
-        surface_->sdl->present();
-        pace();
-    }
+    if (surface_->sdl) surface_->sdl->present();
+    if (surface_->sdl && !options_.headless) pace();
 }
 
 std::string Host::outputPath(const std::string& file) const {
