@@ -25,15 +25,15 @@ int64_t truncateScore(float score) {
 }  // namespace
 
 void NativeInterface::OpenURL(const char* url) {
-    engine::logLine("%s, str : %s", "OpenURL", url ? url : "(null)");
+    engine::logLine("%s, str : %s", kOpenUrlMethod, url ? url : "(null)");
     if (!url) return;
-    callActivity("OpenURL", "(Ljava/lang/String;)V", {engine::BridgeArg::string(url)});
+    callActivity(kOpenUrlMethod, kOpenUrlSignature, {engine::BridgeArg::string(url)});
 }
 
-void NativeInterface::SaveImageToGallery() { callActivity("saveImageToLibrary", "()V", {}); }
+void NativeInterface::SaveImageToGallery() { callActivity(kSaveMethod, kSaveSignature, {}); }
 
 void NativeInterface::OpenShareActivityWithScore(float score) {
-    callActivity("OpenShareActivityWithScore", "(J)V", {engine::BridgeArg::int64(truncateScore(score))});
+    callActivity(kShareMethod, kShareSignature, {engine::BridgeArg::int64(truncateScore(score))});
 }
 
 void NativeInterface::nativeImageDownloaded(bool copied) {

@@ -11,8 +11,16 @@ public:
     NativeInterface() = default;
     virtual ~NativeInterface() = default;
 
-    // The activity class every call is looked up on.
+    // The activity class every call is looked up on, and its three static methods.
     static constexpr const char* kActivityClass = "com/vmo/glimmerloft/AppActivity";
+    static constexpr const char* kOpenUrlMethod = "OpenURL";
+    static constexpr const char* kOpenUrlSignature = "(Ljava/lang/String;)V";
+    static constexpr const char* kSaveMethod = "saveImageToLibrary";
+    static constexpr const char* kSaveSignature = "()V";
+    static constexpr const char* kShareMethod = "OpenShareActivityWithScore";
+    static constexpr const char* kShareSignature = "(J)V";
+    // The picture in the writable directory that the activity copies into the gallery or shares.
+    static constexpr const char* kPictureFile = "my_image.jpg";
 
     // Opens a link outside the game (logged first); a null URL is logged and not sent.
     static void OpenURL(const char* url);

@@ -72,6 +72,7 @@ FrameStats Stage::render() {
         const uint8_t a = fadeAlpha();
         if (a > 0) queue_.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
     }
+    const double fragments = queue_.screenFragmentsPerPixel();
     FrameStats stats;
     if (backend_) {
         stats = renderFrame(*backend_, queue_);
@@ -83,6 +84,7 @@ FrameStats Stage::render() {
         }
         queue_.clear();
     }
+    stats.fragmentsPerPixel = fragments;
     lastStats_ = stats;
     if (statsShown_) logStats();
     hold.reset();
