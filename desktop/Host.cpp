@@ -164,8 +164,10 @@ bool Host::start(std::string& error) {
     engine::Random::instance().seed(seed);
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
 
-    // Random play in a window gets no dialogs: a message box would hold it up.
+    // Random play in a window gets no dialogs (a message box would hold it up), and its saved
+    // pictures stay beside its other output rather than in the user's pictures folder.
     const bool windowed = !options_.headless && options_.monkeySeconds <= 0;
+    if (options_.monkeySeconds > 0 && options_.picturesDir.empty()) options_.picturesDir = outputPath("pictures");
     services_ = attachPlatformServices(windowed, surface_->sdl ? surface_->sdl->window() : nullptr,
                                        options_.picturesDir);
 

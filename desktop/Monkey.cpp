@@ -96,6 +96,23 @@ std::string seconds(int frames, float step) {
     return s;
 }
 
+// Passes every call to the activity on, counting the ones that show a flow was reached.
+class CountingBridge : public engine::BridgePort {
+public:
+    CountingBridge(engine::BridgePort* inner, MonkeyRules& rules) : inner_(inner), rules_(rules) {}
+    bool callStaticVoid(const std::string& classPath, const std::string& method, const std::string& signature,
+                        const std::vector<engine::BridgeArg>& args) override {
+        if (method == "saveImageToLibrary") rules_.reach("save");
+        else if (method == "OpenShareActivityWithScore") rules_.reach("share");
+        else if (method == "OpenURL") rules_.reach("link");
+        return inner_ && inner_->callStaticVoid(classPath, method, signature, args);
+    }
+
+private:
+    engine::BridgePort* inner_;
+    MonkeyRules& rules_;
+};
+
 }  // namespace
 
 std::vector<MonkeyTarget> findTargets() {
@@ -251,6 +268,9 @@ int Monkey::run() {
         brokenFrame_ = frames_;
         return false;
     });
+    engine::BridgePort* activity = engine::bridgePort();
+    CountingBridge counting(activity, rules_);
+    engine::setBridgePort(&counting);
     const uint64_t total = uint64_t(std::llround(seconds_ / double(host_.step())));
     std::string error;
     bool played = true;
@@ -262,6 +282,7 @@ int Monkey::run() {
         if (played && pause > 0) played = play("wait " + seconds(pause, host_.step()), error);
     }
     host_.setFrameObserver(nullptr);
+    engine::setBridgePort(activity);
     const bool wrote = writeScript(error);
     report(out_);
     if (!played) {

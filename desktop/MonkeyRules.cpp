@@ -8,6 +8,7 @@
 #include "AssetNames.h"
 #include "DressupView.h"
 #include "MakeUpView.h"
+#include "SceneMenu.h"
 #include "engine/engine.h"
 
 namespace host {
@@ -164,40 +165,78 @@ std::string MonkeyRules::checkBusy(engine::Layer* screen, bool applying) {
     return "";
 }
 
+bool MonkeyRules::settled(engine::Layer* screen, bool applying, int categories, std::string& broken) {
+    broken = checkBusy(screen, applying);
+    if (!broken.empty() || applying) return false;
+    for (int c = 1; c <= categories; ++c)
+        if (screen->isCallPending(ActivityScene::applyKey(c))) return false;
+    return true;
+}
+
+template <class Scene>
+void MonkeyRules::noteMenu(const Scene* scene) {
+    const SceneMenu& menu = scene->gameMenu;
+    if (menu.isMenuOpen && !menuWasOpen_) reach("in-scene menu");
+    menuWasOpen_ = menu.isMenuOpen;
+    const bool preview = menu.previewToggle && menu.previewToggle->selectedIndex() == 1;
+    if (preview && !previewWasOn_) reach("preview");
+    previewWasOn_ = preview;
+}
+
+namespace {
+
+// Items that are wiped or taken off leave their layer hidden or transparent; a fresh doll shows
+// picture `natural` for some of them.
+struct Worn {
+    const char* member;
+    engine::Sprite* layer;
+    int value;
+    std::string picture;
+    std::string natural;  // "" when nothing shows at value 0
+    const char* because;
+    bool blinks = false;  // the blink hides it now and then: only its picture is checked
+};
+
+std::string checkWorn(const Worn& w) {
+    if (!w.layer) return std::string(w.member) + " is missing";
+    if (w.blinks) return shows(w.member, w.layer, w.value > 0 ? w.picture : w.natural, w.because);
+    if (w.value > 0) {
+        if (!w.layer->isVisible())
+            return std::string(w.member) + " is hidden but " + w.because + " is " + std::to_string(w.value);
+        return shows(w.member, w.layer, w.picture, w.because);
+    }
+    if (!off(w.layer) && (w.natural.empty() || picture(w.layer) != w.natural))
+        return std::string(w.member) + " shows '" + picture(w.layer) + "' but " + w.because + " is 0";
+    return "";
+}
+
+int first(int n) { return n > 0 ? n : 1; }
+
+// The hairstyle and its back layer, in either scene's art.
+std::string checkHair(engine::Sprite* hair, engine::Sprite* back, const char* pattern, const char* backPattern) {
+    std::string r = shows("hair", hair, fmt(pattern, first(HairNo)), "HairNo");
+    if (!r.empty()) return r;
+    if (A::hairHasBack(HairNo)) {
+        if (off(back)) return "hairBack is hidden but HairNo " + std::to_string(HairNo) + " has a back layer";
+        return shows("hairBack", back, fmt(backPattern, HairNo), "HairNo");
+    }
+    if (back->isVisible()) return "hairBack shows but HairNo " + std::to_string(HairNo) + " has no back layer";
+    return "";
+}
+
+}  // namespace
+
 std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
     auto* v = static_cast<MakeUpView*>(layer);
     pages_["MakeUpView"].insert(v->currentPage);
+    noteMenu(v);
     if (v->currentCategory < 1 || v->currentCategory > 10)
         return "MakeUpView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..10";
-    std::string broken = checkBusy(v, v->isApplying);
-    if (!broken.empty()) return broken;
-
-    bool pending = v->isApplying;
-    for (int c = 1; c <= 10 && !pending; ++c) pending = v->isCallPending(MakeUpView::applyKey(c));
-    if (pending) return "";
-
-    auto first = [](int n) { return n > 0 ? n : 1; };
     std::string r;
-    if ((r = shows("hair", v->hair, fmt(A::kMakeupHair, first(HairNo)), "HairNo")) != "") return r;
-    if (A::hairHasBack(HairNo)) {
-        if (off(v->hairBack)) return "hairBack is hidden but HairNo " + std::to_string(HairNo) + " has a back layer";
-        if ((r = shows("hairBack", v->hairBack, fmt(A::kMakeupHairBack, HairNo), "HairNo")) != "") return r;
-    } else if (v->hairBack->isVisible()) {
-        return "hairBack shows but HairNo " + std::to_string(HairNo) + " has no back layer";
-    }
-    if ((r = shows("eyeColor", v->eyeColor, fmt(A::kMakeupEyeColor, first(LensNo)), "LensNo")) != "") return r;
+    if (!settled(v, v->isApplying, 10, r)) return r;
 
-    // Items that are wiped or taken off leave their layer hidden or transparent; the natural
-    // eyebrows, lashes and lips of a fresh doll show picture 1.
-    struct Worn {
-        const char* member;
-        engine::Sprite* layer;
-        int value;
-        std::string picture;
-        std::string natural;  // "" when nothing shows at value 0
-        const char* because;
-        bool blinks = false;  // the blink hides it now and then: only its picture is checked
-    };
+    if ((r = checkHair(v->hair, v->hairBack, A::kMakeupHair, A::kMakeupHairBack)) != "") return r;
+    if ((r = shows("eyeColor", v->eyeColor, fmt(A::kMakeupEyeColor, first(LensNo)), "LensNo")) != "") return r;
     const Worn worn[] = {
         {"eyebrow", v->eyebrow, WhicheyeBrow, fmt(A::kMakeupEyebrow, WhicheyeBrow), fmt(A::kMakeupEyebrow, 1),
          "WhicheyeBrow"},
@@ -211,24 +250,59 @@ std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
         {"earrings", v->earrings, EarringNo, fmt(A::kMakeupEarring, EarringNo), "", "EarringNo"},
         {"necklace", v->necklace, NeckLaceNo, fmt(A::kMakeupNecklace, NeckLaceNo), "", "NeckLaceNo"},
     };
-    for (const Worn& w : worn) {
-        if (w.blinks) {
-            if ((r = shows(w.member, w.layer, w.value > 0 ? w.picture : w.natural, w.because)) != "") return r;
-        } else if (w.value > 0) {
-            if (!w.layer->isVisible())
-                return std::string(w.member) + " is hidden but " + w.because + " is " + std::to_string(w.value);
-            if ((r = shows(w.member, w.layer, w.picture, w.because)) != "") return r;
-        } else if (!off(w.layer) && (w.natural.empty() || picture(w.layer) != w.natural)) {
-            return std::string(w.member) + " shows '" + picture(w.layer) + "' but " + w.because + " is 0";
-        }
-    }
+    for (const Worn& w : worn)
+        if ((r = checkWorn(w)) != "") return r;
     return "";
 }
 
 std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
     auto* v = static_cast<DressupView*>(layer);
-    (void)v;
-    busyScreen_ = nullptr;
+    pages_["DressupView"].insert(v->currentPage);
+    noteMenu(v);
+    if (v->currentCategory < 1 || v->currentCategory > 11)
+        return "DressupView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..11";
+    std::string r;
+    if (!settled(v, v->isApplying, 11, r)) return r;
+
+    if (DressNo > 0 && (TopNo > 0 || BottomNo > 0))
+        return "DressNo is " + std::to_string(DressNo) + " with TopNo " + std::to_string(TopNo) + " and BottomNo " +
+               std::to_string(BottomNo) + " (a dress goes without separates)";
+    if ((r = checkHair(v->hair, v->hairBack, A::kDressupHair, A::kDressupHairBack)) != "") return r;
+    if ((r = shows("background", v->background, fmt(A::kBackground, first(BgNo)), "BgNo")) != "") return r;
+    if ((r = shows("eyeColor", v->eyeColor, fmt(A::kDressupEyeColor, first(LensNo)), "LensNo")) != "") return r;
+    if ((r = shows("eyebrow", v->eyebrow, fmt(A::kDressupEyebrow, first(WhicheyeBrow)), "WhicheyeBrow")) != "")
+        return r;
+    if ((r = shows("lips", v->lips, fmt(A::kDressupLips, first(LipsNo)), "LipsNo")) != "") return r;
+    if ((r = shows("socks", v->socks, fmt(A::kSocksFrame, first(SocksNo)), "SocksNo")) != "") return r;
+    if (SandalNo > 0 && (r = shows("sandals", v->sandals, fmt(A::kSandal, SandalNo), "SandalNo")) != "") return r;
+    if (v->handItemBack->isVisible() != (HandsonNo == A::kHandItemWithBack))
+        return std::string("handItemBack ") + (v->handItemBack->isVisible() ? "shows" : "is hidden") +
+               " with HandsonNo " + std::to_string(HandsonNo);
+
+    // A dress, or separates (a top and a bottom), never both.
+    const bool separates = TopNo > 0 || BottomNo > 0;
+    for (engine::Sprite* s : {v->dress, v->dressFront})
+        if (s->isVisible() == separates)
+            return std::string(separates ? "the dress shows with separates chosen" : "the dress is hidden with no separates chosen");
+    for (engine::Sprite* s : {v->top, v->bottom, v->topFront})
+        if (s->isVisible() != separates)
+            return std::string(separates ? "separates are hidden though chosen" : "separates show with a dress on");
+    if (DressNo > 0 && (r = shows("dress", v->dress, fmt(A::kDress, DressNo), "DressNo")) != "") return r;
+    if (TopNo > 0 && (r = shows("top", v->top, fmt(A::kTop, TopNo), "TopNo")) != "") return r;
+    if (BottomNo > 0 && (r = shows("bottom", v->bottom, fmt(A::kBottom, BottomNo), "BottomNo")) != "") return r;
+
+    const Worn worn[] = {
+        {"lashesOpen", v->lashesOpen, EyelashNo, fmt(A::kDressupLashesOpen, WhichEyelash, EyelashNo),
+         fmt(A::kDressupLashesOpen, 1, 1), "WhichEyelash and EyelashNo", true},
+        {"eyeShadow", v->eyeShadow, EyeShadowNo, fmt(A::kDressupEyeShadow, EyeShadowNo), "", "EyeShadowNo"},
+        {"cheekGlow", v->cheekGlow, GlowNo, fmt(A::kDressupCheek, GlowNo), "", "GlowNo"},
+        {"earrings", v->earrings, EarringNo, fmt(A::kDressupEarring, EarringNo), "", "EarringNo"},
+        {"necklace", v->necklace, NeckLaceNo, fmt(A::kDressupNecklace, NeckLaceNo), "", "NeckLaceNo"},
+        {"bracelet", v->bracelet, BraceletNo, fmt(A::kBracelet, BraceletNo), "", "BraceletNo"},
+        {"handItem", v->handItem, HandsonNo, fmt(A::kHandItem, HandsonNo), "", "HandsonNo"},
+    };
+    for (const Worn& w : worn)
+        if ((r = checkWorn(w)) != "") return r;
     return "";
 }
 

@@ -41,6 +41,8 @@ public:
     uint64_t itemsApplied() const { return itemsApplied_; }
     // Other named things reached (the in-scene menu, preview, save, share), with how often.
     const std::map<std::string, uint64_t>& reached() const { return reached_; }
+    // Counts one more time `what` was reached (the monkey's view of calls to the activity).
+    void reach(const std::string& what) { ++reached_[what]; }
     ObjectCounts peak() const { return peak_; }
 
     // Slack of the bounds on live objects: a screen arrived at again may hold this many more
@@ -53,6 +55,11 @@ private:
     std::string checkMakeUp(engine::Layer* screen);
     std::string checkDressUp(engine::Layer* screen);
     std::string checkBusy(engine::Layer* screen, bool applying);
+    // The busy flag, then whether an application of categories 1..`categories` is on its way.
+    bool settled(engine::Layer* screen, bool applying, int categories, std::string& broken);
+    // The in-scene menu's panel and preview, counted as they open.
+    template <class Scene>
+    void noteMenu(const Scene* scene);
     std::string checkBounds(const std::string& screen);
     void countLookChanges();
 
@@ -62,6 +69,7 @@ private:
     uint64_t itemsApplied_ = 0;
     std::map<std::string, int> lastLook_;
     bool lookSeen_ = false;
+    bool menuWasOpen_ = false, previewWasOn_ = false;
 
     // The busy flag: the screen it was seen on and the game time it went up.
     const engine::Layer* busyScreen_ = nullptr;

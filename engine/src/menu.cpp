@@ -193,7 +193,8 @@ void Menu::onMoved(Touch* touch) {
     if (!tracking_ || touch->id() != touchId_) return;
     MenuItem* under = itemAt(touch->location());
     if (under == tracked_.get()) {
-        if (!tracked_->isSelected()) tracked_->selected();
+        // Both can be null: a finger that slid off every item and keeps moving over nothing.
+        if (under && !under->isSelected()) under->selected();
         return;
     }
     // The finger slid onto another item: it takes over the press.

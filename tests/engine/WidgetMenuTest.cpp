@@ -52,11 +52,12 @@ TEST_F(MenuTest, AReleaseOnTheItemRunsItsCallbackAndShowsSelectedWhileHeld) {
     EXPECT_TRUE(item->normalImage()->isVisible());
     EXPECT_EQ(touchesBehind, 0) << "the menu swallows what it takes";
 
-    // Sliding off before the release cancels.
+    // Sliding off before the release cancels, however far the finger goes on over nothing.
     press(Vec2(200, 900));
     move(Vec2(400, 900));
     EXPECT_FALSE(item->isSelected());
-    release(Vec2(400, 900));
+    move(Vec2(450, 800));
+    release(Vec2(450, 800));
     EXPECT_EQ(calls.size(), 1u);
 
     // The selected picture can be shown from code.
