@@ -110,6 +110,9 @@ void ActivityScene::openCategory(const Category& c, size_t strip) {
 void ActivityScene::clickThumbnail(engine::Button* sender) {
     const int tag = sender->tag();
     hintHand->setVisible(false);
+    // A click while busy changes nothing, not even when the busy time ends: were it to start the
+    // half second again, quick clicks would keep the catalogue busy for as long as they go on.
+    const bool busy = isApplying;
     if (!isApplying) {
         for (const Category& c : categories) {
             const Strip* hit = nullptr;
@@ -133,7 +136,7 @@ void ActivityScene::clickThumbnail(engine::Button* sender) {
         }
     }
     isApplying = true;
-    callOnce([this](float dt) { ApplyEnable(dt); }, 0.5f, "ApplyEnable");
+    if (!busy) callOnce([this](float dt) { ApplyEnable(dt); }, 0.5f, "ApplyEnable");
 }
 
 void ActivityScene::scheduleApply(int number) {

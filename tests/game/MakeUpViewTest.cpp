@@ -394,6 +394,22 @@ TEST_F(MakeUpViewApply, NothingForTheUnusedCategoryButTheBusyFlagClears) {
     EXPECT_EQ(sparkles(), before);
 }
 
+TEST_F(MakeUpViewApply, ClicksWhileBusyDoNotKeepTheCatalogueBusyLonger) {
+    EarringNo = 4;
+    open();
+    goToPage(7);
+    tapNode(view->earringsButton);
+    // Taking the earrings off applies nothing later, so only the busy time clears the flag.
+    view->onOptionButtonCallback(view->earringThumbs[0]);
+    seconds(0.3f);
+    view->onOptionButtonCallback(view->earringThumbs[5]);
+    ASSERT_TRUE(view->isApplying);
+    seconds(0.2f);
+    frames(1);
+    EXPECT_FALSE(view->isApplying);
+    EXPECT_EQ(EarringNo, 0);
+}
+
 TEST_F(MakeUpViewApply, ChosenItemReachesTheDollWhenAnotherCategoryOpensMeanwhile) {
     open();
     tapNode(view->eyeColorButton);
