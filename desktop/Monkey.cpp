@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "ActivityScene.h"
 #include "Host.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -33,10 +34,18 @@ engine::Vec2 centre(const engine::Rect& r) {
     return engine::Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
 }
 
+bool contains(const engine::Rect& outer, const engine::Rect& inner) {
+    return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
+}
+
 struct Finder {
     engine::Rect window;
     float toDesignX = 1, toDesignY = 1;
     std::vector<MonkeyTarget> found;
+    // Every picture drawn, in drawing order, with the index of its target (or -1).
+    std::vector<std::pair<engine::Rect, int>> drawn;
 
     engine::Vec2 design(engine::Vec2 p) const { return engine::Vec2(p.x * toDesignX, p.y * toDesignY); }
     engine::Rect design(const engine::Rect& r) const {
@@ -54,6 +63,8 @@ struct Finder {
     void visit(engine::Node* n) {
         if (!n->isVisible()) return;
         const engine::Rect shown = intersect(n->worldBoundingBox(), window);
+        // What shows at opacity 0 is not there for a player.
+        if (n->displayedOpacity() == 0) return;
         if (auto* b = dynamic_cast<engine::Button*>(n)) {
             // Inside a scroll view only the part the view shows takes touches: aim at its middle.
             if (!shown.size.width || !b->hitTest(centre(shown))) return;
@@ -83,10 +94,31 @@ struct Finder {
                 add(MonkeyTarget::Widget, n, shown);
             return;
         }
-        if (dynamic_cast<engine::Sprite*>(n) && shown.size.width > 0 &&
-            shown.size.width * shown.size.height <= kLargestButtonShare * window.size.width * window.size.height)
-            add(MonkeyTarget::Picture, n, shown);
-        for (engine::Node* c : n->children()) visit(c);
+        // Children below z 0 draw before their parent, the rest after it.
+        const std::vector<engine::Node*>& kids = n->children();
+        size_t i = 0;
+        for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) visit(kids[i]);
+        if (dynamic_cast<engine::Sprite*>(n) && shown.size.width > 0) {
+            int index = -1;
+            if (shown.size.width * shown.size.height <= kLargestButtonShare * window.size.width * window.size.height) {
+                add(MonkeyTarget::Picture, n, shown);
+                index = int(found.size()) - 1;
+            }
+            drawn.emplace_back(shown, index);
+        }
+        for (; i < kids.size(); ++i) visit(kids[i]);
+    }
+
+    // Pictures lying wholly under one drawn later (a doll's layers under her hair, hit zones
+    // under the backdrop) are not what a player would tap.
+    void dropCovered() {
+        std::vector<bool> covered(found.size(), false);
+        for (size_t a = 0; a < drawn.size(); ++a) {
+            if (drawn[a].second < 0) continue;
+            for (size_t b = a + 1; b < drawn.size() && !covered[size_t(drawn[a].second)]; ++b)
+                covered[size_t(drawn[a].second)] = contains(drawn[b].first, drawn[a].first);
+        }
+        for (size_t t = 0; t < found.size(); ++t) found[t].covered = covered[t];
     }
 };
 
@@ -122,6 +154,7 @@ std::vector<MonkeyTarget> findTargets() {
     f.toDesignX = 768.0f / win.width;
     f.toDesignY = 1024.0f / win.height;
     if (engine::Layer* screen = runningScreen()) f.visit(screen);
+    f.dropCovered();
     return f.found;
 }
 
@@ -171,9 +204,22 @@ const MonkeyTarget* Monkey::pick(const std::vector<const MonkeyTarget*>& from) {
 std::vector<std::string> Monkey::nextGesture() {
     const std::vector<MonkeyTarget> targets = findTargets();
     screen_ = runningScreenName();
-    std::vector<const MonkeyTarget*> buttons, sliders;
-    for (const MonkeyTarget& t : targets) (t.kind == MonkeyTarget::Slider ? sliders : buttons).push_back(&t);
+    std::vector<const MonkeyTarget*> buttons, sliders, under;
+    for (const MonkeyTarget& t : targets)
+        (t.covered ? under : t.kind == MonkeyTarget::Slider ? sliders : buttons).push_back(&t);
     ++gestures_;
+    // The activity scenes show most of their tools a page at a time; chance alone rarely turns
+    // six pages forward before something leaves the scene, so their arrows get taps of their own,
+    // mostly forwards. The arrow is tapped where it shows, if it shows.
+    if (auto* scene = dynamic_cast<ActivityScene*>(runningScreen()); scene && chance(0.15)) {
+        engine::Sprite* arrow = chance(0.7) ? scene->nextPageButton : scene->prevPageButton;
+        const std::string name = arrow ? arrow->name() : "";
+        for (const MonkeyTarget* t : buttons)
+            if (t->name == name) {
+                ++aimed_;
+                return {tapAt(inside(t->box))};
+            }
+    }
     const double r = uniform(0, 1);
     if (r < 0.50 && !buttons.empty()) {
         ++aimed_;
@@ -183,7 +229,10 @@ std::vector<std::string> Monkey::nextGesture() {
         ++aimed_;
         // From something that can be held (a tool, a sponge's button) to another thing or anywhere.
         const engine::Vec2 a = inside(pick(buttons)->box);
-        const engine::Vec2 b = chance(0.7) ? inside(pick(buttons)->box) : anywhere();
+        const double to = uniform(0, 1);
+        const engine::Vec2 b = to < 0.4 ? inside(pick(buttons)->box)
+                               : to < 0.8 && !under.empty() ? inside(pick(under)->box)
+                                                            : anywhere();
         return {dragLine(a, b, uniform(0.1, 1.2))};
     }
     if (r < 0.72 && !sliders.empty()) {

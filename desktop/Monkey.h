@@ -30,6 +30,9 @@ struct MonkeyTarget {
     engine::Vec2 knob;           // a slider's knob
     engine::Vec2 barStart, barEnd;  // a slider's bar, a little past both ends
     std::string name;
+    // Wholly under a picture drawn later (a doll's layers under her hair): no tap aims here, but
+    // drags may end here (a sponge rubbed over the face).
+    bool covered = false;
 };
 
 // The visible, hittable things of the running screen (see above), in design units.

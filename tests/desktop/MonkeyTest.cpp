@@ -95,14 +95,16 @@ TEST_F(MonkeyRulesOnMakeUp, TargetsAreWhatTheScreenShowsAndTakesTouches) {
     open();
     auto names = [] {
         std::set<std::string> n;
-        for (const host::MonkeyTarget& t : host::findTargets()) n.insert(t.name);
+        for (const host::MonkeyTarget& t : host::findTargets())
+            if (!t.covered) n.insert(t.name);
         return n;
     };
     std::set<std::string> shown = names();
     for (const char* on : {"nextPageButton", "prevPageButton", "hairButton", "eyeColorButton"})
         EXPECT_TRUE(shown.count(on)) << on;
-    // The backdrop is too large to be a button; page 2's pencils sit off screen; the title is hidden.
-    for (const char* off : {"background", "pencilButtons/1", "title", "hairThumbs/1"})
+    // The backdrop is too large to be a button; page 2's pencils sit off screen; the title is
+    // hidden; the doll's eyes lie under her hair; the closed menu's items are faded out.
+    for (const char* off : {"background", "pencilButtons/1", "title", "hairThumbs/1", "eyes", "homeItem"})
         EXPECT_FALSE(shown.count(off)) << off;
 
     tapNode(view->hairButton);
