@@ -148,3 +148,45 @@ TEST_F(GlesBackendTest, ClippedBatchDrawsOnlyInsideItsRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlesBackendTest, ObjectCountsFollowWhatTheBackendMakesAndFrees) {
+    RenderBackend& backend = surface->backend();
+    const GpuObjectCounts start = backend.objectCounts();
+    // From the start: the stock program, the white texture and the two shared buffers.
+    EXPECT_EQ(start.live(GpuObjectCounts::Programs), 1u);
+    EXPECT_EQ(start.live(GpuObjectCounts::Buffers), 2u);
+    EXPECT_GE(start.live(GpuObjectCounts::Textures), 1u);
+
+    // An upload and a target add theirs; freeing them takes them off again.
+    Texture* t = solid(8, 8, {255, 0, 0, 255});
+    t->retain();
+    Sprite* s = addSprite(t, 0, 0);
+    Stage::instance().render();
+    const TargetInfo target = backend.createTarget(16, 16);
+    const uint32_t program = backend.compileProgram(Program::stockVertexSource(), Program::stockFragmentSource(),
+                                                    "counted");
+    ASSERT_NE(program, 0u);
+    GpuObjectCounts made = backend.objectCounts();
+    EXPECT_EQ(made.live(GpuObjectCounts::Textures), start.live(GpuObjectCounts::Textures) + 2);  // upload, target
+    EXPECT_EQ(made.live(GpuObjectCounts::Framebuffers), start.live(GpuObjectCounts::Framebuffers) + 1);
+    EXPECT_EQ(made.live(GpuObjectCounts::Programs), 2u);
+    EXPECT_EQ(made.liveTotal(), start.liveTotal() + 4);
+
+    backend.destroyTarget(target);
+    backend.destroyProgram(program);
+    s->removeFromParent();
+    Stage::instance().render();  // the queue lets go of the texture
+    t->release();
+    AutoreleasePool::instance().drain();
+    const GpuObjectCounts freed = backend.objectCounts();
+    EXPECT_EQ(freed.liveTotal(), start.liveTotal());
+    EXPECT_EQ(freed.created[GpuObjectCounts::Textures], start.created[GpuObjectCounts::Textures] + 2);
+
+    // Shutting down frees everything it still had.
+    backend.shutdown();
+    EXPECT_EQ(backend.objectCounts().liveTotal(), 0u);
+}
+
+}  // namespace

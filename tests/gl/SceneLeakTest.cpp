@@ -1,0 +1,167 @@
+// Leaks across scenes: round trips through every screen on a real GL surface leave the live
+// nodes, textures and GL objects where the first trip left them, and resident memory nearly so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+#include <malloc.h>
+
+#include "DressupView.h"
+#include "GameApp.h"
+#include "Host.h"
+#include "LevelScreen.h"
+#include "MainScreen.h"
+#include "MakeUpView.h"
+#include "MonkeyRules.h"
+#include "Options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint64_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+class SceneLeak : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(GLIMMER_TEST_TMP) / "SceneLeak";
+        fs::remove_all(dir);
+        resetLookState();
+        Sound_flag = true;
+        // A small window: every screen lays itself out for it, and software GL draws it quickly.
+        const std::vector<std::string> args = {"--headless", "--size", "192x256", "--out", (dir / "out").string(),
+                                               "--data-dir", (dir / "data").string(), "--pictures-dir",
+                                               (dir / "pictures").string()};
+        std::string error;
+        ASSERT_TRUE(host::parseOptions(args, false, options, error)) << error;
+        game = std::make_unique<host::Host>(options, out, err);
+        ASSERT_TRUE(game->start(error)) << error;
+    }
+    void TearDown() override {
+        game.reset();
+        resetLookState();
+        Sound_flag = true;
+    }
+
+    void seconds(float s) {
+        for (int i = 0, n = int(s * 60 + 0.5f); i < n; ++i) game->frame();
+    }
+    void tap(const engine::Node* n) {
+        ASSERT_NE(n, nullptr);
+        const engine::Rect r = n->worldBoundingBox();
+        const engine::Vec2 p(r.midX(), r.midY());
+        game->touchBegan(p);
+        game->frame();
+        game->touchEnded(p);
+        game->frame();
+    }
+    // Plays on until `T` runs with no fade, for at most five seconds.
+    template <class T>
+    T* arrive() {
+        for (int i = 0; i < 300; ++i) {
+            if (auto* s = dynamic_cast<T*>(host::runningScreen()); s && !engine::Stage::instance().isFading()) {
+                seconds(0.1f);  // the old scene and the pool go
+                return s;
+            }
+            game->frame();
+        }
+        ADD_FAILURE() << "never arrived; on " << host::runningScreenName();
+        return nullptr;
+    }
+
+    // Main menu, option screen, the make-up scene with a hairstyle chosen, home to the option
+    // screen, the dress-up scene with a dress chosen, a saved picture and a preview, home to the
+    // option screen and home again.
+    bool roundTrip() {
+        MainScreen* main = arrive<MainScreen>();
+        if (!main) return false;
+        tap(main->playButton);
+        LevelScreen* level = arrive<LevelScreen>();
+        if (!level) return false;
+        tap(level->makeupButton);
+        MakeUpView* makeUp = arrive<MakeUpView>();
+        if (!makeUp) return false;
+        tap(makeUp->hairButton);
+        seconds(1.6f);
+        tap(makeUp->hairThumbs[2]);
+        seconds(0.6f);
+        tap(makeUp->gameMenu.settingsItem);
+        seconds(0.6f);
+        tap(makeUp->gameMenu.homeItem);
+        level = arrive<LevelScreen>();
+        if (!level) return false;
+        tap(level->dressupButton);
+        DressupView* dressUp = arrive<DressupView>();
+        if (!dressUp) return false;
+        tap(dressUp->dressThumbs.at(2));
+        seconds(0.6f);
+        tap(dressUp->gameMenu.settingsItem);
+        seconds(0.6f);
+        tap(dressUp->gameMenu.saveItem);
+        seconds(0.3f);
+        tap(dressUp->gameMenu.previewToggle);
+        seconds(0.2f);
+        tap(dressUp->gameMenu.previewToggle);
+        seconds(0.2f);
+        tap(dressUp->gameMenu.homeItem);
+        level = arrive<LevelScreen>();
+        if (!level) return false;
+        tap(level->homeButton);
+        return arrive<MainScreen>() != nullptr;
+    }
+
+    // Resident memory on the main menu: the least of a second of frames, each after handing the
+    // allocator's free pages back, so that only memory still in use counts (the software GL
+    // driver's threads keep scratch memory of their own that comes and goes between frames).
+    static uint64_t residentInUse(host::Host& game) {
+        uint64_t least = UINT64_MAX;
+        for (int i = 0; i < 60; ++i) {
+            game.frame();
+            malloc_trim(0);
+            least = std::min(least, residentBytes());
+        }
+        return least;
+    }
+
+    host::Options options;
+    std::ostringstream out, err;
+    std::unique_ptr<host::Host> game;
+    fs::path dir;
+};
+
+TEST_F(SceneLeak, TwentyRoundTripsThroughEveryScreenLeaveNothingBehind) {
+    ASSERT_TRUE(roundTrip());
+    ASSERT_TRUE(fs::exists(dir / "data" / "my_image.jpg")) << "the trip saves a picture";
+    const host::ObjectCounts first = host::countObjects();
+    ASSERT_GT(first.gpuObjects, 0u);
+
+    // Memory is compared floor to floor, the least of the first five trips against the least of
+    // the last five: the software driver keeps the dress-up atlas (16 MiB) alive for a few trips
+    // at a time and then lets it go, while a leak raises every trip's floor.
+    std::vector<uint64_t> resident = {residentInUse(*game)};
+    for (int trip = 2; trip <= 20; ++trip) {
+        ASSERT_TRUE(roundTrip()) << "trip " << trip;
+        resident.push_back(residentInUse(*game));
+    }
+    const host::ObjectCounts last = host::countObjects();
+    EXPECT_EQ(last.nodes, first.nodes);
+    EXPECT_EQ(last.textures, first.textures);
+    EXPECT_EQ(last.gpuObjects, first.gpuObjects);
+    const uint64_t early = *std::min_element(resident.begin(), resident.begin() + 5);
+    const uint64_t late = *std::min_element(resident.end() - 5, resident.end());
+    std::ostringstream trips;
+    for (uint64_t r : resident) trips << " " << r / 1024 << " KiB";
+    EXPECT_LT(double(late), 1.02 * double(early)) << "resident memory after each trip:" << trips.str();
+}
+
+}  // namespace
