@@ -133,8 +133,6 @@ void Host::setUpFiles() {
     auto& files = engine::Files::instance();
     std::vector<std::string> paths;
     if (!options_.resources.empty()) {
-        if (!isDirectory(options_.resources))
-            err_ << "glimmerloft: resource folder '" << options_.resources << "' does not exist; pictures will be empty\n";
         paths.push_back(withSlash(absolute(options_.resources)));
     } else {
         // The build generates the art beside the executable; the repository may carry its own.
@@ -414,6 +412,24 @@ int Host::play() {
     return 0;
 }
 
+bool checkPaths(const Options& options, std::string& error) {
+    std::error_code ec;
+    if (!options.resources.empty() && !isDirectory(options.resources)) {
+        error = "--resources '" + options.resources + "' is not a folder";
+        return false;
+    }
+    // A missing data folder is made at start; a file in its place cannot become one.
+    if (fs::exists(options.dataDir, ec) && !isDirectory(options.dataDir)) {
+        error = "--data-dir '" + options.dataDir + "' is not a folder";
+        return false;
+    }
+    if (!options.script.empty() && isDirectory(options.script)) {
+        error = "--script '" + options.script + "' is a folder, not a script";
+        return false;
+    }
+    return true;
+}
+
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
     std::string error;
@@ -424,6 +440,10 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.help) {
         out << usage();
         return 0;
+    }
+    if (!checkPaths(options, error)) {
+        err << "glimmerloft: " << error << "\n";
+        return 2;
     }
     if (!options.script.empty()) {
         // Parse before opening anything, so a bad script fails fast.

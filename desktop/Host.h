@@ -86,6 +86,10 @@ private:
     bool catchingSignals_ = false;
 };
 
+// Checks the folders and files the options name: the art and data folders are folders, the
+// script is not one. False with a message naming the option.
+bool checkPaths(const Options& options, std::string& error);
+
 // The whole program: parses arguments, runs the host, returns the exit code. Messages go to
 // `out` (progress) and `err` (problems).
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
