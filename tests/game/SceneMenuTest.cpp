@@ -10,6 +10,7 @@
 #include "LevelScreen.h"
 #include "MakeUpView.h"
 #include "MenuFixture.h"
+#include "MenuStandIn.h"
 #include "NativeInterface.h"
 #include "SceneMenu.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Vec2;
-using Back = SceneMenu::Back;
+using menu_testing::StandInScene;
 
 // Records bridge calls by method name.
 struct MethodLog : engine::BridgePort {
@@ -44,84 +45,12 @@ struct CountingBackend : engine::RecordingRenderBackend {
     }
 };
 
-// A scene with a doll, a title, eyes that blink, and a few pieces of interface, wired to the menu
-// as the activity scenes wire it.
-class StandInScene : public engine::Layer {
-public:
-    static StandInScene* create() { return engine::makeAutoreleased<StandInScene>(); }
-    bool init() override {
-        if (!Layer::init()) return false;
-        const engine::Size win = engine::Stage::instance().windowSize();
-        sx = win.width / 768.0f;
-        sy = win.height / 1024.0f;
-        background = piece("background", Vec2(win.width / 2, win.height / 2), 768 * sx, -2);
-        doll = piece("doll", Vec2(win.width / 2, win.height / 2), 200 * sx);
-        for (int i = 0; i < 4; ++i) {
-            eyes[i] = piece("eye" + std::to_string(i), Vec2(win.width / 2, win.height * 0.7f), 20 * sx);
-            eyes[i]->run(engine::actions::repeatForever(engine::actions::sequence(
-                {engine::actions::delay(3), engine::actions::hide(), engine::actions::delay(0.2f), engine::actions::show()})));
-        }
-        title = piece("title", Vec2(170 * sx, 914 * sy), 100 * sx);
-        title->setVisible(false);
-        slider = piece("slider", Vec2(55 * sx, 582 * sy), 30 * sx, 8);
-        sidePanelLayer = piece("sidePanelLayer", Vec2(702 * sx, 574 * sy), 100 * sx);
-        bottomPanel = piece("bottomPanel", Vec2(win.width / 2, 87 * sy), 300 * sx);
-        hintHand = piece("hintHand", Vec2(129 * sx, 765 * sy), 40 * sx);
-
-        SceneMenu::Setup setup;
-        setup.layer = this;
-        setup.sx = sx;
-        setup.sy = sy;
-        setup.onSettings = [this](engine::MenuItem* s) { menuSettingsCallback(s); };
-        setup.onHome = [this](engine::MenuItem* s) { menuChooseOptionCallback(s); };
-        setup.onMusic = [this](engine::MenuItem* s) { menuMusicCallback(s); };
-        setup.onSave = [this](engine::MenuItem* s) { menuShareCallbackAndroid(s); };
-        setup.onShare = [this](engine::MenuItem* s) { menuShareCallback(s); };
-        setup.onPreview = [this](engine::MenuItem* s) { menuPreviewCallback(s); };
-        setup.beforeHome = [] { engine::logLine("before home"); };
-        if (!menu.build(setup)) return false;
-        menu.addInterface(slider);
-        menu.addInterface(bottomPanel);
-        menu.addInterface(sidePanelLayer, Back::WhenAllowed, [this] { return sidePanelMayReturn; });
-        menu.addInterface(hintHand, Back::Never);
-        menu.setCaptureParts(title, {eyes[0], eyes[1], eyes[2], eyes[3]});
-        return true;
-    }
-    void menuSettingsCallback(engine::MenuItem*) { menu.toggleSettings(); }
-    void menuChooseOptionCallback(engine::MenuItem*) { menu.goHome(); }
-    void menuMusicCallback(engine::MenuItem*) { menu.switchMusic(); }
-    void menuPreviewCallback(engine::MenuItem*) { menu.togglePreview(); }
-    void menuShareCallbackAndroid(engine::MenuItem*) { menu.capture(SceneMenu::Capture::Save); }
-    void menuShareCallback(engine::MenuItem*) { menu.capture(SceneMenu::Capture::Share); }
-
-    SceneMenu menu;
-    engine::Sprite *background = nullptr, *doll = nullptr, *title = nullptr, *slider = nullptr,
-                   *sidePanelLayer = nullptr, *bottomPanel = nullptr, *hintHand = nullptr;
-    engine::Sprite* eyes[4] = {};
-    bool sidePanelMayReturn = true;
-    float sx = 1, sy = 1;
-
-private:
-    engine::Sprite* piece(const std::string& name, Vec2 at, float side, int z = 0) {
-        engine::Image img = testing_support::solidImage(2, 2, engine::Color4B(200, 200, 200, 255));
-        engine::Sprite* s = engine::Sprite::createWithTexture(engine::Texture::createFromImage(img, name));
-        s->setName(name);
-        s->setPosition(at);
-        s->setScale(side / 2);
-        addChild(s, z);
-        return s;
-    }
-};
-
 class SceneMenuTest : public menu_testing::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
         stage().setBackend(&counting);
-        for (const char* f : {"btn_game_settings_normal.png", "btn_game_menu_normal.png", "btn_game_music_on_normal.png",
-                              "btn_game_music_off_normal.png", "btn_game_save_sel.png", "btn_game_share_normal.png",
-                              "btn_game_preview_normal.png"})
-            writePicture(art / f, 80, 80);
+        menu_testing::writeMenuPictures(art.string());
         engine::setBridgePort(&port);
         data = art / "data";
         fs::create_directories(data);
