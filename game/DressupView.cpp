@@ -78,7 +78,7 @@ bool DressupView::init() {
     buildTable();
     buildCatalogue(3.7f);
 
-    // The in-scene menu (settings, preview, music, home, save, share) is built here.
+    gameMenu.build(SceneMenu::wiredTo(this, sx, sy));
 
     addHueSlider({
         {{hair}, &Hairpercent},
@@ -111,8 +111,22 @@ bool DressupView::init() {
     currentCategory = 1;
     addHintHand();
     enableUpdate();
+
+    gameMenu.addInterface(SceneMenu::SceneInterface{{nextPageButton, prevPageButton}, hueSlider,
+                                                    {categoryPages[1], categoryPages[2]}, bottomPanel, sidePanelLayer,
+                                                    nullptr, hintHand});
+    gameMenu.setCaptureParts(title, {eyes, lashesOpen, eyeColor, lashesClosed});
     return true;
 }
+
+// ---- the in-scene menu ----
+
+void DressupView::menuSettingsCallback(engine::MenuItem*) { gameMenu.toggleSettings(); }
+void DressupView::menuChooseOptionCallback(engine::MenuItem*) { gameMenu.goHome(); }
+void DressupView::menuMusicCallback(engine::MenuItem*) { gameMenu.switchMusic(); }
+void DressupView::menuPreviewCallback(engine::MenuItem*) { gameMenu.togglePreview(); }
+void DressupView::menuShareCallbackAndroid(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Save); }
+void DressupView::menuShareCallback(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Share); }
 
 void DressupView::buildDoll() {
     const auto frameOr = [](const char* pattern, int value, int fallback) {

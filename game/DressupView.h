@@ -6,11 +6,12 @@
 // dress-up values as the player chooses (the globals live with the make-up scene). The catalogue,
 // busy guard, flights, bursts, slider and carousel are the shared ones of ActivityScene, fed with
 // this scene's category table. The scene owns every picture, widget and effect it makes
-// (children of the layer); the in-scene menu is added by its own code.
+// (children of the layer); the in-scene menu is the shared SceneMenu.
 #pragma once
 
 #include "ActivityScene.h"
 #include "MakeUpView.h"
+#include "SceneMenu.h"
 #include "engine/engine.h"
 
 class DressupView : public ActivityScene {
@@ -52,6 +53,17 @@ public:
     void onTouchEnded(engine::Touch* touch);
     // The hue slider's listener: recolours the open category's layers.
     void sliderEvent(engine::Slider* sender, engine::SliderEvent type);
+
+    // ---- the in-scene menu (the items call these; each forwards to gameMenu) ----
+    void menuSettingsCallback(engine::MenuItem* sender);
+    void menuChooseOptionCallback(engine::MenuItem* sender);
+    void menuMusicCallback(engine::MenuItem* sender);
+    void menuPreviewCallback(engine::MenuItem* sender);
+    // Save: the picture without the interface, then the gallery copy.
+    void menuShareCallbackAndroid(engine::MenuItem* sender);
+    // Share: the same picture with the title, then the share dialog.
+    void menuShareCallback(engine::MenuItem* sender);
+    SceneMenu gameMenu;
 
     // ---- the doll, back to front ----
     engine::Sprite* background = nullptr;

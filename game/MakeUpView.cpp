@@ -158,7 +158,7 @@ bool MakeUpView::init() {
     buildTable();
     buildCatalogue(3.8f);
 
-    // The in-scene menu (settings, preview, music, home, save, share) is built here.
+    gameMenu.build(SceneMenu::wiredTo(this, sx, sy, [] { engine::logLine("HairpercentM : %f", double(Hairpercent)); }));
 
     const Vec2 parked(winSize.width / 2, 50000 * sy);
     eyeGlowSponge = addFile("eyeGlowSponge", A::kShimmerSponge, parked, sx);
@@ -183,8 +183,25 @@ bool MakeUpView::init() {
     ignoreKeys();
     enableUpdate();
     addHintHand();
+
+    // The side-panel layer stays away after a preview or a capture on the lashes, the eye
+    // shadows and the lips.
+    gameMenu.addInterface(SceneMenu::SceneInterface{
+        {nextPageButton, prevPageButton}, hueSlider, {std::begin(toolPages) + 1, std::end(toolPages)}, bottomPanel,
+        sidePanelLayer, [this] { return currentCategory != 3 && currentCategory != 4 && currentCategory != 6; },
+        hintHand});
+    gameMenu.setCaptureParts(title, {eyes, lashesOpen, eyeColor, lashesClosed});
     return true;
 }
+
+// ---- the in-scene menu ----
+
+void MakeUpView::menuSettingsCallback(engine::MenuItem*) { gameMenu.toggleSettings(); }
+void MakeUpView::menuChooseOptionCallback(engine::MenuItem*) { gameMenu.goHome(); }
+void MakeUpView::menuMusicCallback(engine::MenuItem*) { gameMenu.switchMusic(); }
+void MakeUpView::menuPreviewCallback(engine::MenuItem*) { gameMenu.togglePreview(); }
+void MakeUpView::menuShareCallbackAndroid(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Save); }
+void MakeUpView::menuShareCallback(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Share); }
 
 void MakeUpView::buildDoll() {
     const Vec2 centre = canvas().centre();

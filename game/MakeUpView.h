@@ -4,7 +4,7 @@
 // The doll's look and the stored hue of every item group are process-wide globals declared here
 // (the dress-up scene reads and writes them too); the scene reads them once when it is built and
 // writes them as the player chooses, rubs or wipes. The scene owns every picture, widget and
-// effect it makes (children of the layer); the in-scene menu is added by its own code later.
+// effect it makes (children of the layer); the in-scene menu is the shared SceneMenu.
 // The catalogue, busy guard, flights, bursts, slider and carousel are the shared ones of
 // ActivityScene; this scene gives them its category table and adds its tools.
 #pragma once
@@ -15,6 +15,7 @@
 #include "ActivityScene.h"
 #include "AssetNames.h"
 #include "HueManger.h"
+#include "SceneMenu.h"
 #include "engine/engine.h"
 
 // ---- the doll's look: item numbers (0 = nothing chosen; ranges in AssetNames.h) ----
@@ -83,6 +84,17 @@ public:
     void onTouchEnded(engine::Touch* touch);
     // The hue slider's listener: recolours the open category's layers.
     void sliderEvent(engine::Slider* sender, engine::SliderEvent type);
+
+    // ---- the in-scene menu (the items call these; each forwards to gameMenu) ----
+    void menuSettingsCallback(engine::MenuItem* sender);
+    void menuChooseOptionCallback(engine::MenuItem* sender);
+    void menuMusicCallback(engine::MenuItem* sender);
+    void menuPreviewCallback(engine::MenuItem* sender);
+    // Save: the picture without the interface, then the gallery copy.
+    void menuShareCallbackAndroid(engine::MenuItem* sender);
+    // Share: the same picture with the title, then the share dialog.
+    void menuShareCallback(engine::MenuItem* sender);
+    SceneMenu gameMenu;
 
     // ---- the doll ----
     engine::Sprite* background = nullptr;

@@ -116,6 +116,18 @@ void SceneMenu::addInterface(engine::Node* node, Back back, std::function<bool()
     rows_.push_back(Row{node, back, std::move(allowed), true});
 }
 
+void SceneMenu::addInterface(const SceneInterface& parts) {
+    for (engine::Node* arrow : parts.arrows) addInterface(arrow);
+    addInterface(parts.hueSlider);
+    for (engine::Node* page : parts.pages) addInterface(page);
+    if (parts.sidePanelBack)
+        addInterface(parts.sidePanelLayer, Back::WhenAllowed, parts.sidePanelBack);
+    else
+        addInterface(parts.sidePanelLayer);
+    addInterface(parts.bottomPanel);
+    addInterface(parts.hintHand, Back::Never);
+}
+
 void SceneMenu::setCaptureParts(engine::Node* title, std::vector<engine::Node*> eyes) {
     title_ = title;
     eyes_ = std::move(eyes);

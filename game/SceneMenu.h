@@ -42,11 +42,43 @@ public:
         std::function<void()> beforeHome;
     };
 
+    // A setup whose item handlers call the scene's methods of the same names
+    // (menuSettingsCallback, menuChooseOptionCallback, menuMusicCallback, menuShareCallbackAndroid,
+    // menuShareCallback, menuPreviewCallback).
+    template <class Scene>
+    static Setup wiredTo(Scene* scene, float sx, float sy, std::function<void()> beforeHome = nullptr) {
+        Setup s;
+        s.layer = scene;
+        s.sx = sx;
+        s.sy = sy;
+        s.onSettings = [scene](engine::MenuItem* m) { scene->menuSettingsCallback(m); };
+        s.onHome = [scene](engine::MenuItem* m) { scene->menuChooseOptionCallback(m); };
+        s.onMusic = [scene](engine::MenuItem* m) { scene->menuMusicCallback(m); };
+        s.onSave = [scene](engine::MenuItem* m) { scene->menuShareCallbackAndroid(m); };
+        s.onShare = [scene](engine::MenuItem* m) { scene->menuShareCallback(m); };
+        s.onPreview = [scene](engine::MenuItem* m) { scene->menuPreviewCallback(m); };
+        s.beforeHome = std::move(beforeHome);
+        return s;
+    }
+
+    // The interface both activity scenes have, handed over in one piece once it is built.
+    struct SceneInterface {
+        std::vector<engine::Node*> arrows;  // the two catalogue arrows
+        engine::Node* hueSlider = nullptr;  // comes back whatever it showed before
+        std::vector<engine::Node*> pages;   // the side panel's page layers
+        engine::Node* bottomPanel = nullptr;
+        engine::Node* sidePanelLayer = nullptr;
+        std::function<bool()> sidePanelBack;  // when the side-panel layer may come back; null: always
+        engine::Node* hintHand = nullptr;     // never comes back
+    };
+
     // Builds the six items at the closed place, the container, and the initial fades; the
     // music toggle starts on the picture of `Sound_flag`. Returns false when `layer` is missing.
     bool build(const Setup& setup);
     // Adds a row for a part of the scene's interface (after the menu's own rows).
     void addInterface(engine::Node* node, Back back = Back::Always, std::function<bool()> allowed = nullptr);
+    // Adds the rows of a scene's interface, in table order.
+    void addInterface(const SceneInterface& parts);
     // The title picture shown on shares only, and the doll's eye sprites paused while drawing.
     void setCaptureParts(engine::Node* title, std::vector<engine::Node*> eyes);
     const std::vector<Row>& rows() const { return rows_; }

@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/dialogs.h"
 #include "engine/log.h"
+#include "engine/platform_bridge.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
 
@@ -32,6 +33,8 @@ void Stage::advance(float dt) {
         logLine("Stage::advance: bad frame step %f ignored", double(dt));
         return;
     }
+    // What the platform handed over from its own threads runs first, here on the game thread.
+    runPostedTasks();
     gameTime_ += dt;
     ++frames_;
 
@@ -205,6 +208,7 @@ void Stage::shutdown() {
     events_.reset();
     queue_.clear();
     afterFrame_.clear();
+    discardPostedTasks();
     // Releasing one object can autorelease others; drain until nothing is left (bounded).
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     textures_.reset();

@@ -20,18 +20,6 @@ namespace fs = std::filesystem;
 using engine::Vec2;
 using menu_testing::StandInScene;
 
-// Records bridge calls by method name.
-struct MethodLog : engine::BridgePort {
-    std::vector<std::string> methods;
-    std::vector<int64_t> numbers;
-    bool callStaticVoid(const std::string&, const std::string& method, const std::string&,
-                        const std::vector<engine::BridgeArg>& args) override {
-        methods.push_back(method);
-        for (const auto& a : args) numbers.push_back(a.number);
-        return true;
-    }
-};
-
 // Counts the render targets the backend holds, to see captures give theirs back.
 struct CountingBackend : engine::RecordingRenderBackend {
     int live = 0;
@@ -96,12 +84,17 @@ protected:
                 if (p == scene_->menu.container) ++n;
         return n;
     }
+    std::vector<std::string> methods() const {
+        std::vector<std::string> out;
+        for (const auto& c : port.calls) out.push_back(c.method);
+        return out;
+    }
     static bool has(const std::vector<std::string>& names, const std::string& n) {
         return std::find(names.begin(), names.end(), n) != names.end();
     }
 
     CountingBackend counting;
-    MethodLog port;
+    engine::RecordingBridge port;
     fs::path data;
     StandInScene* scene_ = nullptr;
 };
@@ -295,7 +288,7 @@ TEST_F(SceneMenuTest, SaveDrawsTheDollWithoutTheInterfaceThenAsksForTheGalleryCo
     EXPECT_FALSE(s->hintHand->isVisible());
     EXPECT_FALSE(s->sidePanelLayer->isVisible());
     EXPECT_FALSE(s->eyes[0]->isPaused());
-    EXPECT_TRUE(port.methods.empty());
+    EXPECT_TRUE(port.calls.empty());
     frames(1);
 
     const std::vector<std::string> drawn = capturedNames();
@@ -313,7 +306,7 @@ TEST_F(SceneMenuTest, SaveDrawsTheDollWithoutTheInterfaceThenAsksForTheGalleryCo
     EXPECT_EQ(pic.height, 1024);
     EXPECT_TRUE(log.sink.contains("Image finally saved\u2026"));
     EXPECT_TRUE(log.sink.contains("filepath : " + path));
-    EXPECT_EQ(port.methods, std::vector<std::string>{"saveImageToLibrary"});
+    EXPECT_EQ(methods(), std::vector<std::string>{"saveImageToLibrary"});
     EXPECT_EQ(counting.live, 0);  // the target went after its callback
     EXPECT_TRUE(menu().isMenuOpen);
 }
@@ -329,8 +322,9 @@ TEST_F(SceneMenuTest, ShareAddsTheTitleForThePictureOnlyAndOpensTheShareDialog) 
     EXPECT_TRUE(has(drawn, "doll"));
     EXPECT_FALSE(has(drawn, "slider"));
     EXPECT_EQ(quadsOfTheMenu(), 0u);
-    EXPECT_EQ(port.methods, std::vector<std::string>{"OpenShareActivityWithScore"});
-    EXPECT_EQ(port.numbers, std::vector<int64_t>{0});
+    EXPECT_EQ(methods(), std::vector<std::string>{"OpenShareActivityWithScore"});
+    ASSERT_EQ(port.calls[0].args.size(), 1u);
+    EXPECT_EQ(port.calls[0].args[0].number, 0);
     EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_EQ(counting.live, 0);
 }
@@ -341,7 +335,7 @@ TEST_F(SceneMenuTest, TwoQuickSavesGiveTwoWritesAndTwoRequestsInOrder) {
     tapItem(menu().saveItem);
     tapItem(menu().saveItem);
     frames(1);
-    EXPECT_EQ(port.methods, (std::vector<std::string>{"saveImageToLibrary", "saveImageToLibrary"}));
+    EXPECT_EQ(methods(), (std::vector<std::string>{"saveImageToLibrary", "saveImageToLibrary"}));
     EXPECT_EQ(log.sink.count("Image finally saved\u2026"), 2u);
     EXPECT_EQ(counting.live, 0);
 }
@@ -355,7 +349,7 @@ TEST_F(SceneMenuTest, AFailedWriteIsNeverPassedOnAsAPicture) {
     openPanel();
     tapItem(menu().saveItem);
     frames(1);
-    EXPECT_TRUE(port.methods.empty());
+    EXPECT_TRUE(port.calls.empty());
     EXPECT_FALSE(log.sink.contains("Image finally saved\u2026"));
     EXPECT_TRUE(log.sink.contains("nativeImageDownloaded : flag : 0"));
     ASSERT_EQ(dialogs.calls.size(), 1u);
@@ -364,7 +358,7 @@ TEST_F(SceneMenuTest, AFailedWriteIsNeverPassedOnAsAPicture) {
 
     tapItem(menu().shareItem);
     frames(1);
-    EXPECT_TRUE(port.methods.empty());
+    EXPECT_TRUE(port.calls.empty());
     EXPECT_EQ(dialogs.calls.size(), 1u);
     EXPECT_TRUE(log.sink.contains("share dialog stays closed"));
     EXPECT_EQ(counting.live, 0);

@@ -33,6 +33,10 @@ struct BlendFunc {
     static const BlendFunc PREMULTIPLIED, ADDITIVE, STRAIGHT;
 };
 
+// True when a fully transparent (premultiplied zero) texel leaves the pixel under it unchanged, so a
+// quad may skip the transparent parts of its picture.
+inline bool blendSkipsClearTexels(BlendFunc b) { return b.dst == 1 || b.dst == 771; }
+
 // One corner: world position in pixels, texture coordinate (0..1, v down from the top row),
 // premultiplied colour.
 struct Vertex {
