@@ -7,7 +7,7 @@
 
 namespace dressup_test {
 
-using DressupFixture = scene_test::ActivitySceneFixture<DressupView>;
+class DressupFixture : public scene_test::ActivitySceneFixture<DressupView> {};
 
 // The design point of each category button, by category number; 1 to 6 and 11 on page 1.
 inline engine::Vec2 buttonAt(int category) {

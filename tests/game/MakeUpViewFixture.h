@@ -6,6 +6,6 @@
 
 namespace makeup_test {
 
-using MakeUpFixture = scene_test::ActivitySceneFixture<MakeUpView>;
+class MakeUpFixture : public scene_test::ActivitySceneFixture<MakeUpView> {};
 
 }  // namespace makeup_test
