@@ -104,11 +104,11 @@ bool parseFrame(pugi::xml_node dict, ParsedFrame& f, std::string& why) {
 int FrameCache::addSheet(const std::string& plistFile) {
     std::string text;
     if (!Files::instance().readText(plistFile, text)) {
-        logLine("sprite sheet '%s' could not be loaded: file not found", plistFile.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s' could not be loaded: file not found", plistFile.c_str());
         return 0;
     }
     auto malformed = [&](const std::string& why) {
-        logLine("sprite sheet '%s' is malformed: %s", plistFile.c_str(), why.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s' is malformed: %s", plistFile.c_str(), why.c_str());
         return 0;
     };
     pugi::xml_document doc;
@@ -142,7 +142,8 @@ int FrameCache::addSheet(const std::string& plistFile) {
     }
     Texture* atlas = Stage::instance().textures().add(atlasName, false);
     if (!atlas->valid()) {
-        logLine("sprite sheet '%s': its atlas '%s' is unusable; no frames added", plistFile.c_str(), atlasName.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s': its atlas '%s' is unusable; no frames added", plistFile.c_str(),
+                       atlasName.c_str());
         return 0;
     }
     for (const ParsedFrame& f : parsedFrames) {

@@ -47,10 +47,11 @@ inline Sprite* makePicture(const char* widgetName, const std::string& file, cons
     Sprite* s = file.empty() ? nullptr : Sprite::create(file);
     if (!s) {
         if (file.empty()) logLine("%s: no %s picture given; it stays empty", widgetName, part);
-        else logLine("%s: %s picture '%s' could not be made", widgetName, part, file.c_str());
+        else logFileProblem(file, "%s: %s picture '%s' could not be made", widgetName, part, file.c_str());
         s = Sprite::createEmpty();
     } else if (s->contentSize().width <= 0 || s->contentSize().height <= 0) {
-        logLine("%s: %s picture '%s' is missing or empty", widgetName, part, file.c_str());
+        // Usually the texture has named the file already; one line per bad file is enough.
+        logFileProblem(file, "%s: %s picture '%s' is missing or empty", widgetName, part, file.c_str());
     }
     return s;
 }
