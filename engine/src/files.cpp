@@ -110,6 +110,18 @@ std::string Files::directoryOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+bool Files::staysInFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        if (name.compare(start, slash - start, "..") == 0) return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
 int WriteCalls::createTemporary(std::string& pattern) { return ::mkstemp(&pattern[0]); }
 long WriteCalls::write(int fd, const void* data, size_t size) { return long(::write(fd, data, size)); }
 int WriteCalls::close(int fd) { return ::close(fd); }

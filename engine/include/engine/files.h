@@ -41,6 +41,9 @@ public:
     std::string writablePath(const std::string& fileName) { return writableDirectory() + fileName; }
     // The folder of a path, with its trailing '/', or "" for a bare name.
     static std::string directoryOf(const std::string& path);
+    // Whether a name read from a resource file stays inside that file's folder: relative, not
+    // empty, and no ".." part. A name that fails this must not be read.
+    static bool staysInFolder(const std::string& name);
     // The calls writeFileAtomically makes; nullptr puts the real ones back. Not owned.
     void setWriteCalls(WriteCalls* calls) { writeCalls_ = calls; }
     WriteCalls& writeCalls();
