@@ -11,6 +11,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libstb-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 missing=()
