@@ -54,10 +54,10 @@ void saveLoop(benchmark::State& state, RenderBackend& backend) {
 
     size_t saved = 0;
     for (auto _ : state) {
-        target->saveJpeg("bench.jpg", [&saved](RenderTarget*, const std::string&) { ++saved; });
+        target->saveJpeg("bench.jpg", [&saved](RenderTarget*, const std::string&, bool ok) { saved += ok; });
         stage.render();
     }
-    if (saved != size_t(state.iterations())) state.SkipWithError("a save did not call back");
+    if (saved != size_t(state.iterations())) state.SkipWithError("a save failed or did not call back");
     target->release();
     stage.shutdown();
     stage.setBackend(nullptr);

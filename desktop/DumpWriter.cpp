@@ -120,6 +120,10 @@ std::string dumpStage() {
     out += "  \"audio\": {\"music\": " + jsonString(audio.currentMusic()) +
            ", \"musicVolume\": " + num(audio.musicVolume()) + ", \"effectsVolume\": " + num(audio.effectsVolume()) +
            "},\n";
+    const engine::FrameStats& drawn = stage.lastFrameStats();
+    out += "  \"render\": {\"drawCalls\": " + std::to_string(drawn.drawCalls) +
+           ", \"quads\": " + std::to_string(drawn.quads) + ", \"fragmentsPerPixel\": " + num(drawn.fragmentsPerPixel) +
+           "},\n";
     out += "  \"tree\": ";
     if (scene) {
         std::string tree;

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <thread>
 
+#include "DesignCanvas.h"
 #include "DumpWriter.h"
 #include "ScriptRunner.h"
 #include "port/null/recording_render.h"
@@ -146,6 +147,7 @@ void Host::setUpFiles() {
     if (ec || !isDirectory(options_.dataDir))
         err_ << "glimmerloft: cannot create the data folder '" << options_.dataDir << "' (" << ec.message()
              << "); saving pictures will fail\n";
+    files.setApplicationName(kApplicationName);
     files.setWritableDirectory(withSlash(absolute(options_.dataDir)));
 }
 
@@ -160,7 +162,8 @@ bool Host::start(std::string& error) {
     engine::Random::instance().seed(seed);
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
 
-    services_ = attachPlatformServices(!options_.headless, surface_->sdl ? surface_->sdl->window() : nullptr);
+    services_ = attachPlatformServices(!options_.headless, surface_->sdl ? surface_->sdl->window() : nullptr,
+                                       options_.picturesDir);
 
     if (!app_.onLaunched(*this)) {
         error = "the game did not launch";
@@ -172,8 +175,7 @@ bool Host::start(std::string& error) {
 }
 
 engine::Vec2 Host::toWindow(float x, float y) const {
-    const engine::Size win = engine::Stage::instance().windowSize();
-    return engine::Vec2(x * win.width / 768.0f, y * win.height / 1024.0f);
+    return DesignCanvas::ofWindow().at(x, y);
 }
 
 void Host::touchBegan(engine::Vec2 p) { engine::Stage::instance().events().touchBegan(0, p); }
@@ -270,12 +272,11 @@ void Host::frame() {
     auto& stage = engine::Stage::instance();
     stage.advance(step());
     // Every frame is drawn, headless too: render-target work queued by the game completes only
-    // through a drawn frame, and the stage cannot tell when such work is pending.
+    // through a drawn frame, and the stage cannot tell when such work is pending. Presenting ends
+    // the frame's GL work, headless too, so it cannot pile up over a long run.
     stage.render();
-    if (surface_->sdl && !options_.headless) {
-        surface_->sdl->present();
-        pace();
-    }
+    if (surface_->sdl) surface_->sdl->present();
+    if (surface_->sdl && !options_.headless) pace();
 }
 
 std::string Host::outputPath(const std::string& file) const {

@@ -48,6 +48,8 @@ std::string usage() {
            "  --out DIR          where relative shot and dump paths go (default ./out)\n"
            "  --data-dir DIR     the game's writable directory\n"
            "                     (default $XDG_DATA_HOME/glimmerloft or ~/.local/share/glimmerloft)\n"
+           "  --pictures-dir DIR the pictures folder saves are copied into, in its folder glimmerloft\n"
+           "                     (default $XDG_PICTURES_DIR, xdg-user-dir PICTURES or ~/Pictures)\n"
            "  --seed N           seed of the game's random draws (default 1)\n"
            "  --resources DIR    the art folder (default: resources/ beside the executable)\n"
            "  --store-link URL   the page the More button opens (or $GLIMMERLOFT_STORE_LINK)\n"
@@ -57,9 +59,9 @@ std::string usage() {
 bool displayAvailable() { return env("DISPLAY") || env("WAYLAND_DISPLAY"); }
 
 std::string defaultDataDir() {
-    if (const char* xdg = env("XDG_DATA_HOME")) return std::string(xdg) + "/glimmerloft";
-    if (const char* home = env("HOME")) return std::string(home) + "/.local/share/glimmerloft";
-    return "glimmerloft-data";
+    if (const char* xdg = env("XDG_DATA_HOME")) return std::string(xdg) + "/" + kApplicationName;
+    if (const char* home = env("HOME")) return std::string(home) + "/.local/share/" + kApplicationName;
+    return std::string(kApplicationName) + "-data";
 }
 
 bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options& out, std::string& error) {
@@ -95,6 +97,8 @@ bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options
             if (!value(o.outDir)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--pictures-dir") {
+            if (!value(o.picturesDir)) return false;
         } else if (a == "--resources") {
             if (!value(o.resources)) return false;
         } else if (a == "--store-link") {

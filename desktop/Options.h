@@ -9,6 +9,9 @@
 
 namespace host {
 
+// The application's name on this desktop: its data folder and its pictures folder.
+constexpr const char* kApplicationName = "glimmerloft";
+
 struct Options {
     int width = 768, height = 1024;
     bool headless = false;      // no window: offscreen GL, no dialogs, silent audio
@@ -17,6 +20,7 @@ struct Options {
     bool playDemo = false;      // headless with no script: the repository's demo script
     std::string outDir = "out"; // where relative shot and dump paths go
     std::string dataDir;        // the game's writable directory
+    std::string picturesDir;    // where saved pictures are copied; "" : the user's pictures folder
     std::string resources;      // "" : beside the executable, then the build's and the repo's art
     uint64_t seed = 1;
     bool seedGiven = false;

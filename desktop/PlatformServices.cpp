@@ -3,24 +3,26 @@
 
 #include <memory>
 
+#include "DesktopActivity.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
-#include "port/null/desktop_bridge.h"
 #include "port/sdl/sdl_audio.h"
 #include "port/sdl/sdl_dialogs.h"
 
 namespace host {
 
-// Headless runs get the dummy audio driver and no dialog port (message boxes become log lines);
-// the activity stand-in is the same in both.
+// Headless runs get the dummy audio driver and no dialog port (message boxes become log lines),
+// and the activity stand-in opens nothing on the desktop.
 struct PlatformServices {
+    explicit PlatformServices(bool windowed) : bridge(windowed) {}
     std::unique_ptr<engine::SdlMixerAudio> audio;
     std::unique_ptr<engine::SdlDialogs> dialogs;
-    engine::DesktopBridge bridge;
+    DesktopActivity bridge;
 };
 
-PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window) {
-    PlatformServicesPtr services(new PlatformServices);
+PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, const std::string& picturesDir) {
+    PlatformServicesPtr services(new PlatformServices(windowed));
+    services->bridge.setPicturesDirectory(picturesDir);
     services->audio = std::make_unique<engine::SdlMixerAudio>(!windowed);
     engine::Audio::instance().setBackend(services->audio.get());
     if (windowed) {

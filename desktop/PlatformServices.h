@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 struct SDL_Window;
 
@@ -19,7 +20,8 @@ struct PlatformServicesDeleter {
 };
 using PlatformServicesPtr = std::unique_ptr<PlatformServices, PlatformServicesDeleter>;
 
-// Makes and installs the services. `windowed` decides dialogs and the audio driver.
-PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window);
+// Makes and installs the services. `windowed` decides dialogs, the audio driver and whether the
+// activity may open things on the desktop; `picturesDir` ("" : the user's) takes saved pictures.
+PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, const std::string& picturesDir);
 
 }  // namespace host

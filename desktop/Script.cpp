@@ -28,16 +28,24 @@ const std::map<std::string, Shape>& shapes() {
     return table;
 }
 
+// The longest `wait` or `drag`: a day of game time. Longer ones are typos, and their frame
+// counts would not fit the runner's counter.
+constexpr float kLongestDuration = 24 * 60 * 60;
+
+// The whole word must be the number: a NUL byte inside it does not end it.
 bool parseNumber(const std::string& word, float& v) {
     char* end = nullptr;
     v = std::strtof(word.c_str(), &end);
-    return !word.empty() && *end == '\0' && std::isfinite(v);
+    return !word.empty() && end == word.c_str() + word.size() && std::isfinite(v);
 }
 
+// The same white space the word split skips, so a trimmed line always holds a word.
+const char* const kSpace = " \t\r\n\v\f";
+
 std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
+    size_t b = s.find_first_not_of(kSpace);
     if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
+    size_t e = s.find_last_not_of(kSpace);
     return s.substr(b, e - b + 1);
 }
 
@@ -45,6 +53,10 @@ bool parseLine(const std::string& text, int line, Command& cmd, std::string& why
     std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) {
+        why = "no command";
+        return false;
+    }
     const std::string& verb = words[0];
     cmd = Command();
     cmd.line = line;
@@ -91,6 +103,10 @@ bool parseLine(const std::string& text, int line, Command& cmd, std::string& why
         why = "a duration cannot be negative";
         return false;
     }
+    if (timed && cmd.numbers.back() > kLongestDuration) {
+        why = "a duration cannot be longer than a day (86400 s)";
+        return false;
+    }
     return true;
 }
 
@@ -98,7 +114,9 @@ bool parseLine(const std::string& text, int line, Command& cmd, std::string& why
 
 bool parseScript(const std::string& source, std::vector<Command>& out, std::string& error) {
     out.clear();
-    std::istringstream in(source);
+    // Editors on some systems begin a UTF-8 file with a byte-order mark.
+    const std::string bom = "\xEF\xBB\xBF";
+    std::istringstream in(source.compare(0, bom.size(), bom) == 0 ? source.substr(bom.size()) : source);
     std::string raw;
     int line = 0;
     while (std::getline(in, raw)) {

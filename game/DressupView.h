@@ -1,17 +1,113 @@
-// The dress-up scene. For now only its background and a key listener that ignores every key, so
-// the option screen has somewhere to go; the wardrobe and the doll come with the scene itself.
+// The dress-up scene: the made-up doll built from 25 stacked layers (body, clothes, shoes,
+// jewellery, hair and the face carried over from the make-up scene), two pages of category
+// buttons turned with two arrows, the side panel's strip of 149 thumbnails, the hue slider and
+// a bobbing hint hand.
+// The scene reads the look state and the stored hues once when it is built and writes the
+// dress-up values as the player chooses (the globals live with the make-up scene). The catalogue,
+// busy guard, flights, bursts, slider and carousel are the shared ones of ActivityScene, fed with
+// this scene's category table. The scene owns every picture, widget and effect it makes
+// (children of the layer); the in-scene menu is the shared SceneMenu.
 #pragma once
 
+#include "ActivityScene.h"
+#include "MakeUpView.h"
+#include "SceneMenu.h"
 #include "engine/engine.h"
 
-class DressupView : public engine::Layer {
+class DressupView : public ActivityScene {
 public:
-    // The layer, set up and autoreleased; nullptr when set-up fails.
+    DressupView() : ActivityScene(huemanger1) {}
+    // The layer, built and autoreleased; nullptr when the layer itself fails to initialise.
     static DressupView* create();
     // A scene holding a new dress-up layer as its only child.
     static engine::Scene* createScene();
     bool init() override;
 
-    // Full-window background, scaled (sx, sy).
+    // ---- catalogue and pages ----
+    // Click handler of every thumbnail: sets the look value and schedules the application.
+    void onOptionButtonCallback(engine::Button* sender);
+    // Collapses every thumbnail to scale 0.
+    void HideAllscrolls(float);
+    // Opens category n: panel, slider at its stored hue, wiggling button, its thumbnails.
+    void openCategory(int n);
+    // Per-frame step: each arrow dims while its end page is on screen.
+    void update(float dt) override;
+
+    // ---- application ----
+    // Puts the chosen item of the category remembered at the click on the doll.
+    void ApplyItem(float) override;
+    // A tinted copy of the chosen accessory flying from the thumbnail to the centre.
+    void MoveItem(float) override;
+    // Ends the busy time after a thumbnail click.
+    void ApplyEnable(float) override;
+
+    // ---- effects ----
+    // The sparkle flying from the thumbnail to where the item lands.
+    void MoveParticle(float) override;
+    // The sparkle burst with its sound where the item lands.
+    void ToolCompleteParticle(float);
+
+    // ---- input ----
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    // The hue slider's listener: recolours the open category's layers.
+    void sliderEvent(engine::Slider* sender, engine::SliderEvent type);
+
+    // ---- the in-scene menu (the items call these; each forwards to gameMenu) ----
+    void menuSettingsCallback(engine::MenuItem* sender);
+    void menuChooseOptionCallback(engine::MenuItem* sender);
+    void menuMusicCallback(engine::MenuItem* sender);
+    void menuPreviewCallback(engine::MenuItem* sender);
+    // Save: the picture without the interface, then the gallery copy.
+    void menuShareCallbackAndroid(engine::MenuItem* sender);
+    // Share: the same picture with the title, then the share dialog.
+    void menuShareCallback(engine::MenuItem* sender);
+    SceneMenu gameMenu;
+
+    // ---- the doll, back to front ----
     engine::Sprite* background = nullptr;
+    engine::Sprite* title = nullptr;
+    engine::Sprite* handItemBack = nullptr;
+    engine::Sprite* dollBody = nullptr;
+    engine::Sprite* socks = nullptr;
+    engine::Sprite* sandals = nullptr;
+    engine::Sprite* hairBack = nullptr;
+    engine::Sprite* dress = nullptr;
+    engine::Sprite* bottom = nullptr;
+    engine::Sprite* top = nullptr;
+    engine::Sprite* eyeShadow = nullptr;
+    engine::Sprite* eyeGlow = nullptr;
+    engine::Sprite* eyebrow = nullptr;
+    engine::Sprite* eyes = nullptr;
+    engine::Sprite* eyeColor = nullptr;
+    engine::Sprite* lashesOpen = nullptr;
+    engine::Sprite* lashesClosed = nullptr;
+    engine::Sprite* lips = nullptr;
+    engine::Sprite* cheekGlow = nullptr;
+    engine::Sprite* cheekShine = nullptr;
+    engine::Sprite* necklace = nullptr;
+    engine::Sprite* dressFront = nullptr;
+    engine::Sprite* topFront = nullptr;
+    engine::Sprite* bracelet = nullptr;
+    engine::Sprite* handItem = nullptr;
+    engine::Sprite* hair = nullptr;
+    engine::Sprite* earrings = nullptr;
+
+    // ---- panels ----
+    engine::Node* categoryPages[3] = {};            // pages 1 and 2
+    engine::Sprite* categoryButtons[12] = {};       // by category number, 1..11
+
+    // ---- catalogue: thumbnails indexed by item number ----
+    Thumbs dressThumbs, sandalThumbs, braceletThumbs, topThumbs, hairThumbs, socksThumbs, earringThumbs,
+        handItemThumbs, necklaceThumbs, backgroundThumbs, bottomThumbs;
+
+private:
+    void buildDoll();
+    void buildTable();
+    void buildCategoryButtons();
+    void wiggle(int n);
+
+    void takeOff(const Category& c) override;
+    engine::Vec2 effectPoint(Spot s) const override;
 };

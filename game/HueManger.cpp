@@ -28,6 +28,8 @@ engine::Program* HueManger::program() {
     if (engine::Program* p = cache.find(kProgramKey)) return p;
     engine::Program* p =
         engine::Program::create(kProgramKey, engine::Program::stockVertexSource(), colorRotationShaderBody());
+    // The rotation and the opacity multiply keep a transparent texel transparent.
+    p->setClearStaysClear(true);
     cache.add(p);
     return p;
 }

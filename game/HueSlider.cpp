@@ -22,14 +22,14 @@ engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, fl
     return s;
 }
 
-void recolour(HueManger* manager, std::initializer_list<engine::Sprite*> sprites, float percent) {
+void recolour(HueManger* manager, const std::vector<engine::Sprite*>& sprites, float percent) {
     if (!manager) return;
     const float degrees = degreesOf(percent);
     for (engine::Sprite* sprite : sprites)
         if (sprite) sprite->setProgramState(manager->getHueGLProgramState(degrees));
 }
 
-HueManger* recolourFresh(engine::RefPtr<HueManger>& holder, std::initializer_list<engine::Sprite*> sprites,
+HueManger* recolourFresh(engine::RefPtr<HueManger>& holder, const std::vector<engine::Sprite*>& sprites,
                          float percent) {
     holder = HueManger::create();
     recolour(holder.get(), sprites, percent);

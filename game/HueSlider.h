@@ -7,7 +7,7 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 #include "HueManger.h"
 #include "engine/ref.h"
@@ -30,10 +30,10 @@ engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, fl
 
 // Gives each sprite a program state of `manager` at `percent`, in order; the sprites then share
 // the manager's hue.
-void recolour(HueManger* manager, std::initializer_list<engine::Sprite*> sprites, float percent);
+void recolour(HueManger* manager, const std::vector<engine::Sprite*>& sprites, float percent);
 
 // A fresh manager, kept in `holder`, recolouring `sprites` at `percent`; returns it.
-HueManger* recolourFresh(engine::RefPtr<HueManger>& holder, std::initializer_list<engine::Sprite*> sprites,
+HueManger* recolourFresh(engine::RefPtr<HueManger>& holder, const std::vector<engine::Sprite*>& sprites,
                          float percent);
 
 }  // namespace hue_slider

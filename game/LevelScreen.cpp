@@ -1,6 +1,7 @@
 #include "LevelScreen.h"
 
 #include "AssetNames.h"
+#include "DesignCanvas.h"
 #include "DressupView.h"
 #include "MainScreen.h"
 #include "MakeUpView.h"
@@ -18,9 +19,10 @@ bool LevelScreen::init() {
     menu::purgeTextures();
 
     auto& stage = engine::Stage::instance();
-    const engine::Size win = stage.windowSize();
-    sx = win.width / 768.0f;
-    sy = win.height / 1024.0f;
+    const DesignCanvas canvas = DesignCanvas::ofWindow();
+    const engine::Size win = canvas.window;
+    sx = canvas.sx;
+    sy = canvas.sy;
     engine::logLine("w=%f  w=%f", win.width, win.height);
     const engine::Vec2 centre(win.width / 2, win.height / 2);
 

@@ -1,6 +1,7 @@
 #include "MainScreen.h"
 
 #include "AssetNames.h"
+#include "DesignCanvas.h"
 #include "GameApp.h"
 #include "LevelScreen.h"
 #include "MenuEffects.h"
@@ -20,9 +21,10 @@ bool MainScreen::init() {
     menu::purgeTextures();
 
     auto& stage = engine::Stage::instance();
-    const engine::Size win = stage.windowSize();
-    sx = win.width / 768.0f;
-    sy = win.height / 1024.0f;
+    const DesignCanvas canvas = DesignCanvas::ofWindow();
+    const engine::Size win = canvas.window;
+    sx = canvas.sx;
+    sy = canvas.sy;
     sa = (sx + sy) / 2.0f;
     const engine::Vec2 centre(win.width / 2, win.height / 2);
 

@@ -1,11 +1,11 @@
 #include "MakeUpView.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "AssetNames.h"
 #include "DressupView.h"
-#include "HueSlider.h"
+#include "GameApp.h"
+#include "MenuEffects.h"
 #include "SceneEffects.h"
 
 // ---- look state ----
@@ -43,16 +43,6 @@ namespace fx = scene_effects;
 namespace A = glimmer::assets;
 using engine::Size;
 using engine::Vec2;
-
-std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* format, ...) {
-    char buf[256];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(buf, sizeof buf, format, ap);
-    va_end(ap);
-    return buf;
-}
 
 std::string managerJson(const engine::RefPtr<HueManger>& m) {
     if (!m) return "null";
@@ -123,26 +113,6 @@ struct RegisterLookState {
 };
 const RegisterLookState registerLookState;
 
-// Where each category's effects aim, in the body picture's own coordinates.
-struct FacePoints {
-    Vec2 flyTo;
-    Vec2 burst;
-    bool flies;
-};
-FacePoints facePointsOf(int category) {
-    switch (category) {
-        case 1: return {{402, 697}, {402, 697}, true};
-        case 2: return {{424, 630}, {424, 630}, true};
-        case 3: return {{428, 658}, {428, 658}, true};
-        case 4: return {{424, 630}, {424, 630}, true};
-        case 5: return {{424, 630}, {424, 630}, true};
-        case 7: return {{311, 515}, {395, 515}, true};
-        case 8: return {{395, 515}, {395, 515}, true};
-        case 9: return {{}, {291, 571}, false};
-        case 10: return {{}, {343, 256}, false};
-        default: return {{}, {}, false};
-    }
-}
 
 const Vec2 kSpongePark(5000000, 500000);
 const Vec2 kRemoverDonePark(50000, 5000);
@@ -155,25 +125,6 @@ engine::Scene* MakeUpView::createScene() { return engine::Scene::holding(create(
 
 // ---------------------------------------------------------------------------------------------
 // Building
-
-engine::Sprite* MakeUpView::addFile(const std::string& name, const std::string& file, Vec2 at, float scale, int z) {
-    engine::Sprite* s = engine::Sprite::create(file);
-    if (!s) s = engine::Sprite::createEmpty();
-    s->setName(name);
-    s->setPosition(at);
-    s->setScale(scale);
-    addChild(s, z);
-    return s;
-}
-
-engine::Sprite* MakeUpView::addFrame(const std::string& name, const std::string& frame) {
-    engine::Sprite* s = engine::Sprite::createWithFrame(frame);
-    s->setName(name);
-    s->setPosition(winSize.width / 2, winSize.height / 2);
-    s->setScale(sy);
-    addChild(s);
-    return s;
-}
 
 engine::Sprite* MakeUpView::addToolButton(int page, const std::string& name, const std::string& frame, float x,
                                           float y) {
@@ -190,121 +141,120 @@ bool MakeUpView::init() {
     currentPage = 1;
     currentCategory = 1;
     pendingCategory = 1;
-
-    auto& stage = engine::Stage::instance();
-    stage.textures().removeAll();
-    stage.textures().removeUnused();
-
-    winSize = stage.windowSize();
-    sx = winSize.width / 768.0f;
-    sy = winSize.height / 1024.0f;
-    engine::logLine("w=%f  w=%f", double(winSize.width), double(winSize.height));
+    lashFamily = WhichEyelash > 0 ? WhichEyelash : 1;
+    readCanvas();
 
     buildDoll();
-
-    // The doll closes her eyes for 0.2 s every 3.2 s.
-    for (engine::Sprite* s : {eyes, lashesOpen, baseLashes, eyeColor})
-        s->run(act::repeatForever(act::sequence({act::delay(3), act::hide(), act::delay(0.2f), act::show()})));
-    lashesClosed->run(act::repeatForever(act::sequence({act::delay(3), act::show(), act::delay(0.2f), act::hide()})));
-
+    blink({eyes, lashesOpen, baseLashes, eyeColor}, lashesClosed);
     buildPanels();
+    buildTools();
 
     engine::TouchListener* touches = engine::TouchListener::create();
     touches->began = [this](engine::Touch* t) { return onTouchBegan(t); };
     touches->moved = [this](engine::Touch* t) { onTouchMoved(t); };
     touches->ended = [this](engine::Touch* t) { onTouchEnded(t); };
-    stage.events().addTouchListener(touches, this);
+    engine::Stage::instance().events().addTouchListener(touches, this);
 
-    buildCatalogue();
+    buildTable();
+    buildCatalogue(3.8f);
 
-    // The in-scene menu (settings, preview, music, home, save, share) is built here.
+    gameMenu.build(SceneMenu::wiredTo(this, sx, sy, [] { engine::logLine("HairpercentM : %f", double(Hairpercent)); }));
 
-    for (engine::Sprite** sponge : {&eyeGlowSponge, &cheekShineSponge})
-        *sponge = addFile(sponge == &eyeGlowSponge ? "eyeGlowSponge" : "cheekShineSponge",
-                          A::kShimmerSponge, Vec2(winSize.width / 2, 50000 * sy), sx, 0);
-    removerSponge = addFile("removerSponge", A::kRemoverSponge, Vec2(winSize.width / 2, 50000 * sy), sx, 0);
+    const Vec2 parked(winSize.width / 2, 50000 * sy);
+    eyeGlowSponge = addFile("eyeGlowSponge", A::kShimmerSponge, parked, sx);
+    cheekShineSponge = addFile("cheekShineSponge", A::kShimmerSponge, parked, sx);
+    removerSponge = addFile("removerSponge", A::kRemoverSponge, parked, sx);
 
-    HideAllscrolls(0);
-    showThumbs(hairThumbs, A::kHairThumbs);
-    setInnerRows(18);
+    showStrip(*category(1));
 
-    hueSlider = hue_slider::make(
-        this, [this](engine::Slider* s, engine::SliderEvent e) { sliderEvent(s, e); }, sx, sy, Hairpercent);
-    restoreHues();
+    addHueSlider({
+        {{hairBack}, &Hairpercent},
+        {{lashesOpen, lashesClosed}, &LashesPercent},
+        {{eyeColor}, &LensPercent, nullptr, true},
+        {{eyebrow}, &EyebrowPercent, nullptr, true},
+        {{hair}, &Hairpercent, nullptr, true},
+        {{lips}, &LipsPercent, &LipsNo, true},
+        {{necklace}, &NecklacePercent, &NeckLaceNo, true},
+        {{eyeShadow}, &EyeshadowPercent, &EyeShadowNo, true},
+        {{earrings}, &EarringPercent, &EarringNo, true},
+        {{cheekGlow}, &GlowPercent, &GlowNo, true},
+    });
 
-    // Keys are taken and ignored: the back key does nothing in this scene.
-    engine::KeyListener* keys = engine::KeyListener::create();
-    keys->pressed = [](engine::KeyCode) {};
-    keys->released = [](engine::KeyCode) {};
-    stage.events().addKeyListener(keys, this);
+    ignoreKeys();
     enableUpdate();
+    addHintHand();
 
-    hintHand = addFile("hintHand", A::kHintHand, Vec2(129 * sx, 765 * sy), sy, 0);
-    hintHand->run(act::repeatForever(
-        act::sequence({act::moveBy(1, Vec2(0, -100 * sy)), act::moveBy(1, Vec2(0, 100 * sy))})));
-
+    // The side-panel layer stays away after a preview or a capture on the lashes, the eye
+    // shadows and the lips.
+    gameMenu.addInterface(SceneMenu::SceneInterface{
+        {nextPageButton, prevPageButton}, hueSlider, {std::begin(toolPages) + 1, std::end(toolPages)}, bottomPanel,
+        sidePanelLayer, [this] { return currentCategory != 3 && currentCategory != 4 && currentCategory != 6; },
+        hintHand});
+    gameMenu.setCaptureParts(title, {eyes, lashesOpen, eyeColor, lashesClosed});
     return true;
 }
 
+// ---- the in-scene menu ----
+
+void MakeUpView::menuSettingsCallback(engine::MenuItem*) { gameMenu.toggleSettings(); }
+void MakeUpView::menuChooseOptionCallback(engine::MenuItem*) { gameMenu.goHome(); }
+void MakeUpView::menuMusicCallback(engine::MenuItem*) { gameMenu.switchMusic(); }
+void MakeUpView::menuPreviewCallback(engine::MenuItem*) { gameMenu.togglePreview(); }
+void MakeUpView::menuShareCallbackAndroid(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Save); }
+void MakeUpView::menuShareCallback(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Share); }
+
 void MakeUpView::buildDoll() {
-    const Vec2 centre(winSize.width / 2, winSize.height / 2);
+    const Vec2 centre = canvas().centre();
     background = addFile("background", A::kMakeupBackground, centre, 1, -2);
     background->setScale(sx, sy);
-    title = addFile("title", A::kTitle, Vec2(170 * sx, 914 * sy), 0.6f * sx, 0);
+    title = addFile("title", A::kTitle, canvas().at(170, 914), 0.6f * sx);
     title->setVisible(false);
-    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg}) {
-        engine::ParticleSystem* p = fx::burst(this, plist, centre, sx, sy);
-        p->setName(plist);
-    }
+    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg}) fx::burst(this, plist, centre, sx, sy)->setName(plist);
 
-    dollBody = addFile("dollBody", A::kMakeupBody, centre, sy, 0);
-    hairBack = addFile("hairBack", fmt(A::kMakeupHairBack, 5), Vec2(383 * sx, centre.y), sy, 0);
-    if (A::hairHasBack(HairNo)) {
-        hairBack->setTexture(fmt(A::kMakeupHairBack, HairNo));
-        hairBack->setVisible(true);
-    } else {
-        hairBack->setVisible(false);
-    }
-    cloth = addFile("cloth", A::kMakeupCloth, centre, sy, 0);
+    dollBody = addFile("dollBody", A::kMakeupBody, centre, sy);
+    hairBack = addFile("hairBack", A::format(A::kMakeupHairBack, 5), Vec2(383 * sx, centre.y), sy);
+    hairBack->setVisible(A::hairHasBack(HairNo));
+    if (A::hairHasBack(HairNo)) hairBack->setTexture(A::format(A::kMakeupHairBack, HairNo));
+    cloth = addFile("cloth", A::kMakeupCloth, centre, sy);
 
-    eyeShadow = addFrame("eyeShadow", fmt(A::kMakeupEyeShadow, 1));
+    eyeShadow = addFrame("eyeShadow", A::format(A::kMakeupEyeShadow, 1));
     eyeShadow->setOpacity(0);
     if (EyeShadowNo >= 1) {
-        eyeShadow->setFrame(fmt(A::kMakeupEyeShadow, EyeShadowNo));
+        eyeShadow->setFrame(A::format(A::kMakeupEyeShadow, EyeShadowNo));
         eyeShadow->setOpacity(255);
     }
     eyeGlow = addFrame("eyeGlow", A::kMakeupEyeGlow);
     eyeGlow->setOpacity(IsEyeGlow ? 255 : 0);
-    baseEyebrow = addFrame("baseEyebrow", fmt(A::kMakeupEyebrow, 1));
+    baseEyebrow = addFrame("baseEyebrow", A::format(A::kMakeupEyebrow, 1));
     baseEyebrow->setOpacity(0);
-    eyebrow = addFrame("eyebrow", fmt(A::kMakeupEyebrow, 1));
-    if (WhicheyeBrow > 0) eyebrow->setFrame(fmt(A::kMakeupEyebrow, WhicheyeBrow));
+    eyebrow = addFrame("eyebrow", A::format(A::kMakeupEyebrow, 1));
+    if (WhicheyeBrow > 0) eyebrow->setFrame(A::format(A::kMakeupEyebrow, WhicheyeBrow));
     eyes = addFrame("eyes", A::kMakeupEyes);
-    eyeColor = addFrame("eyeColor", fmt(A::kMakeupEyeColor, 1));
-    if (LensNo > 0) eyeColor->setFrame(fmt(A::kMakeupEyeColor, LensNo));
-    baseLashes = addFrame("baseLashes", fmt(A::kMakeupLashesOpen, 1, 1));
+    eyeColor = addFrame("eyeColor", A::format(A::kMakeupEyeColor, 1));
+    if (LensNo > 0) eyeColor->setFrame(A::format(A::kMakeupEyeColor, LensNo));
+    baseLashes = addFrame("baseLashes", A::format(A::kMakeupLashesOpen, 1, 1));
     baseLashes->setOpacity(0);
-    lashesOpen = addFrame("lashesOpen", fmt(A::kMakeupLashesOpen, 1, 1));
-    lashesClosed = addFrame("lashesClosed", fmt(A::kMakeupLashesClose, 1, 1));
+    lashesOpen = addFrame("lashesOpen", A::format(A::kMakeupLashesOpen, 1, 1));
+    lashesClosed = addFrame("lashesClosed", A::format(A::kMakeupLashesClose, 1, 1));
     lashesClosed->setVisible(false);
     if (EyelashNo > 0) {
-        lashesOpen->setFrame(fmt(A::kMakeupLashesOpen, WhichEyelash, EyelashNo));
-        lashesClosed->setFrame(fmt(A::kMakeupLashesClose, WhichEyelash, EyelashNo));
+        lashesOpen->setFrame(A::format(A::kMakeupLashesOpen, WhichEyelash, EyelashNo));
+        lashesClosed->setFrame(A::format(A::kMakeupLashesClose, WhichEyelash, EyelashNo));
     }
-    baseLips = addFrame("baseLips", fmt(A::kMakeupLips, 1));
+    baseLips = addFrame("baseLips", A::format(A::kMakeupLips, 1));
     baseLips->setOpacity(0);
-    lips = addFrame("lips", fmt(A::kMakeupLips, 1));
-    if (LipsNo > 0) lips->setFrame(fmt(A::kMakeupLips, LipsNo));
-    cheekGlow = addFrame("cheekGlow", fmt(A::kMakeupCheek, 1));
+    lips = addFrame("lips", A::format(A::kMakeupLips, 1));
+    if (LipsNo > 0) lips->setFrame(A::format(A::kMakeupLips, LipsNo));
+    cheekGlow = addFrame("cheekGlow", A::format(A::kMakeupCheek, 1));
     if (GlowNo > 0)
-        cheekGlow->setFrame(fmt(A::kMakeupCheek, GlowNo));
+        cheekGlow->setFrame(A::format(A::kMakeupCheek, GlowNo));
     else
         cheekGlow->setOpacity(0);
     cheekShine = addFrame("cheekShine", A::kMakeupCheekShine);
     cheekShine->setOpacity(IsCheekGlowApply ? 255 : 0);
-    necklace = addFrame("necklace", fmt(A::kMakeupNecklace, 1));
+    necklace = addFrame("necklace", A::format(A::kMakeupNecklace, 1));
     if (NeckLaceNo > 0)
-        necklace->setFrame(fmt(A::kMakeupNecklace, NeckLaceNo));
+        necklace->setFrame(A::format(A::kMakeupNecklace, NeckLaceNo));
     else
         necklace->setOpacity(0);
 
@@ -313,54 +263,34 @@ void MakeUpView::buildDoll() {
     cheekZone = addFile("cheekZone", A::kCheekZone, centre, sy, -100);
     lipsZone = addFile("lipsZone", A::kLipsZone, Vec2(centre.x, centre.y - 40 * sy), sy, -100);
 
-    hair = addFile("hair", fmt(A::kMakeupHair, 1), centre, sy, 0);
-    if (HairNo > 0) hair->setTexture(fmt(A::kMakeupHair, HairNo));
-    earrings = addFrame("earrings", fmt(A::kMakeupEarring, 1));
+    hair = addFile("hair", A::format(A::kMakeupHair, 1), centre, sy);
+    if (HairNo > 0) hair->setTexture(A::format(A::kMakeupHair, HairNo));
+    earrings = addFrame("earrings", A::format(A::kMakeupEarring, 1));
     if (EarringNo > 0)
-        earrings->setFrame(fmt(A::kMakeupEarring, EarringNo));
+        earrings->setFrame(A::format(A::kMakeupEarring, EarringNo));
     else
         earrings->setOpacity(0);
 }
 
-void MakeUpView::buildPanels() {
-    sidePanelLayer = engine::Node::create();
-    sidePanelLayer->setName("sidePanelLayer");
-    addChild(sidePanelLayer);
-
-    bottomPanel = addFile("bottomPanel", A::kPanelBottom, Vec2(winSize.width / 2, 87 * sy), 1, 0);
-    bottomPanel->setScale(sx, sy);
-
-    sidePanel = engine::Sprite::create(A::kSidePanel);
-    if (!sidePanel) sidePanel = engine::Sprite::createEmpty();
-    sidePanel->setName("sidePanel");
-    sidePanel->setPosition(702 * sx, 574 * sy);
-    sidePanel->setScale(sy);
-    sidePanelLayer->addChild(sidePanel);
-
-    toolProbe = addFile("toolProbe", A::kToolProbe, Vec2(winSize.width / 2, winSize.height / 2), 2 * sx, 1000);
+void MakeUpView::buildTools() {
+    toolProbe = addFile("toolProbe", A::kToolProbe, canvas().centre(), 2 * sx, 1000);
     toolProbe->setVisible(false);
 
-    for (int i = 0; i < 9; ++i) {
-        toolPages[i] = engine::Node::create();
-        toolPages[i]->setName(fmt("toolPages/%d", i));
-        toolPages[i]->setPosition(3000, 0);
-        addChild(toolPages[i]);
-    }
-    toolPages[1]->setPosition(0, 0);
+    carousel.makePages(this, toolPages, "toolPages", 0, 8, 1);
 
     hairButton = addToolButton(1, "hairButton", A::kBtnHairstyle, 192.5f, 170.032f);
     eyeColorButton = addToolButton(1, "eyeColorButton", A::kBtnEyeColor, 526.194f, 170.032f);
     removerButtons[1] = addToolButton(2, "removerButtons/1", A::kBtnCleaner, 190.582f, 170.032f);
     const float pencilX[A::kEyebrows + 1] = {0, 325.852f, 399.191f, 473.087f, 543.927f, 621.99f};
     for (int i = 1; i <= A::kEyebrows; ++i)
-        pencilButtons[i] = addToolButton(2, fmt("pencilButtons/%d", i), fmt(A::kBtnPencil, i),
+        pencilButtons[i] = addToolButton(2, "pencilButtons/" + std::to_string(i), A::format(A::kBtnPencil, i),
                                          pencilX[i], 150.032f);
     removerButtons[2] = addToolButton(3, "removerButtons/2", A::kBtnCleaner, 190.582f, 190.032f);
     // The brush pictures are numbered right to left: the leftmost is lash family 1.
     const float brushX[A::kLashFamilies + 1] = {0, 323.799f, 401.681f, 479.564f, 557.448f};
     for (int f = 1; f <= A::kLashFamilies; ++f)
-        mascaraButtons[f] = addToolButton(3, fmt("mascaraButtons/%d", f), fmt(A::kBtnMascara, A::kLashFamilies + 1 - f),
-                                          brushX[f], 190.032f);
+        mascaraButtons[f] = addToolButton(3, "mascaraButtons/" + std::to_string(f),
+                                          A::format(A::kBtnMascara, A::kLashFamilies + 1 - f), brushX[f], 190.032f);
     removerButtons[3] = addToolButton(4, "removerButtons/3", A::kBtnCleaner, 190.582f, 170.032f);
     eyeShadowButton = addToolButton(4, "eyeShadowButton", A::kBtnEyeShadow, 392.2f, 170.032f);
     eyeGlowButton = addToolButton(4, "eyeGlowButton", A::kBtnShimmer, 573.828f, 170.032f);
@@ -374,92 +304,172 @@ void MakeUpView::buildPanels() {
     necklaceButton = addToolButton(7, "necklaceButton", A::kBtnNecklace, 510.807f, 189.269f);
 
     // Page 7's next-scene button sits under the next arrow until page 7 moves the arrow away.
-    nextSceneButton = engine::Sprite::create(A::kBtnNext);
-    if (!nextSceneButton) nextSceneButton = engine::Sprite::createEmpty();
-    nextSceneButton->setName("nextSceneButton");
-    nextSceneButton->setPosition(723 * sx, 159 * sy);
-    nextSceneButton->setScale(sy);
-    toolPages[7]->addChild(nextSceneButton);
-    nextPageButton = addFile("nextPageButton", A::kBtnNext, Vec2(723 * sx, 159 * sy), sy, 0);
-    prevPageButton = addFile("prevPageButton", A::kBtnNext, Vec2(45 * sx, 159 * sy), sy, 0);
-    prevPageButton->setRotation(180);
+    nextSceneButton = menu::addPictureAt(toolPages[7], A::kBtnNext, "nextSceneButton", canvas().at(723, 159), sy);
+    addArrows(sy);
     fx::pulseForever(nextSceneButton, 0.9f, sy, sy);
 }
 
-void MakeUpView::makeThumbs(engine::Button** array, const char* member, const char* pattern,
-                            glimmer::assets::ItemRange items, int tagBase) {
-    const Size view = thumbScroll->viewSize();
-    for (int i = items.first; i <= items.last; ++i) {
-        const std::string file = fmt(pattern, i);
-        engine::Button* b = engine::Button::create(file, file, file);
-        if (!b) continue;
-        b->setName(fmt("%s/%d", member, i));
-        b->setPosition(view.width / 2, view.height / 7 + float(i - items.first) * 105 * sy);
-        b->setTag(tagBase + i);
-        b->setClickListener([this](engine::Button* sender) { onOptionButtonCallback(sender); });
-        b->setScale(0);
-        thumbScroll->addChild(b, 100);
-        array[i] = b;
-    }
-}
+// The make-up catalogue, one row per category. Effect spots are in the body picture's units.
+void MakeUpView::buildTable() {
+    const auto strip = [](Thumbs* thumbs, const char* member, const char* pattern, A::ItemRange items, int tagBase,
+                          int acceptFirst, int acceptLast, float rows, int valueBase) {
+        return Strip{thumbs, member, pattern, items, tagBase, acceptFirst, acceptLast, valueBase, 7, 105, rows};
+    };
+    const auto sparkling = [](std::vector<Spot> spots) {
+        Burst b;
+        b.plist = A::kParticlesSparkling;
+        b.spots = std::move(spots);
+        return b;
+    };
+    categories.clear();
 
-void MakeUpView::buildCatalogue() {
-    thumbRowHeight = 130 * sy;
-    thumbScroll = engine::ScrollView::create(Size(sidePanel->contentSize().width * sx, 3.8f * thumbRowHeight));
-    thumbScroll->setName("thumbScroll");
-    thumbScroll->setAnchorPoint(Vec2(0.5f, 0.5f));
-    thumbScroll->setPosition(sidePanel->position().x + 10 * sx, sidePanel->position().y);
-    thumbScroll->setKeyboardNavigation(false);
-    sidePanelLayer->addChild(thumbScroll, 200);
+    Category hairRow;
+    hairRow.number = 1;
+    hairRow.item = &HairNo;
+    hairRow.percent = &Hairpercent;
+    hairRow.strips = {strip(&hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 100, 101, 129, 18, 100)};
+    hairRow.flightTarget = {402, 697};
+    hairRow.burst = sparkling({{402, 697}});
+    hairRow.putsOn = true;
+    hairRow.pictures = {{hair, A::kMakeupHair, true, {&HairNo}}};
+    hairRow.back = {hairBack, A::hairHasBack, A::kMakeupHairBack, true};
+    hairRow.recolours = {hair, hairBack};
+    categories.push_back(hairRow);
 
-    makeThumbs(hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 100);
-    makeThumbs(eyeColorThumbs, "eyeColorThumbs", A::kThumbEyeColor, A::kEyeColorThumbs, 200);
-    makeThumbs(lashThumbs1, "lashThumbs1", A::kThumbLashes[1], A::lashThumbs(1), 400);
-    makeThumbs(lashThumbs2, "lashThumbs2", A::kThumbLashes[2], A::lashThumbs(2), 400);
-    makeThumbs(lashThumbs3, "lashThumbs3", A::kThumbLashes[3], A::lashThumbs(3), 400);
-    makeThumbs(lashThumbs4, "lashThumbs4", A::kThumbLashes[4], A::lashThumbs(4), 400);
-    makeThumbs(eyeShadowThumbs, "eyeShadowThumbs", A::kThumbEyeShadow, A::kEyeShadowThumbs, 500);
-    makeThumbs(cheekGlowThumbs, "cheekGlowThumbs", A::kThumbCheek, A::kCheekThumbs, 600);
-    makeThumbs(lipstickThumbs, "lipstickThumbs", A::kThumbLipstick, A::kLipstickThumbs, 700);
-    makeThumbs(lipGlossThumbs, "lipGlossThumbs", A::kThumbLipGloss, A::kLipGlossThumbs, 800);
-    makeThumbs(earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 900);
-    makeThumbs(necklaceThumbs, "necklaceThumbs", A::kThumbNecklace, A::kNecklaceThumbs, 1000);
-}
+    Category eyeColorRow;
+    eyeColorRow.number = 2;
+    eyeColorRow.item = &LensNo;
+    eyeColorRow.percent = &LensPercent;
+    eyeColorRow.strips = {strip(&eyeColorThumbs, "eyeColorThumbs", A::kThumbEyeColor, A::kEyeColorThumbs, 200, 201,
+                                215, 4.3f, 200)};
+    eyeColorRow.flightTarget = {424, 630};
+    eyeColorRow.burst = sparkling({{424, 630}});
+    eyeColorRow.pictures = {{eyeColor, A::kMakeupEyeColor, false, {&LensNo}}};
+    eyeColorRow.recolours = {eyeColor};
+    categories.push_back(eyeColorRow);
 
-void MakeUpView::restoreHues() {
-    using hue_slider::recolourFresh;
-    recolourFresh(huemanger, {hairBack}, Hairpercent);
-    recolourFresh(huemanger, {lashesOpen, lashesClosed}, LashesPercent);
-    if (LensPercent > 0) recolourFresh(huemanger, {eyeColor}, LensPercent);
-    if (EyebrowPercent > 0) recolourFresh(huemanger, {eyebrow}, EyebrowPercent);
-    if (Hairpercent > 0) recolourFresh(huemanger, {hair}, Hairpercent);
-    if (LipsNo > 0 && LipsPercent > 0) recolourFresh(huemanger, {lips}, LipsPercent);
-    if (NeckLaceNo > 0 && NecklacePercent > 0) recolourFresh(huemanger, {necklace}, NecklacePercent);
-    if (EyeShadowNo > 0 && EyeshadowPercent > 0) recolourFresh(huemanger, {eyeShadow}, EyeshadowPercent);
-    if (EarringNo > 0 && EarringPercent > 0) recolourFresh(huemanger, {earrings}, EarringPercent);
-    if (GlowNo > 0 && GlowPercent > 0) recolourFresh(huemanger, {cheekGlow}, GlowPercent);
+    Category eyebrowRow;  // chosen with the pencils, no thumbnails
+    eyebrowRow.number = 3;
+    eyebrowRow.item = &WhicheyeBrow;
+    eyebrowRow.percent = &EyebrowPercent;
+    eyebrowRow.flightTarget = {428, 658};
+    eyebrowRow.burst = sparkling({{428, 658}});
+    eyebrowRow.showsSlider = eyebrowRow.putsOn = true;
+    eyebrowRow.pictures = {{eyebrow, A::kMakeupEyebrow, false, {&WhicheyeBrow}}};
+    eyebrowRow.fades = {baseEyebrow};
+    eyebrowRow.recolours = {eyebrow};
+    categories.push_back(eyebrowRow);
+
+    Category lashRow;
+    lashRow.number = 4;
+    lashRow.item = &EyelashNo;
+    lashRow.percent = &LashesPercent;
+    Thumbs* lashArrays[A::kLashFamilies + 1] = {nullptr, &lashThumbs1, &lashThumbs2, &lashThumbs3, &lashThumbs4};
+    const char* lashMembers[A::kLashFamilies + 1] = {nullptr, "lashThumbs1", "lashThumbs2", "lashThumbs3",
+                                                     "lashThumbs4"};
+    for (int f = 1; f <= A::kLashFamilies; ++f)
+        lashRow.strips.push_back(strip(lashArrays[f], lashMembers[f], A::kThumbLashes[f], A::lashThumbs(f), 400, 401,
+                                       410, f == 4 ? 8.6f : 4.3f, 400));
+    lashRow.page = 3;
+    lashRow.chosen = [this] { WhichEyelash = lashFamily; };
+    lashRow.flightTarget = {424, 630};
+    lashRow.burst = sparkling({{424, 630}});
+    lashRow.showsSlider = lashRow.putsOn = true;
+    lashRow.pictures = {{lashesOpen, A::kMakeupLashesOpen, false, {&WhichEyelash, &EyelashNo}},
+                        {lashesClosed, A::kMakeupLashesClose, false, {&WhichEyelash, &EyelashNo}}};
+    lashRow.fades = {baseLashes};
+    lashRow.recolours = {lashesOpen, lashesClosed};
+    categories.push_back(lashRow);
+
+    Category shadowRow;
+    shadowRow.number = 5;
+    shadowRow.item = &EyeShadowNo;
+    shadowRow.percent = &EyeshadowPercent;
+    shadowRow.strips = {strip(&eyeShadowThumbs, "eyeShadowThumbs", A::kThumbEyeShadow, A::kEyeShadowThumbs, 500, 501,
+                              520, 8.3f, 500)};
+    shadowRow.opensSlider = false;
+    shadowRow.flightTarget = {424, 630};
+    shadowRow.burst = sparkling({{424, 630}});
+    shadowRow.showsSlider = shadowRow.putsOn = true;
+    shadowRow.pictures = {{eyeShadow, A::kMakeupEyeShadow, false, {&EyeShadowNo}}};
+    shadowRow.recolours = {eyeShadow};
+    shadowRow.whenWorn = true;
+    categories.push_back(shadowRow);
+
+    Category cheekRow;
+    cheekRow.number = 7;
+    cheekRow.item = &GlowNo;
+    cheekRow.percent = &GlowPercent;
+    cheekRow.strips = {strip(&cheekGlowThumbs, "cheekGlowThumbs", A::kThumbCheek, A::kCheekThumbs, 600, 601, 610,
+                             8.3f, 600)};
+    cheekRow.flightTarget = {311, 515};
+    cheekRow.burst = sparkling({{395, 515}});
+    cheekRow.putsOn = true;
+    cheekRow.pictures = {{cheekGlow, A::kMakeupCheek, false, {&GlowNo}}};
+    cheekRow.recolours = {cheekGlow};
+    cheekRow.whenWorn = true;
+    categories.push_back(cheekRow);
+
+    Category lipsRow;
+    lipsRow.number = 8;
+    lipsRow.item = &LipsNo;
+    lipsRow.percent = &LipsPercent;
+    // Gloss thumbnail i (tag 800 + i) is LipsNo kLipsticks + i.
+    lipsRow.strips = {strip(&lipstickThumbs, "lipstickThumbs", A::kThumbLipstick, A::kLipstickThumbs, 700, 701, 710,
+                            8.3f, 700),
+                      strip(&lipGlossThumbs, "lipGlossThumbs", A::kThumbLipGloss, A::kLipGlossThumbs, 800, 801, 810,
+                            8.3f, 800 - A::kLipsticks)};
+    lipsRow.flightTarget = {395, 515};
+    lipsRow.burst = sparkling({{395, 515}});
+    lipsRow.showsSlider = lipsRow.putsOn = true;
+    lipsRow.pictures = {{lips, A::kMakeupLips, false, {&LipsNo}}};
+    lipsRow.fades = {baseLips};
+    lipsRow.recolours = {lips};
+    categories.push_back(lipsRow);
+
+    Category earringRow;
+    earringRow.number = 9;
+    earringRow.item = &EarringNo;
+    earringRow.percent = &EarringPercent;
+    earringRow.strips = {strip(&earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 900, 900, 920,
+                               13, 900)};
+    earringRow.flight = Flight::Copy;
+    earringRow.burst = sparkling({{291, 571}, {537, 571}});  // one per ear
+    earringRow.removable = earringRow.putsOn = true;
+    earringRow.pictures = {{earrings, A::kMakeupEarring, false, {&EarringNo}}};
+    earringRow.recolours = {earrings};
+    earringRow.whenWorn = true;
+    categories.push_back(earringRow);
+
+    Category necklaceRow;
+    necklaceRow.number = 10;
+    necklaceRow.item = &NeckLaceNo;
+    necklaceRow.percent = &NecklacePercent;
+    necklaceRow.strips = {strip(&necklaceThumbs, "necklaceThumbs", A::kThumbNecklace, A::kNecklaceThumbs, 1000, 1000,
+                                1020, 13, 1000)};
+    necklaceRow.flight = Flight::Copy;
+    necklaceRow.burst = sparkling({{343, 256}});
+    necklaceRow.removable = necklaceRow.putsOn = true;
+    necklaceRow.pictures = {{necklace, A::kMakeupNecklace, false, {&NeckLaceNo}}};
+    necklaceRow.recolours = {necklace};
+    necklaceRow.whenWorn = true;
+    categories.push_back(necklaceRow);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Pages and catalogue
 
-bool MakeUpView::pageOnScreen(int page) const {
-    return toolPages[page]->position().x == 0.0f && bottomPanel->isVisible();
-}
+bool MakeUpView::pageOnScreen(int page) const { return carousel.onScreen(page) && bottomPanel->isVisible(); }
 
 bool MakeUpView::toolHit(engine::Sprite* button, int page, Vec2 p) const {
     return pageOnScreen(page) && button->boundingBox().contains(p);
 }
 
 void MakeUpView::update(float) {
-    prevPageButton->setOpacity(toolPages[1]->position().x == 0.0f ? 150 : 255);
-    if (toolPages[7]->position().x == 0.0f) {
-        nextPageButton->setOpacity(150);
-        nextPageButton->setPosition(5000 * sx, 159 * sy);
-    } else {
-        nextPageButton->setOpacity(255);
-        nextPageButton->setPosition(723 * sx, 159 * sy);
-    }
+    carousel.dimWhileShown(prevPageButton, 1);
+    carousel.dimWhileShown(nextPageButton, 7);
+    // On page 7 the next arrow steps aside for the next-scene button under it.
+    nextPageButton->setPosition(canvas().at(carousel.onScreen(7) ? 5000 : 723, 159));
 }
 
 void MakeUpView::stopToolPulses() {
@@ -467,256 +477,52 @@ void MakeUpView::stopToolPulses() {
     for (int f = 1; f <= A::kLashFamilies; ++f) mascaraButtons[f]->stopAllActions();
 }
 
-void MakeUpView::turnPage(int direction) {
-    const int next = currentPage + direction;
-    if (next < 0 || next > 8) return;  // never reached: the dimmed arrows stop at pages 1 and 7
+void MakeUpView::turnToolPage(int direction) {
     stopToolPulses();
     if (direction > 0) hintHand->setVisible(false);
-    sidePanelLayer->setVisible(false);
-    hueSlider->setVisible(false);
-    fx::playClick();
-    engine::Sprite* arrow = direction > 0 ? nextPageButton : prevPageButton;
-    // The arrows stay deaf while this runs, so a double tap turns one page.
-    arrow->run(act::moveBy(1, Vec2(0, 0)));
-    fx::pressPulse(arrow, 0.9f, sy, sy);
-    engine::Node* leaving = toolPages[currentPage];
-    currentPage = next;
-    leaving->run(act::moveTo(0.5f, Vec2(-direction * 5000 * sx, 0)));
-    toolPages[currentPage]->run(act::easeBackInOut(act::moveTo(0.5f, Vec2(0, 0))));
+    turnPage(direction, 5000 * sx, sy);
 }
 
-void MakeUpView::HideAllscrolls(float) {
-    auto collapse = [](engine::Button** a, A::ItemRange items) {
-        for (int i = items.first; i <= items.last; ++i)
-            if (a[i]) a[i]->setScale(0);
-    };
-    collapse(eyeColorThumbs, A::kEyeColorThumbs);
-    collapse(hairThumbs, A::kHairThumbs);
-    collapse(lashThumbs1, A::lashThumbs(1));
-    collapse(lashThumbs2, A::lashThumbs(2));
-    collapse(lashThumbs3, A::lashThumbs(3));
-    collapse(lashThumbs4, A::lashThumbs(4));
-    collapse(eyeShadowThumbs, A::kEyeShadowThumbs);
-    collapse(cheekGlowThumbs, A::kCheekThumbs);
-    collapse(lipstickThumbs, A::kLipstickThumbs);
-    collapse(lipGlossThumbs, A::kLipGlossThumbs);
-    collapse(necklaceThumbs, A::kNecklaceThumbs);
-    collapse(earringThumbs, A::kEarringThumbs);
-}
-
-void MakeUpView::showThumbs(engine::Button** thumbs, glimmer::assets::ItemRange items) {
-    for (int i = items.first; i <= items.last; ++i)
-        if (thumbs[i]) thumbs[i]->setScale(sx);
-}
-
-void MakeUpView::setInnerRows(float rows) {
-    thumbScroll->setInnerSize(Size(sidePanel->contentSize().width * sx, rows * thumbRowHeight));
-    thumbScroll->scrollToBottom(1.5f, true);
-}
-
-void MakeUpView::openCategory(int category, bool showSlider, float storedPercent, engine::Button** thumbs,
-                              glimmer::assets::ItemRange items, float rows) {
-    if (showSlider) hueSlider->setVisible(true);
-    sidePanelLayer->setVisible(true);
-    hueSlider->setPercent(int(storedPercent));
-    currentCategory = category;
-    fx::playClick();
-    HideAllscrolls(0);
-    showThumbs(thumbs, items);
-    setInnerRows(rows);
-}
-
-std::string MakeUpView::applyKey(int category) { return fmt("ApplyItem/%d", category); }
-
-void MakeUpView::scheduleApply(int category) {
-    pendingCategory = category;
-    // One pending application per category: a pencil touched while a thumbnail's choice is on its
-    // way does not cancel that choice, and each lands with its own category.
-    callOnce(
-        [this, category](float dt) {
-            pendingCategory = category;
-            ApplyItem(dt);
-        },
-        0.5f, applyKey(category));
-}
-
-void MakeUpView::chooseItem(int category) {
-    pendingCategory = category;
-    if (category == 9 || category == 10)
-        MoveItem(0);
-    else
-        MoveParticle(0);
-    scheduleApply(category);
-}
+void MakeUpView::HideAllscrolls(float) { collapseStrips(); }
 
 void MakeUpView::onOptionButtonCallback(engine::Button* sender) {
-    const int tag = sender->tag();
-    engine::logLine("onOptionButtonCallback tag : %d", tag);
-    hintHand->setVisible(false);
-    if (!isApplying) {
-        if (tag >= 101 && tag <= 129) {
-            HairNo = tag - 100;
-            chooseItem(1);
-        } else if (tag >= 201 && tag <= 215) {
-            LensNo = tag - 200;
-            chooseItem(2);
-        } else if (tag >= 401 && tag <= 410 && toolPages[3]->position().x == 0.0f) {
-            EyelashNo = tag - 400;
-            chooseItem(4);
-        } else if (tag >= 501 && tag <= 520) {
-            EyeShadowNo = tag - 500;
-            chooseItem(5);
-        } else if (tag >= 601 && tag <= 610) {
-            GlowNo = tag - 600;
-            chooseItem(7);
-        } else if (tag >= 701 && tag <= 710) {
-            LipsNo = tag - 700;
-            chooseItem(8);
-        } else if (tag >= 801 && tag <= 810) {
-            LipsNo = A::kLipsticks + (tag - 800);
-            chooseItem(8);
-        } else if (tag >= 900 && tag <= 920) {
-            EarringNo = tag - 900;
-            if (EarringNo == 0)
-                earrings->setVisible(false);
-            else
-                chooseItem(9);
-        } else if (tag >= 1000 && tag <= 1020) {
-            NeckLaceNo = tag - 1000;
-            if (NeckLaceNo == 0)
-                necklace->setVisible(false);
-            else
-                chooseItem(10);
-        }
-    }
-    isApplying = true;
-    callOnce(&MakeUpView::ApplyEnable, 0.5f);
+    engine::logLine("onOptionButtonCallback tag : %d", sender->tag());
+    clickThumbnail(sender);
 }
+
+void MakeUpView::takeOff(const Category& c) { c.pictures.front().layer->setVisible(false); }
 
 // ---------------------------------------------------------------------------------------------
 // Application
 
 void MakeUpView::ApplyItem(float) {
-    switch (pendingCategory) {
-        case 1:
-            if (A::hairHasBack(HairNo)) {
-                hairBack->setVisible(true);
-                hairBack->setTexture(fmt(A::kMakeupHairBack, HairNo));
-            } else {
-                hairBack->setVisible(false);
-            }
-            ApplyParticle(0);
-            hair->setOpacity(255);
-            hair->setTexture(fmt(A::kMakeupHair, HairNo));
-            break;
-        case 2:
-            ApplyParticle(0);
-            eyeColor->setFrame(fmt(A::kMakeupEyeColor, LensNo));
-            break;
-        case 3:
-            ApplyParticle(0);
-            hueSlider->setVisible(true);
-            eyebrow->setVisible(true);
-            eyebrow->setOpacity(255);
-            baseEyebrow->setOpacity(0);
-            eyebrow->setFrame(fmt(A::kMakeupEyebrow, WhicheyeBrow));
-            break;
-        case 4:
-            ApplyParticle(0);
-            hueSlider->setVisible(true);
-            lashesOpen->setVisible(true);
-            lashesOpen->setOpacity(255);
-            baseLashes->setOpacity(0);
-            lashesOpen->setFrame(fmt(A::kMakeupLashesOpen, WhichEyelash, EyelashNo));
-            lashesClosed->setFrame(fmt(A::kMakeupLashesClose, WhichEyelash, EyelashNo));
-            break;
-        case 5:
-            ApplyParticle(0);
-            hueSlider->setVisible(true);
-            eyeShadow->setVisible(true);
-            eyeShadow->setOpacity(255);
-            eyeShadow->setFrame(fmt(A::kMakeupEyeShadow, EyeShadowNo));
-            break;
-        case 7:
-            ApplyParticle(0);
-            cheekGlow->setVisible(true);
-            cheekGlow->setOpacity(255);
-            cheekGlow->setFrame(fmt(A::kMakeupCheek, GlowNo));
-            break;
-        case 8:
-            ApplyParticle(0);
-            hueSlider->setVisible(true);
-            lips->setVisible(true);
-            lips->setOpacity(255);
-            baseLips->setOpacity(0);
-            lips->setFrame(fmt(A::kMakeupLips, LipsNo));
-            break;
-        case 9:
-            if (EarringNo == 0) {
-                earrings->setVisible(false);
-                break;
-            }
-            ApplyParticle(0);
-            earrings->setOpacity(255);
-            earrings->setVisible(true);
-            earrings->setFrame(fmt(A::kMakeupEarring, EarringNo));
-            break;
-        case 10:
-            if (NeckLaceNo == 0) {
-                necklace->setVisible(false);
-                break;
-            }
-            ApplyParticle(0);
-            necklace->setOpacity(255);
-            necklace->setVisible(true);
-            necklace->setFrame(fmt(A::kMakeupNecklace, NeckLaceNo));
-            break;
-        default:
-            break;
-    }
+    if (const Category* c = category(pendingCategory)) apply(*c);
     isApplying = false;
 }
 
 void MakeUpView::MoveItem(float) {
-    const bool isEarring = pendingCategory == 9;
-    engine::Sprite* copy = engine::Sprite::createWithFrame(
-        isEarring ? fmt(A::kMakeupEarring, EarringNo) : fmt(A::kMakeupNecklace, NeckLaceNo));
-    copy->setName("flyingItem");
-    hue_slider::recolourFresh(huemanger, {copy}, isEarring ? EarringPercent : NecklacePercent);
-    copy->setPosition(sidePanelLayer->worldToLocal(thumbScroll->touchStartLocation()));
-    sidePanelLayer->addChild(copy);
-    copy->setScale(0);
-    copy->run(act::sequence({act::spawn({act::scaleTo(0.5f, sy),
-                                         act::moveTo(0.5f, Vec2(winSize.width / 2, winSize.height / 2))}),
-                             act::removeSelf()}));
+    if (const Category* c = category(pendingCategory)) flyCopy(*c);
 }
 
-void MakeUpView::ApplyEnable(float) { isApplying = false; }
+void MakeUpView::ApplyEnable(float) { endBusy(); }
 
 // ---------------------------------------------------------------------------------------------
 // Effects
 
-Vec2 MakeUpView::facePoint(Vec2 bodyPoint) const { return dollBody->localToWorld(bodyPoint); }
+Vec2 MakeUpView::effectPoint(Spot s) const {
+    return worldToLocal(dollBody->localToWorld(Vec2(s.x, s.y))) + Vec2(s.i5 * float(I5), 0);
+}
 
 void MakeUpView::MoveParticle(float) {
-    const Vec2 from = sidePanelLayer->worldToLocal(thumbScroll->touchStartLocation());
-    engine::ParticleSystem* p = fx::burst(sidePanelLayer, A::kParticlesMove, from, sx, sy);
-    p->setName("moveParticle");
-    const FacePoints face = facePointsOf(pendingCategory);
-    if (face.flies)
-        p->run(act::sequence({act::moveTo(0.5f, sidePanelLayer->worldToLocal(facePoint(face.flyTo))), act::hide()}));
+    if (const Category* c = category(pendingCategory)) flySparkle(*c);
 }
 
 void MakeUpView::ApplyParticle(float) {
-    fx::playSound(A::kSoundParticle);
-    const FacePoints face = facePointsOf(pendingCategory);
-    fx::burst(this, A::kParticlesSparkling, worldToLocal(facePoint(face.burst)), sx, sy)->setName("sparkle");
-    if (pendingCategory == 9)
-        fx::burst(this, A::kParticlesSparkling, worldToLocal(facePoint(Vec2(537, 571))), sx, sy)->setName("sparkle");
+    if (const Category* c = category(pendingCategory)) burst(*c);
 }
 
 void MakeUpView::ToolCompleteParticle(float) {
-    fx::burst(this, A::kParticlesSparkling, Vec2(411 * sx, 609 * sy), 1, 1)->setName("sparkle");
+    fx::burst(this, A::kParticlesSparkling, canvas().at(411, 609), 1, 1)->setName("sparkle");
 }
 
 engine::Sprite* MakeUpView::eyeLayers(int i) const {
@@ -745,60 +551,52 @@ void MakeUpView::showRemoverButtons(bool full) {
 
 void MakeUpView::putSpongeBack(engine::Sprite* sponge, Vec2 park) { sponge->setPosition(park); }
 
+
+// ---------------------------------------------------------------------------------------------
+// Touch
+
 bool MakeUpView::onTouchBegan(engine::Touch* touch) {
-    const Vec2 p = worldToLocal(touch->location());
+    const Vec2 p = menu::touchInLayer(this, touch);
 
-    const bool arrowsIdle = nextPageButton->runningActionCount() == 0 && prevPageButton->runningActionCount() == 0;
-    if (arrowsIdle && nextPageButton->opacity() > 199 && nextPageButton->boundingBox().contains(p))
-        turnPage(+1);
-    const bool arrowsStillIdle =
-        nextPageButton->runningActionCount() == 0 && prevPageButton->runningActionCount() == 0;
-    if (arrowsStillIdle && prevPageButton->opacity() > 199 && prevPageButton->boundingBox().contains(p))
-        turnPage(-1);
+    if (const int direction = carousel.pressedArrow(p)) turnToolPage(direction);
 
-    if (toolHit(hairButton, 1, p)) openCategory(1, true, Hairpercent, hairThumbs, A::kHairThumbs, 18);
-    if (toolHit(eyeColorButton, 1, p)) openCategory(2, true, LensPercent, eyeColorThumbs, A::kEyeColorThumbs, 4.3f);
+    if (toolHit(hairButton, 1, p)) openCategory(*category(1));
+    if (toolHit(eyeColorButton, 1, p)) openCategory(*category(2));
 
     for (int i = 1; i <= A::kEyebrows; ++i) {
         if (!toolHit(pencilButtons[i], 2, p)) continue;
         for (int j = 1; j <= A::kEyebrows; ++j) pencilButtons[j]->stopAllActions();
         fx::pulseForever(pencilButtons[i], 0.95f, sx, sy);
+        // The pencil draws straight on: the side panel stays as it is.
+        const Category& brows = *category(3);
         hueSlider->setVisible(true);
-        hueSlider->setPercent(int(EyebrowPercent));
-        currentCategory = 3;
+        hueSlider->setPercent(int(*brows.percent));
+        currentCategory = brows.number;
         fx::playClick();
         HideAllscrolls(0);
         WhicheyeBrow = i;
-        fx::flyParticle(this, A::kParticlesMove, pencilButtons[i]->position(), worldToLocal(facePoint({428, 658})),
-                        0.5f, sx, sy)
+        fx::flyParticle(this, A::kParticlesMove, pencilButtons[i]->position(), effectPoint(brows.flightTarget), 0.5f,
+                        sx, sy)
             ->setName("moveParticle");
-        scheduleApply(3);
+        scheduleApply(brows.number);
         break;
     }
 
-    engine::Button** lashArrays[A::kLashFamilies + 1] = {nullptr, lashThumbs1, lashThumbs2, lashThumbs3, lashThumbs4};
     for (int f = 1; f <= A::kLashFamilies; ++f) {
         // Any touch reaching here ends the pulse of every brush it misses.
         mascaraButtons[f]->stopAllActions();
         if (!toolHit(mascaraButtons[f], 3, p)) continue;
         fx::pulseForever(mascaraButtons[f], 0.95f, sx, sy);
-        fx::playClick();
-        WhichEyelash = f;
-        hueSlider->setVisible(true);
-        sidePanelLayer->setVisible(true);
-        hueSlider->setPercent(int(LashesPercent));
-        currentCategory = 4;
-        HideAllscrolls(0);
-        showThumbs(lashArrays[f], A::lashThumbs(f));
-        setInnerRows(f == 4 ? 8.6f : 4.3f);
+        lashFamily = f;
+        openCategory(*category(4), size_t(f - 1));
     }
 
-    if (toolHit(eyeShadowButton, 4, p)) openCategory(5, false, EyeshadowPercent, eyeShadowThumbs, A::kEyeShadowThumbs, 8.3f);
-    if (toolHit(cheekGlowButton, 5, p)) openCategory(7, true, GlowPercent, cheekGlowThumbs, A::kCheekThumbs, 8.3f);
-    if (toolHit(lipstickButton, 6, p)) openCategory(8, true, LipsPercent, lipstickThumbs, A::kLipstickThumbs, 8.3f);
-    if (toolHit(lipGlossButton, 6, p)) openCategory(8, true, LipsPercent, lipGlossThumbs, A::kLipGlossThumbs, 8.3f);
-    if (toolHit(earringsButton, 7, p)) openCategory(9, true, EarringPercent, earringThumbs, A::kEarringThumbs, 13);
-    if (toolHit(necklaceButton, 7, p)) openCategory(10, true, NecklacePercent, necklaceThumbs, A::kNecklaceThumbs, 13);
+    if (toolHit(eyeShadowButton, 4, p)) openCategory(*category(5));
+    if (toolHit(cheekGlowButton, 5, p)) openCategory(*category(7));
+    if (toolHit(lipstickButton, 6, p)) openCategory(*category(8), 0);
+    if (toolHit(lipGlossButton, 6, p)) openCategory(*category(8), 1);
+    if (toolHit(earringsButton, 7, p)) openCategory(*category(9));
+    if (toolHit(necklaceButton, 7, p)) openCategory(*category(10));
 
     if (toolHit(eyeGlowButton, 4, p)) {
         fx::playClick();
@@ -813,7 +611,7 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
 
     for (int i = 1; i <= 5; ++i) {
         if (!removerButtons[i]->boundingBox().contains(p)) continue;
-        if (toolPages[1]->position().x == 0.0f || toolPages[8]->position().x == 0.0f) return false;
+        if (carousel.onScreen(1) || carousel.onScreen(8)) return false;
         fx::playClick();
         isRemoverHeld = true;
         showRemoverButtons(false);
@@ -823,10 +621,8 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
     if (toolHit(nextSceneButton, 7, p)) {
         fx::playClick();
         fx::pressPulse(nextSceneButton, 0.9f, sx, sy);
-        auto& stage = engine::Stage::instance();
-        stage.textures().removeAll();
-        stage.textures().removeUnused();
-        if (engine::Scene* next = DressupView::createScene()) stage.replaceScene(next, 0.5f);
+        menu::purgeTextures();
+        if (engine::Scene* next = DressupView::createScene()) engine::Stage::instance().replaceScene(next, 0.5f);
     }
 
     engine::logLine("x=%f  y=%f", double(p.x), double(p.y));
@@ -931,9 +727,9 @@ void MakeUpView::rubRemover(Vec2 p) {
         row.wiped->setVisible(false);
         row.wiped->setOpacity(0);
         if (page == 3) {
-            lashesClosed->setFrame(fmt(A::kMakeupLashesClose, 1, 1));
-            baseLashes->setFrame(fmt(A::kMakeupLashesOpen, 1, 1));
-            lashesOpen->setFrame(fmt(A::kMakeupLashesOpen, 1, 1));
+            lashesClosed->setFrame(A::format(A::kMakeupLashesClose, 1, 1));
+            baseLashes->setFrame(A::format(A::kMakeupLashesOpen, 1, 1));
+            lashesOpen->setFrame(A::format(A::kMakeupLashesOpen, 1, 1));
         }
         ToolCompleteParticle(0);
         if (page == 2 || page == 3) stopToolPulses();
@@ -966,26 +762,4 @@ void MakeUpView::onTouchEnded(engine::Touch*) {
 // ---------------------------------------------------------------------------------------------
 // Hue slider
 
-void MakeUpView::sliderEvent(engine::Slider* sender, engine::SliderEvent type) {
-    if (type != engine::SliderEvent::PercentChanged) return;
-    hueSlider = sender;
-    huemanger = HueManger::create();
-    float* stored = nullptr;
-    engine::Sprite* first = nullptr;
-    engine::Sprite* second = nullptr;
-    switch (currentCategory) {
-        case 1: stored = &Hairpercent; first = hair; second = hairBack; break;
-        case 2: stored = &LensPercent; first = eyeColor; break;
-        case 3: stored = &EyebrowPercent; first = eyebrow; break;
-        case 4: stored = &LashesPercent; first = lashesOpen; second = lashesClosed; break;
-        case 5: if (eyeShadow->opacity() != 0) { stored = &EyeshadowPercent; first = eyeShadow; } break;
-        case 7: if (cheekGlow->opacity() != 0) { stored = &GlowPercent; first = cheekGlow; } break;
-        case 8: stored = &LipsPercent; first = lips; break;
-        case 9: if (earrings->opacity() != 0) { stored = &EarringPercent; first = earrings; } break;
-        case 10: if (necklace->opacity() != 0) { stored = &NecklacePercent; first = necklace; } break;
-        default: break;
-    }
-    if (!stored) return;
-    *stored = float(sender->percent());
-    hue_slider::recolour(huemanger.get(), {first, second}, *stored);
-}
+void MakeUpView::sliderEvent(engine::Slider* sender, engine::SliderEvent type) { recolourOpen(sender, type); }

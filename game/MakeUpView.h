@@ -4,14 +4,18 @@
 // The doll's look and the stored hue of every item group are process-wide globals declared here
 // (the dress-up scene reads and writes them too); the scene reads them once when it is built and
 // writes them as the player chooses, rubs or wipes. The scene owns every picture, widget and
-// effect it makes (children of the layer); the in-scene menu is added by its own code later.
+// effect it makes (children of the layer); the in-scene menu is the shared SceneMenu.
+// The catalogue, busy guard, flights, bursts, slider and carousel are the shared ones of
+// ActivityScene; this scene gives them its category table and adds its tools.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "ActivityScene.h"
 #include "AssetNames.h"
 #include "HueManger.h"
+#include "SceneMenu.h"
 #include "engine/engine.h"
 
 // ---- the doll's look: item numbers (0 = nothing chosen; ranges in AssetNames.h) ----
@@ -42,8 +46,9 @@ extern engine::RefPtr<HueManger> huemanger1;
 // Every look value, flag, percent and manager back to the start of a run (tests).
 void resetLookState();
 
-class MakeUpView : public engine::Layer {
+class MakeUpView : public ActivityScene {
 public:
+    MakeUpView() : ActivityScene(huemanger) {}
     // The layer, built and autoreleased; nullptr when the layer itself fails to initialise.
     static MakeUpView* create();
     // A scene holding a new make-up layer as its only child.
@@ -60,16 +65,14 @@ public:
 
     // ---- application ----
     // Puts the chosen item of the category remembered at the choice on the doll.
-    void ApplyItem(float);
+    void ApplyItem(float) override;
     // A tinted copy of the chosen earring or necklace flying from the thumbnail to the centre.
-    void MoveItem(float);
+    void MoveItem(float) override;
     // Ends the busy time after a thumbnail click.
-    void ApplyEnable(float);
-    // The timer key of the pending application of `category`.
-    static std::string applyKey(int category);
+    void ApplyEnable(float) override;
 
     // ---- effects ----
-    void MoveParticle(float);
+    void MoveParticle(float) override;
     void ApplyParticle(float);
     void ToolCompleteParticle(float);
     void EyeCloseAnimation(float);
@@ -81,6 +84,17 @@ public:
     void onTouchEnded(engine::Touch* touch);
     // The hue slider's listener: recolours the open category's layers.
     void sliderEvent(engine::Slider* sender, engine::SliderEvent type);
+
+    // ---- the in-scene menu (the items call these; each forwards to gameMenu) ----
+    void menuSettingsCallback(engine::MenuItem* sender);
+    void menuChooseOptionCallback(engine::MenuItem* sender);
+    void menuMusicCallback(engine::MenuItem* sender);
+    void menuPreviewCallback(engine::MenuItem* sender);
+    // Save: the picture without the interface, then the gallery copy.
+    void menuShareCallbackAndroid(engine::MenuItem* sender);
+    // Share: the same picture with the title, then the share dialog.
+    void menuShareCallback(engine::MenuItem* sender);
+    SceneMenu gameMenu;
 
     // ---- the doll ----
     engine::Sprite* background = nullptr;
@@ -109,13 +123,8 @@ public:
     engine::Sprite* earrings = nullptr;
 
     // ---- panels and tools ----
-    engine::Node* sidePanelLayer = nullptr;
-    engine::Sprite* bottomPanel = nullptr;
-    engine::Sprite* sidePanel = nullptr;
     engine::Sprite* toolProbe = nullptr;
     engine::Node* toolPages[9] = {};
-    engine::Sprite* nextPageButton = nullptr;
-    engine::Sprite* prevPageButton = nullptr;
     engine::Sprite* hairButton = nullptr;
     engine::Sprite* eyeColorButton = nullptr;
     engine::Sprite* removerButtons[6] = {};   // 1..5 (pages 2..6)
@@ -133,64 +142,35 @@ public:
     engine::Sprite* eyeGlowSponge = nullptr;
     engine::Sprite* cheekShineSponge = nullptr;
     engine::Sprite* removerSponge = nullptr;
-    engine::Sprite* hintHand = nullptr;
-    engine::Slider* hueSlider = nullptr;
 
-    // ---- catalogue: arrays indexed by item number ----
-    float thumbRowHeight = 0;
-    engine::ScrollView* thumbScroll = nullptr;
-    engine::Button* hairThumbs[glimmer::assets::kHairThumbs.last + 1] = {};
-    engine::Button* eyeColorThumbs[glimmer::assets::kEyeColorThumbs.last + 1] = {};
-    engine::Button* lashThumbs1[glimmer::assets::lashThumbs(1).last + 1] = {};
-    engine::Button* lashThumbs2[glimmer::assets::lashThumbs(2).last + 1] = {};
-    engine::Button* lashThumbs3[glimmer::assets::lashThumbs(3).last + 1] = {};
-    engine::Button* lashThumbs4[glimmer::assets::lashThumbs(4).last + 1] = {};
-    engine::Button* eyeShadowThumbs[glimmer::assets::kEyeShadowThumbs.last + 1] = {};
-    engine::Button* cheekGlowThumbs[glimmer::assets::kCheekThumbs.last + 1] = {};
-    engine::Button* lipstickThumbs[glimmer::assets::kLipstickThumbs.last + 1] = {};
-    engine::Button* lipGlossThumbs[glimmer::assets::kLipGlossThumbs.last + 1] = {};
-    engine::Button* earringThumbs[glimmer::assets::kEarringThumbs.last + 1] = {};    // 0 takes the earrings off
-    engine::Button* necklaceThumbs[glimmer::assets::kNecklaceThumbs.last + 1] = {};  // 0 takes the necklace off
+    // ---- catalogue: thumbnails indexed by item number ----
+    Thumbs hairThumbs, eyeColorThumbs, lashThumbs1, lashThumbs2, lashThumbs3, lashThumbs4, eyeShadowThumbs,
+        cheekGlowThumbs, lipstickThumbs, lipGlossThumbs;
+    Thumbs earringThumbs;   // 0 takes the earrings off
+    Thumbs necklaceThumbs;  // 0 takes the necklace off
 
     // ---- state ----
-    int currentPage = 1;
-    int currentCategory = 1;
-    // The category of the choice being flown or applied; the application and its burst use it, so
-    // opening another category meanwhile cannot send the item elsewhere.
-    int pendingCategory = 1;
-    bool isApplying = false;
+    // The lash family of the brush last tapped; a lash thumbnail sets WhichEyelash to it together
+    // with EyelashNo, so the look never names a family the doll does not show.
+    int lashFamily = 1;
     bool isEyeGlowHeld = false, isCheekShineHeld = false, isRemoverHeld = false;
     bool isEyeGlowDone = false, isCheekShineDone = false;
-    engine::Size winSize;
-    float sx = 1, sy = 1;
 
 private:
+    void buildTable();
     void buildDoll();
-    void buildPanels();
-    void buildCatalogue();
-    void restoreHues();
-    engine::Sprite* addFile(const std::string& name, const std::string& file, engine::Vec2 at, float scale, int z);
-    engine::Sprite* addFrame(const std::string& name, const std::string& frame);
+    void buildTools();
     engine::Sprite* addToolButton(int page, const std::string& name, const std::string& frame, float x, float y);
-    void makeThumbs(engine::Button** array, const char* member, const char* pattern, glimmer::assets::ItemRange items,
-                    int tagBase);
 
+    void takeOff(const Category& c) override;
+    engine::Vec2 effectPoint(Spot s) const override;
     // A tool button of `page` is live when its page sits on screen and the bottom panel shows.
     bool pageOnScreen(int page) const;
     bool toolHit(engine::Sprite* button, int page, engine::Vec2 p) const;
-    // Opens a catalogue category: slider, panel, stored hue, thumbnails, inner height.
-    void openCategory(int category, bool showSlider, float storedPercent, engine::Button** thumbs,
-                      glimmer::assets::ItemRange items, float rows);
-    void showThumbs(engine::Button** thumbs, glimmer::assets::ItemRange items);
-    void setInnerRows(float rows);
-    void turnPage(int direction);
-    void chooseItem(int category);
-    // ApplyItem for `category` in 0.5 s.
-    void scheduleApply(int category);
+    void turnToolPage(int direction);
     void stopToolPulses();
     void putSpongeBack(engine::Sprite* sponge, engine::Vec2 park);
     void showRemoverButtons(bool full);
     void rubRemover(engine::Vec2 p);
-    engine::Vec2 facePoint(engine::Vec2 bodyPoint) const;
     engine::Sprite* eyeLayers(int i) const;
 };

@@ -1,5 +1,7 @@
 #include "MenuEffects.h"
 
+#include "SceneEffects.h"
+
 namespace menu {
 
 using namespace engine::actions;
@@ -15,8 +17,7 @@ engine::Action* runIdleNudge(engine::Node* button, float restScale, float pause)
 }
 
 void runPressPulse(engine::Node* button, float restScale, float halfSeconds) {
-    if (!button) return;
-    button->run(sequence({scaleTo(halfSeconds, 0.9f * restScale), scaleTo(halfSeconds, restScale)}));
+    if (button) scene_effects::pressPulse(button, 0.9f, restScale, restScale, halfSeconds);
 }
 
 engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& file, engine::Vec2 position,
@@ -34,9 +35,14 @@ engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& fil
 
 engine::Sprite* addPicture(engine::Node* layer, const char* file, const char* name, float x, float y, float sx,
                            float sy, float scale, int z) {
+    return addPictureAt(layer, file, name, engine::Vec2(x * sx, y * sy), scale, z);
+}
+
+engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const std::string& name, engine::Vec2 at,
+                             float scale, int z) {
     engine::Sprite* s = engine::Sprite::create(file);
     s->setName(name);
-    s->setPosition(x * sx, y * sy);
+    s->setPosition(at);
     s->setScale(scale);
     layer->addChild(s, z);
     return s;

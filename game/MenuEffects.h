@@ -29,6 +29,9 @@ engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& fil
 // uniformly scaled by `scale`, at z-order `z`. Never null: a missing file gives an empty picture.
 engine::Sprite* addPicture(engine::Node* layer, const char* file, const char* name, float x, float y, float sx,
                            float sy, float scale, int z = 0);
+// The same at a window point `at`.
+engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const std::string& name, engine::Vec2 at,
+                             float scale, int z = 0);
 
 // Drops every cached texture; pictures on screen keep theirs, the next screen reloads its own.
 void purgeTextures();

@@ -30,11 +30,14 @@ engine::ParticleSystem* flyParticle(engine::Node* parent, const std::string& pli
     return p;
 }
 
-static engine::TimedAction* pulseOnce(float factor, float sx, float sy) {
-    return act::sequence({act::scaleTo(0.5f, factor * sx, factor * sy), act::scaleTo(0.5f, sx, sy)});
+static engine::TimedAction* pulseOnce(float factor, float sx, float sy, float halfSeconds = 0.5f) {
+    return act::sequence(
+        {act::scaleTo(halfSeconds, factor * sx, factor * sy), act::scaleTo(halfSeconds, sx, sy)});
 }
 
-void pressPulse(engine::Node* node, float factor, float sx, float sy) { node->run(pulseOnce(factor, sx, sy)); }
+void pressPulse(engine::Node* node, float factor, float sx, float sy, float halfSeconds) {
+    node->run(pulseOnce(factor, sx, sy, halfSeconds));
+}
 
 void pulseForever(engine::Node* node, float factor, float sx, float sy) {
     node->run(act::repeatForever(pulseOnce(factor, sx, sy)));

@@ -28,8 +28,8 @@ engine::ParticleSystem* burst(engine::Node* parent, const std::string& plist, en
 engine::ParticleSystem* flyParticle(engine::Node* parent, const std::string& plist, engine::Vec2 from,
                                     engine::Vec2 to, float seconds, float scaleX, float scaleY);
 
-// Once: scale to (factor * sx, factor * sy) in half a second and back to (sx, sy) in another.
-void pressPulse(engine::Node* node, float factor, float sx, float sy);
+// Once: scale to (factor * sx, factor * sy) in `halfSeconds` and back to (sx, sy) in as long.
+void pressPulse(engine::Node* node, float factor, float sx, float sy, float halfSeconds = 0.5f);
 // The same pulse, repeated until the node's actions are stopped.
 void pulseForever(engine::Node* node, float factor, float sx, float sy);
 

@@ -1,6 +1,7 @@
 #include "SplashScreen.h"
 
 #include "AssetNames.h"
+#include "DesignCanvas.h"
 #include "MainScreen.h"
 
 SplashScreen* SplashScreen::create() { return engine::makeAutoreleased<SplashScreen>(); }
@@ -10,8 +11,9 @@ engine::Scene* SplashScreen::createScene() { return engine::Scene::holding(creat
 bool SplashScreen::init() {
     if (!Layer::init()) return false;
     auto& stage = engine::Stage::instance();
-    const engine::Size win = stage.windowSize();
-    const float sy = win.height / 1024.0f;
+    const DesignCanvas canvas = DesignCanvas::ofWindow();
+    const engine::Size win = canvas.window;
+    const float sy = canvas.sy;
 
     splashPicture = engine::Sprite::create(glimmer::assets::kSplash);
     if (!splashPicture) return false;

@@ -84,8 +84,15 @@ bool Files::readText(const std::string& name, std::string& out) const {
     return true;
 }
 
+void Files::setApplicationName(std::string name) {
+    appName_ = std::move(name);
+    // A default made from the old name goes; a directory the host chose stays.
+    if (!writableGiven_) writable_.clear();
+}
+
 void Files::setWritableDirectory(std::string dir) {
     writable_ = withSlash(std::move(dir));
+    writableGiven_ = !writable_.empty();
     writableMade_ = false;
 }
 
@@ -93,12 +100,14 @@ const std::string& Files::writableDirectory() {
     if (writable_.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        if (xdg && *xdg)
-            writable_ = withSlash(xdg) + "glimmerloft/";
+        if (appName_.empty())
+            writable_ = "./";
+        else if (xdg && *xdg)
+            writable_ = withSlash(xdg) + appName_ + "/";
         else if (home && *home)
-            writable_ = withSlash(home) + ".local/share/glimmerloft/";
+            writable_ = withSlash(home) + ".local/share/" + appName_ + "/";
         else
-            writable_ = "./glimmerloft/";
+            writable_ = "./" + appName_ + "/";
         writableMade_ = false;
     }
     if (!writableMade_) writableMade_ = makeDirectories(writable_.substr(0, writable_.size() - 1));

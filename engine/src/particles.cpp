@@ -504,6 +504,17 @@ void ParticleSystem::draw(RenderQueue& queue, const Transform& /*world*/) {
     const Color3B tint = color();
     const float tr = tint.r / 255.0f, tg = tint.g / 255.0f, tb = tint.b / 255.0f;
 
+    // The texture's corners in the texture that holds its pixels (a shared page, or itself).
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    Texture* source = texture_ ? texture_->pixelSource() : nullptr;
+    if (source && source != texture_.get()) {
+        const Vec2 o = texture_->originInSource();
+        const float sw = float(source->width()), sh = float(source->height());
+        u0 = o.x / sw;
+        v0 = o.y / sh;
+        u1 = (o.x + float(texture_->width())) / sw;
+        v1 = (o.y + float(texture_->height())) / sh;
+    }
     quads_.resize(particles_.size());
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
@@ -526,12 +537,12 @@ void ParticleSystem::draw(RenderQueue& queue, const Transform& /*world*/) {
         Color4B col(toByte(clamp01(p.color.r) * tr * alpha), toByte(clamp01(p.color.g) * tg * alpha),
                     toByte(clamp01(p.color.b) * tb * alpha), toByte(alpha));
         Quad& q = quads_[i];
-        q.bl = Vertex{cx - ex - fx, cy - ey - fy, 0, 1, col};
-        q.br = Vertex{cx + ex - fx, cy + ey - fy, 1, 1, col};
-        q.tl = Vertex{cx - ex + fx, cy - ey + fy, 0, 0, col};
-        q.tr = Vertex{cx + ex + fx, cy + ey + fy, 1, 0, col};
+        q.bl = Vertex{cx - ex - fx, cy - ey - fy, u0, v1, col};
+        q.br = Vertex{cx + ex - fx, cy + ey - fy, u1, v1, col};
+        q.tl = Vertex{cx - ex + fx, cy - ey + fy, u0, v0, col};
+        q.tr = Vertex{cx + ex + fx, cy + ey + fy, u1, v0, col};
     }
-    queue.addQuads(this, texture_.get(), nullptr, blend_, quads_.data(), quads_.size());
+    queue.addQuads(this, source, nullptr, blend_, quads_.data(), quads_.size());
 }
 
 }  // namespace engine

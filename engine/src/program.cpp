@@ -87,6 +87,7 @@ void ProgramCache::add(Program* program) {
 Program* ProgramCache::stock() {
     if (Program* p = find(kStockKey)) return p;
     Program* p = Program::create(kStockKey, kStockVertex, kStockFragment);
+    p->setClearStaysClear(true);
     add(p);
     return p;
 }

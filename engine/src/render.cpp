@@ -2,6 +2,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log.h"
 #include "engine/program.h"
@@ -158,6 +159,69 @@ void RenderQueue::clear() {
     savedClips_.clear();
     held_.clear();
     current_ = 0;
+}
+
+namespace {
+// Area of a convex quad clipped to an axis-aligned rectangle (Sutherland-Hodgman, then the shoelace).
+double clippedArea(const Quad& q, float x0, float y0, float x1, float y1) {
+    struct P {
+        float x, y;
+    };
+    P poly[8] = {{q.bl.x, q.bl.y}, {q.br.x, q.br.y}, {q.tr.x, q.tr.y}, {q.tl.x, q.tl.y}};
+    size_t n = 4;
+    P next[8];
+    // One edge at a time: keep the side where `inside` holds; `cut` gives the crossing point.
+    auto clip = [&](auto inside, auto cut) {
+        size_t m = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const P& a = poly[i];
+            const P& b = poly[(i + 1) % n];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) next[m++] = a;
+            if (ia != ib) next[m++] = cut(a, b);
+        }
+        std::copy(next, next + m, poly);
+        n = m;
+    };
+    auto atX = [](float x) {
+        return [x](const P& a, const P& b) { return P{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto atY = [](float y) {
+        return [y](const P& a, const P& b) { return P{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    clip([&](const P& p) { return p.x >= x0; }, atX(x0));
+    clip([&](const P& p) { return p.x <= x1; }, atX(x1));
+    clip([&](const P& p) { return p.y >= y0; }, atY(y0));
+    clip([&](const P& p) { return p.y <= y1; }, atY(y1));
+    double twice = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const P& a = poly[i];
+        const P& b = poly[(i + 1) % n];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return std::abs(twice) * 0.5;
+}
+}  // namespace
+
+double RenderQueue::screenFragmentsPerPixel() const {
+    if (width_ <= 0 || height_ <= 0) return 0;
+    double covered = 0;
+    for (const RenderPass& pass : passes_) {
+        if (!pass.toScreen) continue;
+        for (const Batch& b : pass.batches) {
+            float x0 = 0, y0 = 0, x1 = float(width_), y1 = float(height_);
+            if (b.clipped) {
+                x0 = std::max(x0, b.clip.minX());
+                y0 = std::max(y0, b.clip.minY());
+                x1 = std::min(x1, b.clip.maxX());
+                y1 = std::min(y1, b.clip.maxY());
+            }
+            if (x1 <= x0 || y1 <= y0) continue;
+            for (size_t i = b.firstQuad; i < b.firstQuad + b.quadCount && i < pass.quads.size(); ++i)
+                covered += clippedArea(pass.quads[i], x0, y0, x1, y1);
+        }
+    }
+    return covered / (double(width_) * double(height_));
 }
 
 FrameStats renderFrame(RenderBackend& backend, RenderQueue& queue) {

@@ -151,7 +151,7 @@ void RenderTarget::finishSave(const std::string& fileName, const SaveCallback& d
         why = "the file could not be written";
     }
     if (!why.empty()) logLine("RenderTarget: could not save '%s': %s", path.c_str(), why.c_str());
-    if (done) done(this, path);
+    if (done) done(this, path, why.empty());
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Sprites: a node drawing one textured quad from a whole texture or a (trimmed, rotated) frame.
 #include "engine/sprite.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/stage.h"
 
@@ -82,21 +84,48 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 Quad Sprite::worldQuad(const Transform& world) const {
     Quad q{};
-    if (!frame_) return q;
+    drawnQuad(world, q);
+    return q;
+}
+
+bool Sprite::drawnQuad(const Transform& world, Quad& q) const {
+    q = Quad{};
+    if (!frame_) return false;
+    Texture* tex = frame_->texture();
     const Rect& reg = frame_->region();
+    float ax = reg.origin.x, ay = reg.origin.y;
     float w = reg.size.width, h = reg.size.height;
     Size src = frame_->sourceSize();
     Vec2 off = frame_->offset();
     // The trimmed picture stands where it stood in the untrimmed source.
     float x0 = (src.width - w) * 0.5f + off.x, y0 = (src.height - h) * 0.5f + off.y;
+    const Program* program = programState_ ? programState_->program() : nullptr;
+    const bool clearStaysClear = !programState_ || (program && program->clearStaysClear());
+    if (tex && !frame_->rotated() && clearStaysClear && blendSkipsClearTexels(blend_)) {
+        // Only the texture's visible part is drawn; the rest would leave every pixel as it was.
+        const Rect& keep = tex->drawnRect();
+        const float kx0 = std::max(ax, keep.minX()), kx1 = std::min(ax + w, keep.maxX());
+        const float ky0 = std::max(ay, keep.minY()), ky1 = std::min(ay + h, keep.maxY());
+        if (kx1 <= kx0 || ky1 <= ky0) return false;
+        x0 += kx0 - ax;
+        y0 += (ay + h) - ky1;  // texture rows run down, the node's y runs up
+        ax = kx0;
+        ay = ky0;
+        w = kx1 - kx0;
+        h = ky1 - ky0;
+    }
     float x1 = x0 + w, y1 = y0 + h;
     Vec2 bl = world.apply(Vec2(x0, y0)), br = world.apply(Vec2(x1, y0));
     Vec2 tl = world.apply(Vec2(x0, y1)), tr = world.apply(Vec2(x1, y1));
 
-    Texture* tex = frame_->texture();
-    float aw = tex && tex->width() > 0 ? float(tex->width()) : 1.0f;
-    float ah = tex && tex->height() > 0 ? float(tex->height()) : 1.0f;
-    float ax = reg.origin.x, ay = reg.origin.y;
+    // Texture pixels to the coordinates of the texture that holds them (a shared page, or itself).
+    Texture* source = tex ? tex->pixelSource() : nullptr;
+    float aw = source && source->width() > 0 ? float(source->width()) : 1.0f;
+    float ah = source && source->height() > 0 ? float(source->height()) : 1.0f;
+    if (tex) {
+        ax += tex->originInSource().x;
+        ay += tex->originInSource().y;
+    }
     struct UV {
         float u, v;
     };
@@ -120,13 +149,14 @@ Quad Sprite::worldQuad(const Transform& world) const {
     q.br = {br.x, br.y, uvBR.u, uvBR.v, vc};
     q.tl = {tl.x, tl.y, uvTL.u, uvTL.v, vc};
     q.tr = {tr.x, tr.y, uvTR.u, uvTR.v, vc};
-    return q;
+    return true;
 }
 
 void Sprite::draw(RenderQueue& queue, const Transform& world) {
     if (!frame_ || !texture_ || !texture_->valid()) return;
-    Quad q = worldQuad(world);
-    queue.addQuads(this, texture_.get(), programState_.get(), blend_, &q, 1);
+    Quad q;
+    if (!drawnQuad(world, q)) return;
+    queue.addQuads(this, frame_->texture()->pixelSource(), programState_.get(), blend_, &q, 1);
 }
 
 }  // namespace engine

@@ -153,7 +153,7 @@ int FrameCache::addSheet(const std::string& plistFile) {
         size_t dot = plistFile.rfind('.');
         atlasName = (dot == std::string::npos ? plistFile : plistFile.substr(0, dot)) + ".png";
     }
-    Texture* atlas = Stage::instance().textures().add(atlasName);
+    Texture* atlas = Stage::instance().textures().add(atlasName, false);
     if (!atlas->valid()) {
         logLine("sprite sheet '%s': its atlas '%s' is unusable; no frames added", plistFile.c_str(), atlasName.c_str());
         return 0;

@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/dialogs.h"
 #include "engine/log.h"
+#include "engine/platform_bridge.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
 
@@ -32,6 +33,8 @@ void Stage::advance(float dt) {
         logLine("Stage::advance: bad frame step %f ignored", double(dt));
         return;
     }
+    // What the platform handed over from its own threads runs first, here on the game thread.
+    runPostedTasks();
     gameTime_ += dt;
     ++frames_;
 
@@ -72,6 +75,7 @@ FrameStats Stage::render() {
         const uint8_t a = fadeAlpha();
         if (a > 0) queue_.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
     }
+    const double fragments = queue_.screenFragmentsPerPixel();
     FrameStats stats;
     if (backend_) {
         stats = renderFrame(*backend_, queue_);
@@ -83,6 +87,7 @@ FrameStats Stage::render() {
         }
         queue_.clear();
     }
+    stats.fragmentsPerPixel = fragments;
     lastStats_ = stats;
     if (statsShown_) logStats();
     hold.reset();
@@ -203,6 +208,7 @@ void Stage::shutdown() {
     events_.reset();
     queue_.clear();
     afterFrame_.clear();
+    discardPostedTasks();
     // Releasing one object can autorelease others; drain until nothing is left (bounded).
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     textures_.reset();

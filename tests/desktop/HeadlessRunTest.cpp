@@ -6,6 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Empties the sanitizer's quarantine of freed blocks (its header comes only with clang).
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 #include "Host.h"
 #include "engine/engine.h"
 
@@ -105,6 +112,34 @@ TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
     const std::string dumpInto = writeScript("wait 0.1\ndump file/s.json\n");
     EXPECT_EQ(run(dumpInto, dir.string()), 2);
     EXPECT_NE(problems.str().find("line 2"), std::string::npos) << problems.str();
+}
+
+// Resident memory of this process in bytes, from the kernel's page count. Under AddressSanitizer
+// the freed blocks it holds back to catch late uses are handed back first: they grow on their own.
+size_t residentBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(HeadlessRun, LongRunStaysFlatInMemory) {
+    host::Options options;
+    std::string error;
+    ASSERT_TRUE(host::parseOptions({"--headless", "--data-dir", (dir / "data").string()}, false, options, error));
+    host::Host host(options, progress, problems);
+    ASSERT_TRUE(host.start(error)) << error;
+    // Warm up past the splash, so caches and the main menu's textures are in place.
+    for (int i = 0; i < 240; ++i) host.frame();
+    const size_t before = residentBytes();
+    for (int i = 0; i < 360; ++i) host.frame();
+    const size_t after = residentBytes();
+    const size_t grown = after - std::min(before, after);
+    // Six seconds of frames whose GL work piles up grow by more than a hundred megabytes.
+    EXPECT_LT(grown, size_t(48) << 20) << "grew by " << (grown >> 20) << " MB over 360 frames";
 }
 
 }  // namespace

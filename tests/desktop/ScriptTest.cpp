@@ -24,6 +24,7 @@ struct GoodLine {
 TEST(Script, ParsesEveryKindOfLine) {
     const GoodLine cases[] = {
         {"wait 2.5", Command::Wait, {2.5f}, ""},
+        {"wait 86400", Command::Wait, {86400}, ""},  // a day is the longest duration
         {"tap 384 512", Command::Tap, {384, 512}, ""},
         {"press 1 2", Command::Press, {1, 2}, ""},
         {"move -3.5 4", Command::Move, {-3.5f, 4}, ""},
@@ -59,8 +60,29 @@ TEST(Script, SkipsCommentsAndBlankLinesButKeepsLineNumbers) {
     EXPECT_EQ(out[1].line, 6);
 }
 
+TEST(Script, LinesOfOnlyVerticalTabsOrFormFeedsAreBlank) {
+    std::vector<Command> out;
+    std::string error;
+    ASSERT_TRUE(host::parseScript("\v\n\f\n \v\f\t\nwait 1\f\n", out, error)) << error;
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].line, 4);
+    EXPECT_EQ(out[0].text, "wait 1");
+}
+
+TEST(Script, ByteOrderMarkAtTheStartIsSkipped) {
+    std::vector<Command> out;
+    std::string error;
+    ASSERT_TRUE(host::parseScript("\xEF\xBB\xBFwait 1\n", out, error)) << error;
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, Command::Wait);
+    // Only at the start: elsewhere the mark is part of a word.
+    EXPECT_FALSE(host::parseScript("wait 1\n\xEF\xBB\xBFwait 1\n", out, error));
+    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+}
+
 TEST(Script, BadLinesNameTheirLine) {
-    const std::pair<const char*, const char*> cases[] = {
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
         {"wait 1\nwiat 2\n", "line 2:"},          // unknown word
         {"wait\n", "line 1:"},                    // missing number
         {"wait 1\n\ntap 1\n", "line 3:"},         // too few
@@ -73,6 +95,10 @@ TEST(Script, BadLinesNameTheirLine) {
         {"shot\n", "line 1:"},
         {"dump a.json b.json\n", "line 1:"},
         {"wait nan\n", "line 1:"},
+        {"wait 1\nwait 1e9\n", "line 2:"},      // far beyond a day: would wrap the frame count
+        {"wait 86401\n", "line 1:"},
+        {"drag 0 0 1 1 1e8\n", "line 1:"},
+        {"wait 1\0" "5\n"s, "line 1:"},        // a NUL inside a number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -116,10 +142,13 @@ TEST(Options, DefaultsAndOverrides) {
     EXPECT_EQ(o.width, 768);
     EXPECT_EQ(o.height, 1024);
     EXPECT_EQ(o.storeLink, "https://example.test/more");
+    EXPECT_EQ(o.picturesDir, "");  // the user's own pictures folder
 
-    ASSERT_TRUE(host::parseOptions({"--size", "720x1280", "--script", "s.play", "--seed", "7", "--store-link", "x"},
+    ASSERT_TRUE(host::parseOptions({"--size", "720x1280", "--script", "s.play", "--seed", "7", "--store-link", "x",
+                                    "--pictures-dir", "/tmp/pics"},
                                    true, o, error))
         << error;
+    EXPECT_EQ(o.picturesDir, "/tmp/pics");
     EXPECT_FALSE(o.headless);  // a display and a script: played in the window
     EXPECT_FALSE(o.playDemo);
     EXPECT_EQ(o.width, 720);

@@ -1,156 +1,56 @@
-// The desktop stand-in for the activity: lookups that would fail under JNI report not found, a
-// link is only logged, the gallery copy reports its outcome after the frame, the share is logged.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+// The engine's side of the platform bridge: calls go to the installed port (none: not found),
+// and work posted from other threads runs on the game thread, in order, at the next frame.
+#include <thread>
 
-#include "port/null/desktop_bridge.h"
+#include "engine/platform_bridge.h"
+#include "port/null/recording_bridge.h"
 #include "support/StageFixture.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
-const char* kActivity = "com/vmo/glimmerloft/AppActivity";
+class BridgeTest : public testing_support::StageFixture {};
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-class BridgeTest : public testing_support::StageFixture {
-protected:
-    void SetUp() override {
-        StageFixture::SetUp();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        writable = fs::path(GLIMMER_TEST_TMP) / ("bridge-" + std::string(info->name()));
-        fs::remove_all(writable);
-        fs::create_directories(writable);
-        savedWritable = Files::instance().writableDirectory();
-        Files::instance().setWritableDirectory(writable.string());
-        bridge.setImageReport([this](bool ok) { reports.push_back(ok); });
-        setBridgePort(&bridge);
-    }
-    void TearDown() override {
-        setBridgePort(nullptr);
-        Files::instance().setWritableDirectory(savedWritable);
-        StageFixture::TearDown();
-    }
-    bool save() { return callStaticVoid(kActivity, "saveImageToLibrary", "()V", {}); }
-    void writePicture(const std::string& bytes) { std::ofstream(writable / "my_image.jpg", std::ios::binary) << bytes; }
-
-    fs::path writable;
-    std::string savedWritable;
-    DesktopBridge bridge;
-    std::vector<bool> reports;
-};
-
-TEST_F(BridgeTest, CallsAJniLookupWouldNotFindReportNotFound) {
-    struct Case {
-        const char* cls;
-        const char* method;
-        const char* sig;
-        std::vector<BridgeArg> args;
-    };
-    const Case cases[] = {
-        {"com/vmo/glimmerloft/Other", "OpenURL", "(Ljava/lang/String;)V", {BridgeArg::string("x")}},
-        {kActivity, "openURL", "(Ljava/lang/String;)V", {BridgeArg::string("x")}},
-        {kActivity, "OpenURL", "()V", {}},
-        {kActivity, "saveImageToLibrary", "(Ljava/lang/String;)V", {BridgeArg::string("x")}},
-        {kActivity, "OpenShareActivityWithScore", "(F)V", {BridgeArg::int64(0)}},
-        // Found, but the arguments do not fit the signature: refused rather than passed on.
-        {kActivity, "OpenURL", "(Ljava/lang/String;)V", {BridgeArg::int64(3)}},
-        {kActivity, "OpenShareActivityWithScore", "(J)V", {}},
-    };
-    writePicture("jpeg");
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.cls) + " " + k.method + " " + k.sig);
-        const size_t before = log.sink.lines.size();
-        EXPECT_FALSE(callStaticVoid(k.cls, k.method, k.sig, k.args));
-        EXPECT_FALSE(bridge.calls.back().found);
-        EXPECT_EQ(bridge.calls.back().method, k.method);
-        EXPECT_EQ(log.sink.lines.size(), before + 1);
-    }
-    EXPECT_EQ(bridge.calls.size(), std::size(cases));
-    frames(1);
-    EXPECT_TRUE(reports.empty());
-    EXPECT_FALSE(fs::exists(bridge.galleryDirectory()));
-
+TEST_F(BridgeTest, CallsReachTheInstalledPortOnly) {
+    EXPECT_FALSE(callStaticVoid("a/B", "m", "()V", {}));  // no port
+    RecordingBridge behind;
+    RecordingBridge front(&behind);
+    setBridgePort(&front);
+    EXPECT_FALSE(callStaticVoid("a/B", "m", "(J)V", {BridgeArg::int64(-5)}));  // the port behind has no answer
+    ASSERT_EQ(front.calls.size(), 1u);
+    ASSERT_EQ(behind.calls.size(), 1u);
+    EXPECT_EQ(behind.calls[0].args[0].number, -5);
+    EXPECT_FALSE(front.calls[0].found);
     setBridgePort(nullptr);
-    EXPECT_FALSE(save());
 }
 
-TEST_F(BridgeTest, OpenUrlIsOnlyLoggedOnOneLine) {
-    const std::string url = "https://example.invalid/?q=a b;touch pwned\nsecond line";
-    ASSERT_TRUE(callStaticVoid(kActivity, "OpenURL", "(Ljava/lang/String;)V", {BridgeArg::string(url)}));
-    ASSERT_EQ(bridge.calls.size(), 1u);
-    EXPECT_TRUE(bridge.calls[0].found);
-    ASSERT_EQ(bridge.calls[0].args.size(), 1u);
-    EXPECT_EQ(bridge.calls[0].args[0].text, url);
-    ASSERT_EQ(log.sink.count("would open"), 1u);
-    EXPECT_TRUE(log.sink.contains("https://example.invalid/?q=a b;touch pwned?second line"));
-    EXPECT_FALSE(fs::exists("pwned"));
-}
-
-TEST_F(BridgeTest, SavingCopiesThePictureAndReportsAfterTheFrame) {
-    writePicture("first picture");
-    ASSERT_TRUE(save());
-    EXPECT_TRUE(reports.empty());  // never inside the call
+TEST_F(BridgeTest, PostedWorkRunsOnTheGameThreadAtTheNextFrame) {
+    std::vector<std::string> ran;
+    std::vector<std::thread::id> where;
+    std::thread other([&] {
+        for (const char* name : {"first", "second"})
+            postToGameThread([&ran, &where, name] {
+                ran.push_back(name);
+                where.push_back(std::this_thread::get_id());
+            });
+    });
+    other.join();
+    EXPECT_TRUE(ran.empty());
     frames(1);
-    ASSERT_EQ(reports, std::vector<bool>{true});
-    const fs::path first = bridge.lastGalleryFile();
-    EXPECT_EQ(first.parent_path(), writable / "gallery" / "glimmerloft");
-    EXPECT_EQ(slurp(first), "first picture");
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(where, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
 
-    // Every save is kept in the gallery: the second does not overwrite the first.
-    writePicture("second picture");
-    ASSERT_TRUE(save());
+    // Work posted by posted work waits for the frame after; a shutdown drops what is left.
+    postToGameThread([&] { postToGameThread([&] { ran.push_back("later"); }); });
     frames(1);
-    EXPECT_EQ(reports, (std::vector<bool>{true, true}));
-    EXPECT_NE(fs::path(bridge.lastGalleryFile()), first);
-    EXPECT_EQ(slurp(bridge.lastGalleryFile()), "second picture");
-    EXPECT_EQ(slurp(first), "first picture");
-}
-
-TEST_F(BridgeTest, SavingWithoutAUsablePictureReportsFalse) {
-    ASSERT_TRUE(save());  // the method exists; the copy fails inside it
+    EXPECT_EQ(ran.size(), 2u);
     frames(1);
-    EXPECT_EQ(reports, std::vector<bool>{false});
-    EXPECT_TRUE(log.sink.contains("gallery copy of my_image.jpg failed"));
-
-    writePicture("");
-    ASSERT_TRUE(save());
+    EXPECT_EQ(ran.back(), "later");
+    postToGameThread([&] { ran.push_back("dropped"); });
+    stage().shutdown();
     frames(1);
-    EXPECT_EQ(reports, (std::vector<bool>{false, false}));
-    EXPECT_EQ(bridge.lastGalleryFile(), "");
-
-    // A gallery folder that cannot be made (a file stands in its place) fails the same way.
-    writePicture("picture");
-    std::ofstream(writable / "blocked") << "a file, not a folder";
-    bridge.setGalleryDirectory((writable / "blocked" / "glimmerloft").string());
-    ASSERT_TRUE(save());
-    frames(1);
-    EXPECT_EQ(reports, (std::vector<bool>{false, false, false}));
-}
-
-TEST_F(BridgeTest, TheReportOutlivesTheBridgeThatPostedIt) {
-    writePicture("picture");
-    {
-        DesktopBridge shortLived;
-        shortLived.setImageReport([this](bool ok) { reports.push_back(ok); });
-        ASSERT_TRUE(shortLived.callStaticVoid(kActivity, "saveImageToLibrary", "()V", {}));
-    }
-    frames(1);
-    EXPECT_EQ(reports, std::vector<bool>{true});
-}
-
-TEST_F(BridgeTest, ShareIsLoggedWithItsScore) {
-    ASSERT_TRUE(callStaticVoid(kActivity, "OpenShareActivityWithScore", "(J)V", {BridgeArg::int64(0)}));
-    EXPECT_EQ(bridge.calls[0].args[0].number, 0);
-    EXPECT_TRUE(log.sink.contains("share dialog for my_image.jpg with score 0"));
-    frames(1);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(ran.back(), "later");
 }
 
 }  // namespace

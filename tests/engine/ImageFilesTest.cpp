@@ -207,6 +207,27 @@ TEST_F(FilesTest, WritableDirectoryIsCreatedAndWritesAreAtomic) {
     EXPECT_NE(err.find("no/such/dir"), std::string::npos);
 }
 
+TEST_F(FilesTest, DefaultWritableDirectoryIsNamedAfterTheApplication) {
+    const std::string xdg = tmpDir("xdg");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    Files& f = Files::instance();
+    f.setWritableDirectory("");  // back to the derived default
+    f.setApplicationName("first");
+    EXPECT_EQ(f.writableDirectory(), xdg + "/first/");
+    EXPECT_TRUE(fs::is_directory(xdg + "/first"));
+    f.setApplicationName("second");
+    EXPECT_EQ(f.writableDirectory(), xdg + "/second/");
+    // A directory the host chose outlives a later name.
+    f.setWritableDirectory(xdg + "/chosen");
+    f.setApplicationName("third");
+    EXPECT_EQ(f.writableDirectory(), xdg + "/chosen/");
+    f.setApplicationName("");
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
+
 TEST(RandomSource, SeedingRepeatsTheSequenceAndDrawsStayInRange) {
     Random& r = Random::instance();
     r.seed(42);

@@ -1,5 +1,6 @@
 // Render targets on the recording backend: the whole save flow gives a real JPEG, drawing keeps
-// the visibility of the visit, the target lives until its callback and is freed after, saves
+// the visibility of the visit, the callback tells success from failure, the target lives until
+// its callback (also when the caller's reference is dropped there) and is freed after, saves
 // complete in order, and bad input is logged.
 #include <filesystem>
 
@@ -55,8 +56,9 @@ TEST_F(RenderTextureTest, SaveWritesAJpegOfTheTargetSizeWithWhatWasVisibleAtTheV
     hidden->setVisible(true);
 
     std::vector<std::string> paths;
-    t->saveJpeg("my_image.jpg", [&](RenderTarget* target, const std::string& full) {
+    t->saveJpeg("my_image.jpg", [&](RenderTarget* target, const std::string& full, bool saved) {
         EXPECT_EQ(target, t);
+        EXPECT_TRUE(saved);
         paths.push_back(full);
     });
     stage().advance(1.0f / 60);
@@ -74,16 +76,20 @@ TEST_F(RenderTextureTest, SaveWritesAJpegOfTheTargetSizeWithWhatWasVisibleAtTheV
     EXPECT_LT(px(pic, 650, 50)[2], 25);  // hidden at the visit: not in the picture
 }
 
-TEST_F(RenderTextureTest, TargetLivesUntilItsCallbackAndIsFreedAfter) {
+TEST_F(RenderTextureTest, ACallerReferenceDroppedInTheCallbackFreesTheTargetAfterIt) {
+    // The caller keeps a reference over the frame and gives it up in its callback; the pool's
+    // reference is gone by then. Nothing may be freed under the callback, nothing may be left.
     RenderTarget* t = RenderTarget::create(64, 32);
+    t->retain();
     const TargetInfo info = t->info();
     t->begin();
     t->visit(scene);
     t->end();
     bool called = false;
-    t->saveJpeg("a.jpg", [&](RenderTarget* target, const std::string&) {
+    t->saveJpeg("a.jpg", [&](RenderTarget* target, const std::string&, bool) {
+        target->release();
         called = true;
-        EXPECT_EQ(target->width(), 64);  // still alive though the pool let go of it
+        EXPECT_EQ(target->width(), 64);  // still alive after the release
     });
     AutoreleasePool::instance().drain();
     frames(1);
@@ -96,8 +102,8 @@ TEST_F(RenderTextureTest, SavesOfOneTargetCompleteInOrder) {
     RenderTarget* t = RenderTarget::create(32, 32);
     t->retain();
     std::vector<int> order;
-    t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&) { order.push_back(1); });
-    t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&) { order.push_back(2); });
+    t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(1); });
+    t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(2); });
     frames(1);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(fs::exists(dir + "same.jpg"));
@@ -113,7 +119,7 @@ TEST_F(RenderTextureTest, WithoutABackendTheSaveWritesABlankPictureOfTheSize) {
     t->visit(scene);
     t->end();
     std::string path;
-    t->saveJpeg("blank.jpg", [&](RenderTarget*, const std::string& full) { path = full; });
+    t->saveJpeg("blank.jpg", [&](RenderTarget*, const std::string& full, bool) { path = full; });
     frames(1);
     Image pic;
     std::string why;
@@ -139,9 +145,14 @@ TEST_F(RenderTextureTest, BadInputIsLoggedAndNeverCrashes) {
     EXPECT_TRUE(log.sink.contains("node is null"));
     // Still recording at the save: it is ended first, and an empty name fails but calls back.
     int calls = 0;
-    t->saveJpeg("", [&](RenderTarget*, const std::string&) { ++calls; });
+    bool saved = true;
+    t->saveJpeg("", [&](RenderTarget*, const std::string&, bool ok) {
+        ++calls;
+        saved = ok;
+    });
     frames(1);
     EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(log.sink.contains("no file name given"));
 }
 

@@ -149,8 +149,11 @@ TEST_F(SpriteTest, SwappingFramesAndTexturesUpdatesTheSprite) {
     EXPECT_EQ(s->contentSize(), Size(5, 7));
     EXPECT_EQ(s->textureFile(), "whole.png");
     EXPECT_EQ(s->frameName(), "");
+    // A small file picture sits on a shared page: its corner maps to its place there.
     Quad q = s->worldQuad(Transform());
-    expectVertex(q.tr, 5, 7, 1, 0);
+    Texture* page = s->texture()->pixelSource();
+    const Vec2 at = s->texture()->originInSource();
+    expectVertex(q.tr, 5, 7, (at.x + 5) / page->width(), at.y / page->height());
 }
 
 TEST_F(SpriteTest, VertexColourIsPremultipliedByDisplayedOpacity) {
@@ -210,6 +213,108 @@ TEST_F(SpriteTest, PurgeKeepsTexturesOfPicturesOnScreen) {
     EXPECT_TRUE(shown->texture()->valid());
     // The next load makes a new texture rather than handing out the purged one.
     EXPECT_NE(cache.add("shown.png"), before);
+}
+
+// A 20 x 10 picture whose only visible texels are the block (6..9, 2..4), rows from the top.
+Image marginedPicture() {
+    Image img = testing_support::solidImage(20, 10, Color4B(0, 0, 0, 0));
+    for (int y = 2; y <= 4; ++y)
+        for (int x = 6; x <= 9; ++x) {
+            uint8_t* p = &img.pixels[(size_t(y) * 20 + x) * 4];
+            p[0] = p[3] = 255;
+        }
+    return img;
+}
+
+TEST_F(SpriteTest, FilePicturesDrawOnlyTheirVisiblePartWhereItLiesInTheWhole) {
+    writePng("margins.png", marginedPicture());
+    writePng("clear.png", testing_support::solidImage(8, 8, Color4B(0, 0, 0, 0)));
+    Sprite* s = Sprite::create("margins.png");
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(100, 50);
+    scene->addChild(s);
+    // Size, box and conversions are the whole picture's.
+    EXPECT_EQ(s->contentSize(), Size(20, 10));
+    EXPECT_EQ(s->boundingBox(), Rect(100, 50, 20, 10));
+    EXPECT_EQ(s->texture()->drawnRect(), Rect(5, 1, 6, 5));  // the block and one texel around it
+
+    // The quad spans texels 5..10 and rows 1..5 from the top: node x 5..11, node y 10-6..10-1.
+    Quad q = s->worldQuad(s->parent()->worldTransform() * s->localTransform());
+    EXPECT_FLOAT_EQ(q.bl.x, 105);
+    EXPECT_FLOAT_EQ(q.bl.y, 54);
+    EXPECT_FLOAT_EQ(q.tr.x, 111);
+    EXPECT_FLOAT_EQ(q.tr.y, 59);
+    Texture* page = s->texture()->pixelSource();
+    const Vec2 at = s->texture()->originInSource();
+    EXPECT_FLOAT_EQ(q.tl.u, (at.x + 5) / page->width());
+    EXPECT_FLOAT_EQ(q.tl.v, (at.y + 1) / page->height());
+    EXPECT_FLOAT_EQ(q.br.u, (at.x + 11) / page->width());
+    EXPECT_FLOAT_EQ(q.br.v, (at.y + 6) / page->height());
+
+    struct Case {
+        const char* why;
+        BlendFunc blend;
+        bool ownProgram;
+        float width;  // of the drawn quad
+    };
+    const Case cases[] = {
+        {"additive skips the margin too", BlendFunc::ADDITIVE, false, 6},
+        {"a multiplying blend changes pixels under clear texels", BlendFunc{0x306, 0}, false, 20},
+        {"a program that does not vouch for clear texels draws them", BlendFunc::PREMULTIPLIED, true, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        s->setBlendFunc(c.blend);
+        s->setProgramState(c.ownProgram ? ProgramState::create(Program::create("own", Program::stockVertexSource(),
+                                                                                Program::stockFragmentSource()))
+                                        : nullptr);
+        const RecordedFrame& f = draw();
+        ASSERT_EQ(f.quads.size(), 1u);
+        EXPECT_FLOAT_EQ(f.quads[0].quad.br.x - f.quads[0].quad.bl.x, c.width);
+    }
+
+    // Nothing visible: nothing drawn, the node keeps its size.
+    scene->removeAllChildren();
+    Sprite* clear = Sprite::create("clear.png");
+    scene->addChild(clear);
+    EXPECT_EQ(clear->contentSize(), Size(8, 8));
+    EXPECT_TRUE(draw().quads.empty());
+}
+
+TEST_F(SpriteTest, SmallFilePicturesShareAPageUnderTheirOwnNamesAndThePurgeFreesIt) {
+    writePng("a.png", testing_support::solidImage(4, 4, Color4B(255, 0, 0, 255)));
+    writePng("b.png", testing_support::solidImage(6, 3, Color4B(0, 255, 0, 255)));
+    writePng("big.png", testing_support::solidImage(TextureCache::kMaxPagedSide + 1, 2, Color4B(0, 0, 255, 255)));
+    TextureCache& cache = stage().textures();
+    Sprite* a = Sprite::create("a.png");
+    Sprite* b = Sprite::create("b.png");
+    Sprite* big = Sprite::create("big.png");
+    for (Sprite* s : {a, b, big}) scene->addChild(s);
+    EXPECT_NE(a->texture(), b->texture());
+    EXPECT_EQ(a->texture()->pixelSource(), b->texture()->pixelSource());
+    EXPECT_EQ(b->texture()->size(), Size(6, 3));
+    EXPECT_EQ(big->texture()->pixelSource(), big->texture());
+    // One page: a and b draw in one call; the big picture in its own.
+    const RecordedFrame& f = draw();
+    EXPECT_EQ(f.drawCalls, 2u);
+    ASSERT_EQ(f.quads.size(), 3u);
+    EXPECT_EQ(f.quads[1].textureName, "b.png");
+
+    // The page's pixels: each picture with a copied edge around it, so filtering sees its own edge.
+    const Image& pixels = a->texture()->pixelSource()->image();
+    const Vec2 at = b->texture()->originInSource();
+    for (int dy : {-1, 0, 3, 4})
+        for (int dx : {-1, 0, 6, 7}) {
+            const uint8_t* p = &pixels.pixels[(size_t(at.y + dy) * pixels.width + size_t(at.x + dx)) * 4];
+            EXPECT_EQ(p[1] == 255 && p[3] == 255, dy <= 3 && dx <= 6) << dx << "," << dy;
+        }
+
+    // The purge drops the cache's hold on the page too: once the sprites go, the page goes.
+    RefPtr<Texture> page(a->texture()->pixelSource());
+    cache.removeAll();
+    scene->removeAllChildren();
+    frames(1);
+    EXPECT_EQ(page->referenceCount(), 1u);
 }
 
 TEST_F(SpriteTest, MissingOrCorruptPicturesLogOnceAndDrawNothing) {

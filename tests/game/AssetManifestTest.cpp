@@ -336,6 +336,89 @@ TEST(AssetManifest, MakeupThumbnailsFitTheSidePanel) {
     }
 }
 
+// The dress-up doll is centred and scaled by sy, so a 720 x 1280 window shows it 960 px wide
+// and loses 120 px of it on each side, and the side panel (scaled by sy too) covers its right.
+// Every doll layer keeps its visible pixels inside the window, right of the hue slider's knob
+// and, in the rows the side panel covers, left of the panel's card; shoes and socks end above
+// the category buttons (page 1, at y 158, scale 0.8 x sx). Both window shapes; the hair layers
+// sit at x = 383 units.
+TEST(AssetManifest, DressupDollLayersStayOnScreenAndClearOfThePanels) {
+    engine::Image panel, button, atlas;
+    std::string err;
+    ASSERT_TRUE(engine::loadImageFile(artPath(A::kSidePanel), panel, &err)) << err;
+    ASSERT_TRUE(engine::loadImageFile(artPath(A::kBtnDressupSocks), button, &err)) << err;
+    const Sheet& du = sheet(A::kSheetDressup);
+    ASSERT_TRUE(engine::loadImageFile(artPath(du.texture), atlas, &err)) << err;
+    struct Row {
+        int y, l, r;  // canvas row (y down) and its visible span [l, r)
+    };
+    struct Layer {
+        std::string name;
+        std::vector<Row> rows;
+        bool atHairLine, feet;
+    };
+    // The visible rows of the w x h block at (x, y) of img, drawn at canvas point (cl, ct).
+    auto rowsOf = [](const engine::Image& img, int x, int y, int w, int h, int cl, int ct) {
+        std::vector<Row> rows;
+        for (int j = 0; j < h; ++j) {
+            int l = -1, r = -1;
+            for (int i = 0; i < w; ++i)
+                if (img.pixels[(size_t(y + j) * img.width + x + i) * 4 + 3] > 40) {
+                    if (l < 0) l = i;
+                    r = i + 1;
+                }
+            if (l >= 0) rows.push_back({ct + j, cl + l, cl + r});
+        }
+        return rows;
+    };
+    std::vector<Layer> layers;
+    std::vector<std::string> files{A::kDressupBody};
+    for (const char* id : {"dressup.dress", "dressup.dressFront"})
+        for (const auto& n : A::expand(*A::findPattern(id))) files.push_back(n);
+    for (const std::string& n : files) {
+        engine::Image img;
+        ASSERT_TRUE(engine::loadImageFile(artPath(n), img, &err)) << n << ": " << err;
+        layers.push_back({n, rowsOf(img, 0, 0, img.width, img.height, 0, 0), false, false});
+    }
+    for (const A::Pattern& p : A::allPatterns()) {
+        if (p.kind != A::Kind::Frame || p.sheet != A::kSheetDressup) continue;
+        bool hair = p.id == "dressup.hair" || p.id == "dressup.hairBack";
+        bool feet = p.id == "dressup.socks" || p.id == "dressup.sandal";
+        for (const auto& n : A::expand(p)) {
+            auto it = du.frames.find(n);
+            if (it == du.frames.end()) continue;  // reported by the first test
+            const FrameInfo& f = it->second;
+            ASSERT_FALSE(f.rotated) << n;
+            layers.push_back({n, rowsOf(atlas, f.x, f.y, f.w, f.h, f.l, f.t), hair, feet});
+        }
+    }
+    ASSERT_GT(layers.size(), 250u);
+    for (auto [W, H] : {std::pair<double, double>{768, 1024}, {720, 1280}}) {
+        const double sx = W / 768, sy = H / 1024;
+        const Box card = placedBox({A::kSidePanel, 702, 574, By::Sy, 1.0}, panel, W, H, false);
+        const Box buttons = placedBox({A::kBtnDressupSocks, 448, 158, By::Sx, 0.8}, button, W, H, false);
+        const double knobRight = (55.409 + 30) * sx;
+        for (const Layer& L : layers) {
+            ASSERT_FALSE(L.rows.empty()) << L.name;
+            const double cx = L.atHairLine ? 383 * sx : W / 2;
+            const std::string at = L.name + " at " + std::to_string(int(W)) + "x" + std::to_string(int(H));
+            double left = W, right = 0, rightUnderPanel = 0, top = H, low = 0;
+            for (const Row& row : L.rows) {
+                const double l = cx + (row.l - 384) * sy, r = cx + (row.r - 384) * sy;
+                const double y = H - (H / 2 + (row.y + 0.5 - 512) * sy);  // window y, up
+                left = std::min(left, l), right = std::max(right, r);
+                top = std::min(top, H - y), low = std::max(low, H - y);
+                if (y >= card.b && y <= card.t) rightUnderPanel = std::max(rightUnderPanel, r);
+            }
+            EXPECT_GE(left, knobRight) << at;
+            EXPECT_LE(right, W) << at;
+            EXPECT_LE(rightUnderPanel, card.l) << at;
+            EXPECT_GE(top, 0.0) << at;
+            if (L.feet) EXPECT_GT(H - low, buttons.t) << at;
+        }
+    }
+}
+
 TEST(AssetManifest, MenuPicturesNearTheEdgesStayInsideBothWindowShapes) {
     std::map<std::string, engine::Image> images;
     for (const Placed& p : kEdgePictures) {

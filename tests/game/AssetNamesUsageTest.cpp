@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AssetNames.h"
+#include "NativeInterface.h"
 
 #ifndef GLIMMER_SOURCE_DIR
 #error "GLIMMER_SOURCE_DIR must name the repository root"
@@ -155,9 +156,12 @@ TEST(AssetNamesUsage, GameCodeSpellsNoResourceNameOfItsOwn) {
         if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
         if (p.stem() == "AssetNames") continue;
         scanned.push_back(p.filename().string());
-        for (const Literal& l : resourceLiterals(readFile(p)))
+        for (const Literal& l : resourceLiterals(readFile(p))) {
+            // The picture the game writes for the activity is no resource.
+            if (l.text == NativeInterface::kPictureFile) continue;
             ADD_FAILURE() << "game/" << p.filename().string() << ":" << l.line << ": \"" << l.text
                           << "\" is spelled here; take it from game/AssetNames.h";
+        }
     }
     // The scan must have seen the scenes that ask for the most names.
     for (const char* f : {"MakeUpView.cpp", "MainScreen.cpp", "LevelScreen.cpp", "GameApp.cpp"})

@@ -248,7 +248,8 @@ TEST_F(MakeUpViewCatalogue, BrushOpensItsFamilyAndAnyOtherTouchEndsThePulse) {
     open();
     goToPage(3);
     tapNode(view->mascaraButtons[4]);
-    EXPECT_EQ(WhichEyelash, 4);
+    EXPECT_EQ(view->lashFamily, 4);
+    EXPECT_EQ(WhichEyelash, 0) << "the look takes the family with a style";
     EXPECT_EQ(view->currentCategory, 4);
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(view->lashThumbs4[i]->scaleX(), 1.0f) << i;
     EXPECT_EQ(view->lashThumbs1[1]->scaleX(), 0.0f);
@@ -259,9 +260,32 @@ TEST_F(MakeUpViewCatalogue, BrushOpensItsFamilyAndAnyOtherTouchEndsThePulse) {
 
     // The leftmost brush is family 1, with four rows' height.
     tapNode(view->mascaraButtons[1]);
-    EXPECT_EQ(WhichEyelash, 1);
+    EXPECT_EQ(view->lashFamily, 1);
     EXPECT_EQ(view->lashThumbs1[5]->scaleX(), 1.0f);
     EXPECT_FLOAT_EQ(view->thumbScroll->innerSize().height, 4.3f * 130);
+}
+
+// A brush only opens its family; the look names a family once one of its styles is chosen, so
+// it always names the lashes the doll shows.
+TEST_F(MakeUpViewCatalogue, BrushWithoutAStyleLeavesTheLookOnTheLashesShown) {
+    open();
+    goToPage(3);
+    tapNode(view->mascaraButtons[4]);
+    view->onOptionButtonCallback(view->lashThumbs4[7]);
+    seconds(0.6f);
+    ASSERT_EQ(view->lashesOpen->frameName(), "makeup_ela_4_7_open.png");
+    tapNode(view->mascaraButtons[1]);
+    seconds(0.6f);
+    EXPECT_EQ(WhichEyelash, 4);
+    EXPECT_EQ(EyelashNo, 7);
+    EXPECT_EQ(view->lashesOpen->frameName(), "makeup_ela_4_7_open.png");
+
+    view->onOptionButtonCallback(view->lashThumbs1[3]);
+    EXPECT_EQ(WhichEyelash, 1);
+    EXPECT_EQ(EyelashNo, 3);
+    seconds(0.6f);
+    EXPECT_EQ(view->lashesOpen->frameName(), "makeup_ela_1_3_open.png");
+    EXPECT_EQ(view->lashesClosed->frameName(), "makeup_ela_1_3_close.png");
 }
 
 TEST_F(MakeUpViewCatalogue, ToolOnAParkedPageDoesNothing) {
@@ -296,7 +320,7 @@ TEST_F(MakeUpViewApply, ApplicationTable) {
          [](MakeUpView* v) { EXPECT_EQ(v->eyeColor->frameName(), "makeup_eyecolor_3.png"); }, 1},
         {"lashes 2/3", 3,
          [](MakeUpView* v) {
-             WhichEyelash = 2;
+             v->lashFamily = 2;
              return v->lashThumbs2[3];
          },
          [](MakeUpView* v) {

@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "DesktopActivity.h"
 #include "GameApp.h"
 #include "engine/engine.h"
-#include "port/null/desktop_bridge.h"
 #include "port/null/recording_audio.h"
+#include "port/null/recording_bridge.h"
 #include "port/null/recording_dialogs.h"
 #include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
@@ -177,7 +178,9 @@ protected:
     std::vector<std::string> savedPaths;
     engine::RecordingAudio audio;
     engine::RecordingDialogs dialogs;
-    engine::DesktopBridge bridge;
+    // The desktop's activity answers the calls; the recorder in front keeps them.
+    host::DesktopActivity activity;
+    engine::RecordingBridge bridge{&activity};
 };
 
 }  // namespace menu_testing

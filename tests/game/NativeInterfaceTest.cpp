@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "DesktopActivity.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
-#include "port/null/desktop_bridge.h"
+#include "port/null/recording_bridge.h"
 #include "port/null/recording_dialogs.h"
 #include "support/StageFixture.h"
 
@@ -114,7 +115,8 @@ TEST_F(NativeInterfaceTest, GalleryReportShowsTheOutcome) {
 
 TEST_F(NativeInterfaceTest, DesktopStandInAnswersTheThreeMethods) {
     // The host's stand-in must recognise exactly the names and signatures the game sends.
-    engine::DesktopBridge desktop;
+    host::DesktopActivity activity;
+    engine::RecordingBridge desktop(&activity);
     engine::setBridgePort(&desktop);
     NativeInterface::OpenURL("https://x.example");
     NativeInterface::OpenShareActivityWithScore(0);

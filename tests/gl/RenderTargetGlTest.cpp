@@ -1,6 +1,6 @@
 // Render targets on a real GL context: a saved JPEG holds what was visible at the visit, the
 // right way up and at the target's size, the screen frame is left alone, and a write that fails
-// still calls back.
+// still calls back, saying so, and leaves the earlier picture as it was.
 #include <filesystem>
 #include <fstream>
 
@@ -42,8 +42,9 @@ TEST_F(RenderTargetGlTest, SavedJpegShowsWhatWasVisibleAtTheVisit) {
 
     int calls = 0;
     std::string path;
-    target->saveJpeg("shot.jpg", [&](RenderTarget* t, const std::string& full) {
+    target->saveJpeg("shot.jpg", [&](RenderTarget* t, const std::string& full, bool saved) {
         EXPECT_EQ(t, target);
+        EXPECT_TRUE(saved);
         ++calls;
         path = full;
     });
@@ -90,25 +91,31 @@ TEST_F(RenderTargetGlTest, DrawingWithoutClearKeepsWhatIsThere) {
     EXPECT_TRUE(near(at(pic, 80, 50), {0, 0, 0, 0}, 0, true));  // a fresh target is transparent
 }
 
-TEST_F(RenderTargetGlTest, FailedWriteStillCallsBackAndLogsThePath) {
-    // A plain file where the directory should be: nothing can be created inside it.
-    const std::string blocker = dir + "not_a_dir";
-    std::ofstream(blocker) << "x";
-    Files::instance().setWritableDirectory(blocker + "/");
+TEST_F(RenderTargetGlTest, EachSaveTellsItsCallbackWhetherTheFileWasWritten) {
     RenderTarget* target = RenderTarget::create(kWidth, kHeight);
+    target->retain();
     target->begin();
     target->visit(scene);
     target->end();
-    int calls = 0;
-    std::string path;
-    target->saveJpeg("my_image.jpg", [&](RenderTarget*, const std::string& full) {
-        ++calls;
-        path = full;
-    });
+    std::vector<std::string> paths;
+    std::vector<bool> outcomes;
+    auto record = [&](RenderTarget*, const std::string& full, bool saved) {
+        paths.push_back(full);
+        outcomes.push_back(saved);
+    };
+    target->saveJpeg("my_image.jpg", record);
     Stage::instance().render();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(path, blocker + "/my_image.jpg");
-    EXPECT_EQ(log.sink.count("could not save '" + path + "'"), 1u);
+    // A plain file where the directory should be: nothing can be created inside it, even as root.
+    const std::string blocker = dir + "not_a_dir";
+    std::ofstream(blocker) << "x";
+    Files::instance().setWritableDirectory(blocker + "/");
+    target->saveJpeg("my_image.jpg", record);
+    Stage::instance().render();
+
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(paths, (std::vector<std::string>{dir + "my_image.jpg", blocker + "/my_image.jpg"}));
+    EXPECT_EQ(log.sink.count("could not save '" + paths[1] + "'"), 1u);
+    target->release();
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ void registerParticles(std::vector<Job>& jobs);
 void registerAudio(std::vector<Job>& jobs);
 void writeContactSheet(Output& out, const std::string& path);
 void writeReview(const std::string& dir);
+void writeDressupReview(const Output& o, const std::string& dir);
 
 // Canvas of the full-screen pictures and of the doll layers.
 constexpr int kCanvasW = 768;

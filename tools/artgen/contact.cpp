@@ -72,18 +72,32 @@ Pic frame(const Output& o, const std::string& name) {
     throw std::runtime_error("no frame " + name);
 }
 
-// Draws p with its anchor (ax, ay) (0..1, bottom-left origin like the engine) at design point
-// (x, y) of a 768 x 1024 screen (y up), scaled and rotated clockwise by rot degrees.
+// Draws p with its anchor (ax, ay) (0..1, bottom-left origin like the engine) at point (x, y)
+// of a screen screenH pixels high (y up), scaled and rotated clockwise by rot degrees.
 void place(cairo_t* cr, const Pic& p, double x, double y, double sx = 1, double sy = 1, double rot = 0,
-           double ax = 0.5, double ay = 0.5) {
+           double ax = 0.5, double ay = 0.5, double screenH = 1024) {
     cairo_save(cr);
-    cairo_translate(cr, x, 1024 - y);
+    cairo_translate(cr, x, screenH - y);
     cairo_rotate(cr, rot * M_PI / 180);
     cairo_scale(cr, sx, sy);
     cairo_translate(cr, -ax * p.W, -(1 - ay) * p.H);
     cairo_set_source_surface(cr, p.img.s, p.ox, p.oy);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+// A window of W x H pixels and its design scales; design point (x, y) lies at (x sx, y sy).
+struct Screen {
+    double W, H, sx, sy;
+    explicit Screen(double w = 768, double h = 1024) : W(w), H(h), sx(w / 768), sy(h / 1024) {}
+    // Canvas point (x, y down) of a doll layer centred and scaled by sy, in window pixels (y down).
+    double dollX(double x) const { return W / 2 + (x - 384) * sy; }
+    double dollY(double y) const { return H / 2 + (y - 512) * sy; }
+};
+
+// p placed at window point (x, y) in pixels, y up, scaled (kx, ky).
+void put(cairo_t* cr, const Screen& S, const Pic& p, double x, double y, double kx, double ky, double rot = 0) {
+    place(cr, p, x, y, kx, ky, rot, 0.5, 0.5, S.H);
 }
 
 void mainMenu(const Output& o, cairo_t* cr) {
@@ -149,48 +163,74 @@ void makeupScene(const Output& o, cairo_t* cr, const MakeupLook& L) {
     place(cr, frame(o, "btn_makeup_eye_color.png"), 526.194, 170.032);
 }
 
-void dressupScene(const Output& o, cairo_t* cr, const DressLook& L) {
-    place(cr, file(o, "background_1.jpg"), 384, 512);
-    if (L.hand == 1) place(cr, frame(o, "dressup_hand_on_1_back.png"), 384, 512);
-    place(cr, file(o, "default_dressup_char.png"), 384, 512);
-    place(cr, frame(o, fmt("dressup_socks_%d.png", L.socks)), 384, 512);
-    place(cr, frame(o, fmt("dressup_sandal_%d.png", L.sandal)), 384, 512);
-    if (hairHasBack(L.hair)) place(cr, frame(o, fmt("dressup_hairstyle_%d_back.png", L.hair)), 383, 512);
+// The dress-up doll as the scene stacks its layers 5 to 29 in a window: centred and scaled by
+// sy, the hair layers at x = 383 units, the eye and cheek shimmer scaled (sx, sy).
+void dressupDoll(const Output& o, cairo_t* cr, const Screen& S, const DressLook& L, bool eyesClosed = false) {
+    double cx = S.W / 2, cy = S.H / 2, k = S.sy;
+    auto doll = [&](const Pic& p) { put(cr, S, p, cx, cy, k, k); };
+    auto hair = [&](const Pic& p) { put(cr, S, p, 383 * S.sx, cy, k, k); };
+    if (L.hand == 1) doll(frame(o, "dressup_hand_on_1_back.png"));
+    doll(file(o, "default_dressup_char.png"));
+    doll(frame(o, fmt("dressup_socks_%d.png", L.socks ? L.socks : 1)));
+    doll(frame(o, fmt("dressup_sandal_%d.png", L.sandal ? L.sandal : 1)));
+    if (hairHasBack(L.hair)) hair(frame(o, fmt("dressup_hairstyle_%d_back.png", L.hair)));
     bool sep = L.top || L.bottom;
-    if (!sep) place(cr, file(o, fmt("dress_%d.png", L.dress)), 384, 512);
+    if (!sep) doll(file(o, fmt("dress_%d.png", L.dress ? L.dress : 1)));
     else {
-        place(cr, frame(o, fmt("bottom_%d.png", L.bottom ? L.bottom : 1)), 384, 512);
-        place(cr, frame(o, fmt("top_%d.png", L.top ? L.top : 1)), 384, 512);
+        doll(frame(o, fmt("bottom_%d.png", L.bottom ? L.bottom : 1)));
+        doll(frame(o, fmt("top_%d.png", L.top ? L.top : 1)));
     }
-    if (L.shadow) place(cr, frame(o, fmt("dressup_eyeshadow_%d.png", L.shadow)), 384, 512);
-    place(cr, frame(o, fmt("dresup_eyebrow_%d.png", L.brow)), 384, 512);
-    place(cr, frame(o, "default_dressup_eyes.png"), 384, 512);
-    place(cr, frame(o, fmt("dresup_eyecolor_%d.png", L.lens)), 384, 512);
-    place(cr, frame(o, fmt("dressup_ela_%d_%d_open.png", L.lashF, L.lashS)), 384, 512);
-    place(cr, frame(o, fmt("dressup_lipstick_%d.png", L.lips)), 384, 512);
-    if (L.glow) place(cr, frame(o, fmt("dressup_cheekglow_%d.png", L.glow)), 384, 512);
-    if (L.necklace) place(cr, frame(o, fmt("dressup_necklace_%d.png", L.necklace)), 384, 512);
-    if (!sep) place(cr, file(o, fmt("dress_%d_front.png", L.dress)), 384, 512);
-    else place(cr, frame(o, fmt("top_%d_front.png", L.top ? L.top : 1)), 384, 512);
-    if (L.bracelet) place(cr, frame(o, fmt("dressup_bracelet_%d.png", L.bracelet)), 384, 512);
-    if (L.hand) place(cr, frame(o, fmt("dressup_hand_on_%d.png", L.hand)), 384, 512);
-    place(cr, frame(o, fmt("dressup_hairstyle_%d.png", L.hair)), 383, 512);
-    if (L.earring) place(cr, frame(o, fmt("dressup_earring_%d.png", L.earring)), 384, 512);
-    std::vector<std::string> th;
-    for (int i = 1; i <= 3; ++i) th.push_back(fmt("thumb_dress (%d).png", i));
-    sharedUi(o, cr, th, 494 / 5.0, 150);
+    if (L.shadow) doll(frame(o, fmt("dressup_eyeshadow_%d.png", L.shadow)));
+    if (L.eyeGlow) put(cr, S, frame(o, "dressup_eyeshadow_glow.png"), cx, cy, S.sx, S.sy);
+    doll(frame(o, fmt("dresup_eyebrow_%d.png", L.brow)));
+    if (!eyesClosed) {
+        doll(frame(o, "default_dressup_eyes.png"));
+        doll(frame(o, fmt("dresup_eyecolor_%d.png", L.lens)));
+        doll(frame(o, fmt("dressup_ela_%d_%d_open.png", L.lashF, L.lashS)));
+    } else {
+        doll(frame(o, fmt("dressup_ela_%d_%d_close.png", L.lashF, L.lashS)));
+    }
+    doll(frame(o, fmt("dressup_lipstick_%d.png", L.lips)));
+    if (L.glow) doll(frame(o, fmt("dressup_cheekglow_%d.png", L.glow)));
+    if (L.cheekShine) put(cr, S, frame(o, "dressup_cheekglow_glow.png"), cx, cy, S.sx, S.sy);
+    if (L.necklace) doll(frame(o, fmt("dressup_necklace_%d.png", L.necklace)));
+    if (!sep) doll(file(o, fmt("dress_%d_front.png", L.dress ? L.dress : 1)));
+    else doll(frame(o, fmt("top_%d_front.png", L.top ? L.top : 1)));
+    if (L.bracelet) doll(frame(o, fmt("dressup_bracelet_%d.png", L.bracelet)));
+    if (L.hand) doll(frame(o, fmt("dressup_hand_on_%d.png", L.hand)));
+    hair(frame(o, fmt("dressup_hairstyle_%d.png", L.hair)));
+    if (L.earring) doll(frame(o, fmt("dressup_earring_%d.png", L.earring)));
+}
+
+// The whole dress-up screen in a window: background, doll, panels, first page of categories
+// with the dress thumbnails open, slider, menu button and hint hand.
+void dressupScene(const Output& o, cairo_t* cr, const Screen& S, const DressLook& L, int bg = 1) {
+    put(cr, S, file(o, fmt("background_%d.jpg", bg)), S.W / 2, S.H / 2, S.sx, S.sy);
+    dressupDoll(o, cr, S, L);
+    put(cr, S, file(o, "option_panel_bottom.png"), S.W / 2, 87 * S.sy, S.sx, S.sy);
+    put(cr, S, file(o, "side_panel.png"), 702 * S.sx, 574 * S.sy, S.sy, S.sy);
+    // the strip scrolled to the bottom: its first thumbnail h / 5 above the foot of the view
+    double y = 574 * S.sy - 481 * S.sy / 2 + 481 * S.sy / 5;
+    for (int i = 1; i <= 3; ++i, y += 150 * S.sy)
+        put(cr, S, file(o, fmt("thumb_dress (%d).png", i)), 712 * S.sx, y, S.sx, S.sx);
     const char* btn[6] = {"btn_dressup_dress_normal.png", "btn_dressup_top_normal.png", "btn_dressup_bottom_normal.png",
                           "btn_dressup_socks_normal.png", "btn_dressup_sandal_normal.png", "btn_dressup_hairstyle_normal.png"};
     double bx[6] = {135, 237, 340, 448, 550, 642};
-    for (int i = 0; i < 6; ++i) place(cr, file(o, btn[i]), bx[i], 158, 0.8, 0.8);
+    for (int i = 0; i < 6; ++i) put(cr, S, file(o, btn[i]), bx[i] * S.sx, 158 * S.sy, 0.8 * S.sx, 0.8 * S.sx);
+    put(cr, S, file(o, "btn_game_next_normal.png"), 723 * S.sx, 159 * S.sy, 0.9 * S.sx, 0.9 * S.sx);
+    put(cr, S, file(o, "btn_game_next_normal.png"), 45 * S.sx, 159 * S.sy, 0.9 * S.sx, 0.9 * S.sx, 180);
+    put(cr, S, file(o, "hue_slider.png"), 55.409 * S.sx, 582 * S.sy, S.sx, S.sx, 90);
+    put(cr, S, file(o, "hue_slider_scroll_btn_normal.png"), 55.409 * S.sx, (582 + 200) * S.sy, S.sx, S.sx);
+    put(cr, S, file(o, "btn_game_settings_normal.png"), 709.875 * S.sx, 966.278 * S.sy, S.sx, S.sx);
+    put(cr, S, file(o, "hand.png"), 129 * S.sx, 765 * S.sy, S.sy, S.sy);
 }
 
+// A small cross at window point (x, y) in pixels, y down (a burst or flight point).
 void marker(cairo_t* cr, double x, double y) {
-    // a small cross at a design point (the burst and target positions of the Parts)
-    cairo_move_to(cr, x - 6, 1024 - y);
-    cairo_line_to(cr, x + 6, 1024 - y);
-    cairo_move_to(cr, x, 1024 - y - 6);
-    cairo_line_to(cr, x, 1024 - y + 6);
+    cairo_move_to(cr, x - 6, y);
+    cairo_line_to(cr, x + 6, y);
+    cairo_move_to(cr, x, y - 6);
+    cairo_line_to(cr, x, y + 6);
     cairo_set_source_rgba(cr, 0, 0.8, 0.2, 0.9);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -226,14 +266,14 @@ void writeContactSheet(Output& o, const std::string& path) {
             // the make-up face points (body coordinates = design coordinates here)
             for (auto p : {std::pair<double, double>{402, 697}, {424, 630}, {428, 658}, {311, 515}, {395, 515},
                            {291, 571}, {537, 571}, {343, 256}})
-                marker(cc, p.first, p.second);
+                marker(cc, p.first, 1024 - p.second);
         },
         [&](cairo_t* cc) {
-            dressupScene(o, cc, du);
+            dressupScene(o, cc, Screen(), du);
             // the dress-up burst positions with sx = sy = 1 and I5 = 11
             for (auto p : {std::pair<double, double>{375, 197.5}, {280, 542}, {537, 553}, {391, 839},
                            {355.5, 785.5}, {449, 785.5}, {586, 570}, {401.5, 711}})
-                marker(cc, p.first, p.second);
+                marker(cc, p.first, 1024 - p.second);
         },
     };
     for (int i = 0; i < 4; ++i) {
@@ -257,7 +297,7 @@ void writeContactSheet(Output& o, const std::string& path) {
             if (row == 0) L.dress = n;
             if (row == 1) L.top = n, L.bottom = n, L.socks = (n - 1) % 10 + 1, L.sandal = (n - 1) % 10 + 1;
             if (row == 2) L.hair = n, L.bracelet = n, L.hand = (n - 1) % 10 + 1, L.earring = n, L.necklace = n;
-            drawDressupDoll(c, L);
+            duFigure(c, [&](cairo_t* cc) { drawDressupDoll(cc, L); });
             cairo_restore(c);
         }
     }
@@ -297,25 +337,206 @@ void writeContactSheet(Output& o, const std::string& path) {
 
 namespace artgen {
 
+namespace {
+
+// A cols x rows sheet of cw x ch cells, each drawn by cell(cr, index) clipped to its cell.
+void reviewGrid(const std::string& dir, const std::string& name, int cols, int rows, int cw, int ch,
+                const std::function<void(cairo_t*, int)>& cell) {
+    Surf s(cols * cw, rows * ch);
+    Ctx c(s);
+    cairo_set_source_rgb(c, 0.85, 0.8, 0.9);
+    cairo_paint(c);
+    for (int i = 0; i < cols * rows; ++i) {
+        cairo_save(c);
+        cairo_translate(c, (i % cols) * cw, (i / cols) * ch);
+        cairo_rectangle(c, 0, 0, cw, ch);
+        cairo_clip(c);
+        cell(c, i);
+        cairo_restore(c);
+    }
+    if (cairo_surface_write_to_png(s.s, (dir + "/" + name).c_str()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cannot write " + dir + "/" + name);
+}
+
+void caption(cairo_t* cr, const std::string& text) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    cairo_move_to(cr, 4, 13);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0.3, 0.05, 0.3);
+    cairo_fill(cr);
+}
+
+// Draws what fn paints in window S, zoomed so that the doll canvas region (x, y, w, h) (y down)
+// fills a cw x ch cell; outside the window shows dark, so what falls off screen is plain.
+void dollCrop(cairo_t* cr, const Screen& S, double x, double y, double w, double h, int cw, int ch,
+              const std::function<void(cairo_t*)>& fn) {
+    double k = std::min(cw / (w * S.sy), ch / (h * S.sy));
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0.25, 0.22, 0.28);
+    cairo_paint(cr);
+    cairo_scale(cr, k, k);
+    cairo_translate(cr, -S.dollX(x), -S.dollY(y));
+    cairo_rectangle(cr, 0, 0, S.W, S.H);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.93, 0.9, 0.96);
+    cairo_paint(cr);
+    fn(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+// Review sheets composed from the written pack, as the dress-up scene stacks and places the
+// layers: every garment, shoe, jewel, held item and face item on the dress-up doll, and whole
+// screens at 768 x 1024 and 720 x 1280 with the burst points marked.
+void writeDressupReview(const Output& o, const std::string& dir) {
+    const Screen tall(768, 1024), narrow(720, 1280);
+    auto doll = [&](const Screen& S, const DressLook& L, bool closed = false) {
+        return [&o, S, L, closed](cairo_t* c) { dressupDoll(o, c, S, L, closed); };
+    };
+    reviewGrid(dir, "review-du-dresses.png", 8, 2, 147, 420, [&](cairo_t* c, int i) {
+        DressLook L;
+        L.dress = i + 1;
+        if (i == 15) L.dress = 1;
+        dollCrop(c, i == 15 ? narrow : tall, 300, 280, 210, 600, 147, 420, doll(i == 15 ? narrow : tall, L));
+        caption(c, i == 15 ? "dress 1 @720" : "dress " + std::to_string(i + 1));
+    });
+    static const int kBottomSamples[5] = {1, 3, 5, 6, 12};
+    for (int half = 0; half < 2; ++half)
+        reviewGrid(dir, half ? "review-du-tops-9-15.png" : "review-du-tops-1-8.png", 8, 5, 147, 300,
+                   [&](cairo_t* c, int i) {
+                       DressLook L;
+                       L.top = half * 8 + i % 8 + 1;
+                       L.bottom = kBottomSamples[i / 8];
+                       if (L.top > 15) return;
+                       dollCrop(c, tall, 300, 290, 210, 430, 147, 300, doll(tall, L));
+                       caption(c, "top " + std::to_string(L.top) + " / bottom " + std::to_string(L.bottom));
+                   });
+    reviewGrid(dir, "review-du-bottoms.png", 8, 4, 147, 420, [&](cairo_t* c, int i) {
+        DressLook L;
+        L.bottom = i % 16 + 1;
+        L.top = i < 16 ? 1 : 13;
+        if (L.bottom > 15) return;
+        dollCrop(c, tall, 300, 280, 210, 600, 147, 420, doll(tall, L));
+        caption(c, "bottom " + std::to_string(L.bottom) + " / top " + std::to_string(L.top));
+    });
+    reviewGrid(dir, "review-du-hair.png", 8, 2, 161, 301, [&](cairo_t* c, int i) {
+        DressLook L;
+        L.hair = i + 1;
+        if (i == 15) {
+            // hair 12's back layer alone: only what shows behind the body
+            dollCrop(c, tall, 290, 90, 230, 430, 161, 301, [&](cairo_t* cc) {
+                put(cc, tall, file(o, "default_dressup_char.png"), 384, 512, 1, 1);
+                put(cc, tall, frame(o, "dressup_hairstyle_12_back.png"), 383, 512, 1, 1);
+            });
+            caption(c, "back 12 alone");
+            return;
+        }
+        dollCrop(c, tall, 290, 90, 230, 430, 161, 301, doll(tall, L));
+        caption(c, "hair " + std::to_string(i + 1) + (hairHasBack(i + 1) ? " +back" : ""));
+    });
+    // socks n with sandals 1, sandals n with socks 1, both n; then on the screen over the panel
+    reviewGrid(dir, "review-du-feet.png", 10, 4, 125, 300, [&](cairo_t* c, int i) {
+        DressLook L;
+        int n = i % 10 + 1;
+        L.socks = i / 10 == 1 ? 1 : n;
+        L.sandal = i / 10 == 0 ? 1 : n;
+        if (i < 30) dollCrop(c, tall, 340, 560, 125, 300, 125, 300, doll(tall, L));
+        else {
+            const Screen& S = n <= 5 ? tall : narrow;
+            dollCrop(c, S, 340, 560, 125, 300, 125, 300,
+                     [&o, &S, L](cairo_t* cc) { dressupScene(o, cc, S, L); });
+        }
+        caption(c, "s" + std::to_string(L.socks) + " / sh" + std::to_string(L.sandal) + (i >= 35 ? " @720" : ""));
+    });
+    reviewGrid(dir, "review-du-bracelets.png", 3, 5, 384, 108, [&](cairo_t* c, int i) {
+        DressLook L;
+        L.bracelet = i + 1;
+        L.dress = 9;
+        dollCrop(c, tall, 250, 430, 320, 90, 384, 108, doll(tall, L));
+        caption(c, "bracelet " + std::to_string(i + 1));
+    });
+    reviewGrid(dir, "review-du-hands.png", 4, 3, 280, 290, [&](cairo_t* c, int i) {
+        DressLook L;
+        L.hand = i < 10 ? i + 1 : 1;
+        L.hair = 9;
+        const Screen& S = i < 10 ? tall : narrow;
+        dollCrop(c, S, 180, 60, 560, 580, 280, 290, doll(S, L));
+        caption(c, "hand " + std::to_string(L.hand) + (i < 10 ? "" : " @720"));
+    });
+    reviewGrid(dir, "review-du-jewels.png", 8, 4, 160, 264, [&](cairo_t* c, int i) {
+        DressLook L;
+        int n = i % 16 + 1;
+        if (n > 15) return;
+        L.hair = i < 16 ? 4 : 10;
+        (i < 16 ? L.earring : L.necklace) = n;
+        L.dress = i < 16 ? 1 : 7;
+        dollCrop(c, tall, 330, 140, 145, 240, 160, 264, doll(tall, L));
+        caption(c, (i < 16 ? "earring " : "necklace ") + std::to_string(n));
+    });
+    // the make-up face carried over: every shadow, brow, eye colour, lipstick, cheek colour
+    reviewGrid(dir, "review-du-face.png", 4, 5, 300, 285, [&](cairo_t* c, int i) {
+        DressLook L;
+        L.hair = 4;
+        L.lips = i + 1;
+        L.shadow = i % 10 + 1;
+        L.glow = i % 10 + 1;
+        L.brow = i % 5 + 1;
+        L.lens = i % 5 + 1;
+        L.eyeGlow = i % 4 == 1;
+        L.cheekShine = i % 4 == 2;
+        dollCrop(c, tall, 352, 180, 100, 95, 300, 285, doll(tall, L));
+        caption(c, "lips " + std::to_string(L.lips) + " shadow " + std::to_string(L.shadow) + " cheek " +
+                       std::to_string(L.glow));
+    });
+    reviewGrid(dir, "review-du-lashes.png", 5, 10, 285, 135, [&](cairo_t* c, int i) {
+        int combo = (i / 10) * 5 + i % 5;  // rows in pairs: open, then closed
+        bool closed = (i / 5) % 2 == 1;
+        DressLook L;
+        L.hair = 4;
+        L.lashF = combo < 15 ? combo / 5 + 1 : 4;
+        L.lashS = combo < 15 ? combo % 5 + 1 : combo - 14;
+        dollCrop(c, tall, 355, 185, 95, 45, 285, 135, doll(tall, L, closed));
+        caption(c, "lashes " + std::to_string(L.lashF) + "_" + std::to_string(L.lashS) + (closed ? " closed" : ""));
+    });
+    // the two shimmer layers are scaled (sx, sy): how they sit on the narrow window
+    reviewGrid(dir, "review-du-shimmer.png", 4, 2, 300, 285, [&](cairo_t* c, int i) {
+        DressLook L;
+        L.hair = 4;
+        L.shadow = i % 2 ? 0 : 3;
+        L.glow = i % 2 ? 0 : 5;
+        L.eyeGlow = i % 4 < 2;
+        L.cheekShine = i % 4 >= 2;
+        const Screen& S = i < 4 ? tall : narrow;
+        dollCrop(c, S, 352, 180, 100, 95, 300, 285, doll(S, L));
+        caption(c, std::string(L.eyeGlow ? "eye" : "cheek") + " shimmer" + (i < 4 ? "" : " @720"));
+    });
+    // whole screens at both window shapes, burst points marked
+    DressLook looks[3];
+    looks[0].hand = 1, looks[0].hair = 12, looks[0].bracelet = 6, looks[0].earring = 3, looks[0].necklace = 5;
+    looks[1].top = 13, looks[1].bottom = 5, looks[1].hand = 5, looks[1].hair = 3, looks[1].bracelet = 5, looks[1].socks = 3,
+    looks[1].sandal = 3;
+    looks[2].dress = 2, looks[2].hand = 4, looks[2].hair = 6, looks[2].shadow = 2, looks[2].lips = 14, looks[2].glow = 3;
+    reviewGrid(dir, "review-du-screens.png", 3, 2, 384, 640, [&](cairo_t* c, int i) {
+        const Screen& S = i < 3 ? tall : narrow;
+        double k = std::min(384 / S.W, 640 / S.H);
+        cairo_scale(c, k, k);
+        dressupScene(o, c, S, looks[i % 3], i % 3 + 4);
+        for (auto p : {std::pair<double, double>{375, 197.5}, {280, 542}, {537, 553}, {391, 839}, {355.5, 785.5},
+                       {449, 785.5}, {586, 570}, {401.5, 711}, {402, 504}, {402, 210}, {340, 530.5}, {408.5, 866.5}})
+            marker(c, p.first * S.sx, S.H - p.second * S.sy);
+    });
+}
+
 // Large review sheets for art work (not part of the pack): make-up heads with every hairstyle
 // and face item, and dress-up dolls.
 void writeReview(const std::string& dir) {
     auto grid = [&](const std::string& name, int cols, int rows, int cw, int ch,
-                    const std::function<void(cairo_t*, int)>& cell) {
-        Surf s(cols * cw, rows * ch);
-        Ctx c(s);
-        cairo_set_source_rgb(c, 0.85, 0.8, 0.9);
-        cairo_paint(c);
-        for (int i = 0; i < cols * rows; ++i) {
-            cairo_save(c);
-            cairo_translate(c, (i % cols) * cw, (i / cols) * ch);
-            cairo_rectangle(c, 0, 0, cw, ch);
-            cairo_clip(c);
-            cell(c, i);
-            cairo_restore(c);
-        }
-        cairo_surface_write_to_png(s.s, (dir + "/" + name).c_str());
-    };
+                    const std::function<void(cairo_t*, int)>& cell) { reviewGrid(dir, name, cols, rows, cw, ch, cell); };
     grid("review-makeup-hair.png", 5, 3, 300, 380, [](cairo_t* c, int i) {
         cairo_scale(c, 0.5, 0.5);
         cairo_translate(c, -112, -60);
@@ -359,7 +580,7 @@ void writeReview(const std::string& dir) {
         L.earring = i + 1;
         L.necklace = i + 1;
         if (i == 15) L.dress = 0, L.top = 5, L.bottom = 7;
-        drawDressupDoll(c, L);
+        duFigure(c, [&](cairo_t* cc) { drawDressupDoll(cc, L); });
     });
     grid("review-separates.png", 8, 2, 200, 420, [](cairo_t* c, int i) {
         cairo_scale(c, 0.5, 0.5);
@@ -369,7 +590,7 @@ void writeReview(const std::string& dir) {
         L.bottom = (i + 4) % 15 + 1;
         L.socks = i % 10 + 1;
         L.sandal = i % 10 + 1;
-        drawDressupDoll(c, L);
+        duFigure(c, [&](cairo_t* cc) { drawDressupDoll(cc, L); });
     });
 }
 

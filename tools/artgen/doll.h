@@ -29,6 +29,11 @@ struct DressLook {
     int lens = 1, brow = 1, lashF = 1, lashS = 1, shadow = 0, glow = 0, lips = 1;
     bool eyeGlow = false, cheekShine = false, withEyes = true;
 };
+// The scene's figure: what fn paints, with the legs shortened below kLegTopY (by kLegScale) so
+// the shoes stand clear of the category buttons at the foot of the screen. Every doll layer of
+// the pack is drawn through it, so the layers keep lining up; clips meet on a pixel row.
+constexpr double kLegTopY = 530, kLegScale = 0.9;
+void duFigure(cairo_t* cr, const std::function<void(cairo_t*)>& fn);
 void duBody(cairo_t* cr);
 void duBodySilhouette(cairo_t* cr);
 void duArmsPath(cairo_t* cr);

@@ -429,7 +429,7 @@ struct DressSpec {
 
 const DressSpec kDresses[15] = {
     {kSweet, kALine, 690, 120, 0xFF5FA8, 0, 1, 1},
-    {kOffShoulder, kBallgown, 838, 200, 0x4FA8F0, 7, 4, 0},
+    {kOffShoulder, kBallgown, 838, 182, 0x4FA8F0, 7, 4, 0},
     {kOneShoulder, kMermaid, 838, 140, 0x9A4DE0, 0, 0, 9},
     {kVStraps, kTiered, 740, 140, 0xFF6A4A, 0, 3, 0},
     {kEmpire, kFlowing, 832, 150, 0x24C08A, 0, 2, 0, 398},
@@ -439,7 +439,7 @@ const DressSpec kDresses[15] = {
     {kRound, kSwing, 665, 155, 0xF5B820, 1, 0, 6},
     {kScoop, kHighLow, 600, 130, 0x14A8B0, 0, 3, 0},
     {kBoat, kPeplumPencil, 705, 56, 0xFF8A1E, 0, 0, 7},
-    {kSweet, kPrincess, 800, 205, 0xB07AF0, 4, 1, 8},
+    {kSweet, kPrincess, 800, 182, 0xB07AF0, 4, 1, 8},
     {kThinStraps, kSlip, 760, 78, 0xF0508C, 0, 0, 11},
     {kVStraps, kHanky, 725, 145, 0x7CC22A, 5, 0, 9},
     {kStrapless, kSlit, 838, 104, 0x3A3AD0, 7, 0, 10},
@@ -783,6 +783,22 @@ void duFace(cairo_t* cr, const std::function<void(cairo_t*)>& fn) {
 void duNeck(cairo_t* cr, const std::function<void(cairo_t*)>& fn) {
     cairo_save(cr);
     applyXf(cr, kDressupNeck);
+    fn(cr);
+    cairo_restore(cr);
+}
+
+void duFigure(cairo_t* cr, const std::function<void(cairo_t*)>& fn) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, kCanvasW, kLegTopY);
+    cairo_clip(cr);
+    fn(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, kLegTopY, kCanvasW, kCanvasH - kLegTopY);
+    cairo_clip(cr);
+    cairo_translate(cr, 0, kLegTopY);
+    cairo_scale(cr, 1, kLegScale);
+    cairo_translate(cr, 0, -kLegTopY);
     fn(cr);
     cairo_restore(cr);
 }
@@ -1288,31 +1304,40 @@ void duBracelet(cairo_t* cr, int n) {
 void duHandItem(cairo_t* cr, int n, bool back) {
     P h = kHandR;
     Col col = handItemColour(n);
-    if (n == 1) {  // parasol: canopy behind (back layer), handle in front
-        double tx = 548 + 70 * 0.2, ty = 188;
+    if (n == 1) {
+        // parasol over the shoulder: the canopy (back layer) leans left behind the head, so it
+        // stays clear of the side panel; its axis runs through the handle in the hand
+        const double phi = 0.27, dist = 400, R = 125, rim = 47;
+        const P grip{h.x + 4, h.y + 30};
+        const P c{grip.x - dist * std::sin(phi), grip.y - dist * std::cos(phi)};
         if (back) {
+            cairo_save(cr);
+            cairo_translate(cr, c.x, c.y);
+            cairo_rotate(cr, -phi);
+            cairo_translate(cr, -CX, 0);  // the garment pattern spreads around the centre line
             cairo_new_path(cr);
-            cairo_move_to(cr, tx - 150, ty + 60);
-            cairo_curve_to(cr, tx - 130, ty - 70, tx + 130, ty - 70, tx + 150, ty + 60);
+            cairo_move_to(cr, CX - R, rim);
+            cairo_curve_to(cr, CX - R * 0.87, -55, CX + R * 0.87, -55, CX + R, rim);
             for (int k = 0; k < 6; ++k) {
-                double x0 = tx + 150 - k * 50.0, x1 = x0 - 50;
-                cairo_curve_to(cr, x0 - 10, ty + 40, x1 + 10, ty + 40, x1, ty + 60);
+                double x0 = CX + R - k * R / 3, x1 = x0 - R / 3;
+                cairo_curve_to(cr, x0 - 8, rim - 16, x1 + 8, rim - 16, x1, rim);
             }
             cairo_close_path(cr);
-            garment(cr, col, 1, ty - 40, ty + 60, 1100);
+            garment(cr, col, 1, -32, rim, 1100);
             for (int k = 1; k < 6; ++k) {
-                cairo_move_to(cr, tx, ty - 40);
-                cairo_line_to(cr, tx + 150 - k * 50.0, ty + 60);
+                cairo_move_to(cr, CX, -32);
+                cairo_line_to(cr, CX + R - k * R / 3, rim);
                 strokeCol(cr, alpha(darken(col, 0.35), 0.6), 1.5);
             }
             cairo_new_path(cr);
-            cairo_arc(cr, tx, ty - 42, 6, 0, 2 * M_PI);
+            cairo_arc(cr, CX, -34, 6, 0, 2 * M_PI);
             fillCol(cr, hex(0xF2B632));
+            cairo_restore(cr);
         } else {
-            cairo_move_to(cr, h.x + 4, h.y + 30);
-            cairo_curve_to(cr, h.x + 4, h.y + 44, h.x - 12, h.y + 44, h.x - 12, h.y + 32);
-            cairo_move_to(cr, h.x + 4, h.y + 30);
-            cairo_line_to(cr, tx, ty + 50);
+            cairo_move_to(cr, grip.x, grip.y);
+            cairo_curve_to(cr, grip.x, grip.y + 14, grip.x - 16, grip.y + 14, grip.x - 16, grip.y + 2);
+            cairo_move_to(cr, grip.x, grip.y);
+            cairo_line_to(cr, c.x + rim * std::sin(phi), c.y + rim * std::cos(phi));
             strokeCol(cr, hex(0xB05A30), 5);
             cairo_new_path(cr);
             handPath(cr, 1);
@@ -1337,15 +1362,15 @@ void duHandItem(cairo_t* cr, int n, bool back) {
         }
         case 3: {  // bouquet
             cairo_move_to(cr, h.x, h.y + 20);
-            cairo_line_to(cr, h.x + 24, h.y - 40);
+            cairo_line_to(cr, h.x + 10, h.y - 44);
             cairo_move_to(cr, h.x, h.y + 20);
-            cairo_line_to(cr, h.x + 42, h.y - 30);
+            cairo_line_to(cr, h.x + 22, h.y - 34);
             cairo_move_to(cr, h.x, h.y + 20);
-            cairo_line_to(cr, h.x + 8, h.y - 44);
+            cairo_line_to(cr, h.x - 4, h.y - 46);
             strokeCol(cr, hex(0x3AA040), 3);
             Rng r(31);
             for (int k = 0; k < 6; ++k) {
-                double x = h.x + 10 + r.range(0, 40), y = h.y - 58 + r.range(0, 34);
+                double x = h.x - 8 + r.range(0, 30), y = h.y - 62 + r.range(0, 34);
                 cairo_new_path(cr);
                 flower(cr, x, y, 13, 5);
                 garment(cr, k % 2 ? col : lighten(col, 0.35), 0, y - 13, y + 13, 1300 + k);
@@ -1361,35 +1386,35 @@ void duHandItem(cairo_t* cr, int n, bool back) {
             break;
         }
         case 4:  // wand
-            cairo_move_to(cr, h.x - 4, h.y + 14);
-            cairo_line_to(cr, h.x + 40, h.y - 56);
+            cairo_move_to(cr, h.x - 2, h.y + 14);
+            cairo_line_to(cr, h.x + 12, h.y - 60);
             strokeCol(cr, hex(0xFFF0F8), 5);
             cairo_new_path(cr);
-            star(cr, h.x + 44, h.y - 64, 24, 10, 5);
-            garment(cr, col, 0, h.y - 88, h.y - 40, 1400);
-            sparkle(cr, h.x + 76, h.y - 84, 8);
-            sparkle(cr, h.x + 20, h.y - 96, 6);
+            star(cr, h.x + 14, h.y - 70, 22, 9, 5);
+            garment(cr, col, 0, h.y - 92, h.y - 48, 1400);
+            sparkle(cr, h.x + 30, h.y - 100, 7);
+            sparkle(cr, h.x - 12, h.y - 98, 6);
             fillCol(cr, hex(0xFFF3A0));
             break;
         case 5:  // heart balloon
             cairo_move_to(cr, h.x, h.y);
-            cairo_curve_to(cr, h.x + 20, h.y - 60, h.x + 10, h.y - 120, h.x + 44, h.y - 170);
+            cairo_curve_to(cr, h.x + 16, h.y - 60, h.x - 6, h.y - 120, h.x - 4, h.y - 170);
             strokeCol(cr, hex(0x9A8AA0), 1.5);
             cairo_new_path(cr);
-            heart(cr, h.x + 48, h.y - 206, 80);
+            heart(cr, h.x - 2, h.y - 206, 80);
             garment(cr, col, 0, h.y - 246, h.y - 166, 1500);
-            gloss(cr, h.x + 30, h.y - 222, 10, 7, 0.8);
+            gloss(cr, h.x - 20, h.y - 222, 10, 7, 0.8);
             break;
         case 6: {  // fan
             cairo_new_path(cr);
             cairo_move_to(cr, h.x + 4, h.y - 4);
-            cairo_arc(cr, h.x + 4, h.y - 4, 62, -M_PI * 0.85, -M_PI * 0.1);
+            cairo_arc(cr, h.x + 4, h.y - 4, 54, -M_PI * 0.95, -M_PI * 0.3);
             cairo_close_path(cr);
-            garment(cr, col, 0, h.y - 66, h.y, 1600);
+            garment(cr, col, 0, h.y - 58, h.y, 1600);
             for (int k = 0; k <= 8; ++k) {
-                double a = -M_PI * 0.85 + k * (M_PI * 0.75) / 8;
+                double a = -M_PI * 0.95 + k * (M_PI * 0.65) / 8;
                 cairo_move_to(cr, h.x + 4, h.y - 4);
-                cairo_line_to(cr, h.x + 4 + 62 * std::cos(a), h.y - 4 + 62 * std::sin(a));
+                cairo_line_to(cr, h.x + 4 + 54 * std::cos(a), h.y - 4 + 54 * std::sin(a));
             }
             strokeCol(cr, alpha(darken(col, 0.4), 0.7), 1.5);
             break;
@@ -1410,7 +1435,7 @@ void duHandItem(cairo_t* cr, int n, bool back) {
             fillCol(cr, hex(0xE8283A));
             break;
         case 8: {  // teddy bear sitting on the hand
-            double bx = h.x + 22, by = h.y - 34;
+            double bx = h.x + 12, by = h.y - 34;
             cairo_new_path(cr);
             ellipse(cr, bx, by + 20, 22, 24);
             cairo_new_sub_path(cr);
@@ -1429,27 +1454,27 @@ void duHandItem(cairo_t* cr, int n, bool back) {
         }
         case 9:  // hand mirror
             cairo_move_to(cr, h.x, h.y + 16);
-            cairo_line_to(cr, h.x + 18, h.y - 26);
+            cairo_line_to(cr, h.x + 8, h.y - 26);
             strokeCol(cr, col, 7);
             cairo_new_path(cr);
-            ellipse(cr, h.x + 28, h.y - 56, 24, 30);
+            ellipse(cr, h.x + 12, h.y - 56, 24, 30);
             garment(cr, col, 0, h.y - 86, h.y - 26, 1900);
             cairo_new_path(cr);
-            ellipse(cr, h.x + 28, h.y - 56, 17, 23);
-            shadeRadial(cr, hex(0xD8F0FF), h.x + 28, h.y - 56, 23, 1);
-            gloss(cr, h.x + 22, h.y - 64, 5, 10, 0.9);
+            ellipse(cr, h.x + 12, h.y - 56, 17, 23);
+            shadeRadial(cr, hex(0xD8F0FF), h.x + 12, h.y - 56, 23, 1);
+            gloss(cr, h.x + 6, h.y - 64, 5, 10, 0.9);
             break;
         default: {  // swirl lollipop
             cairo_move_to(cr, h.x, h.y + 14);
-            cairo_line_to(cr, h.x + 22, h.y - 40);
+            cairo_line_to(cr, h.x + 8, h.y - 40);
             strokeCol(cr, pal::white, 5);
             cairo_new_path(cr);
-            cairo_arc(cr, h.x + 30, h.y - 64, 28, 0, 2 * M_PI);
-            garment(cr, col, 0, h.y - 92, h.y - 36, 2000);
+            cairo_arc(cr, h.x + 12, h.y - 64, 27, 0, 2 * M_PI);
+            garment(cr, col, 0, h.y - 91, h.y - 37, 2000);
             cairo_new_path(cr);
-            for (int i = 0; i <= 60; ++i) {
+            for (int i = 0; i <= 58; ++i) {
                 double a = i * 0.35, r = i * 0.45;
-                double x = h.x + 30 + std::cos(a) * r, y = h.y - 64 + std::sin(a) * r;
+                double x = h.x + 12 + std::cos(a) * r, y = h.y - 64 + std::sin(a) * r;
                 if (i == 0) cairo_move_to(cr, x, y);
                 else cairo_line_to(cr, x, y);
             }
@@ -1912,10 +1937,17 @@ Surf categoryButton(Col tint, const std::string& text, const std::function<void(
 
 void registerDressup(std::vector<Job>& jobs) {
     const char* DU = kSheetDressup;
-    auto full = [](const std::function<void(cairo_t*)>& fn) {
+    auto canvas = [](const std::function<void(cairo_t*)>& fn) {
         Surf s(kCanvasW, kCanvasH);
         Ctx c(s);
         fn(c);
+        return s;
+    };
+    // a doll layer: the full canvas, drawn as the scene's figure
+    auto full = [](const std::function<void(cairo_t*)>& fn) {
+        Surf s(kCanvasW, kCanvasH);
+        Ctx c(s);
+        duFigure(c, fn);
         return s;
     };
     auto keep = [](Output& o, const std::string& name, const Surf& s) {
@@ -1947,7 +1979,7 @@ void registerDressup(std::vector<Job>& jobs) {
                         full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawShadow(cc, n); }); }));
                 o.frame(DU, fmt("dressup_cheekglow_%d.png", n),
                         full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawCheeks(cc, n); }); }));
-                o.jpg(fmt("background_%d.jpg", n), full([&](cairo_t* c) { drawBackground(c, n, 768, 1024); }), 90);
+                o.jpg(fmt("background_%d.jpg", n), canvas([&](cairo_t* c) { drawBackground(c, n, 768, 1024); }), 90);
             }
             if (n <= 5) {
                 o.frame(DU, fmt("dresup_eyebrow_%d.png", n),

@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
         if (!out.writeSheets()) return 1;
         out.report();
         writeContactSheet(out, contact);
-        if (!review.empty()) writeReview(review);
+        if (!review.empty()) {
+            writeReview(review);
+            writeDressupReview(out, review);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artgen: %s\n", e.what());
         return 1;

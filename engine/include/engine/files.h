@@ -1,7 +1,8 @@
 // Where resources are read from and where the game may write.
 // Resource names are looked up in an ordered list of folders (the art folder first); the
-// writable directory is one folder the game owns (default $XDG_DATA_HOME/glimmerloft, else
-// ~/.local/share/glimmerloft). Nothing here caches file contents or logs: callers say what failed.
+// writable directory is one folder the application owns: the host sets it, or names the
+// application and gets $XDG_DATA_HOME/<name>, else ~/.local/share/<name> (with no name, the
+// working directory). Nothing here caches file contents or logs: callers say what failed.
 #pragma once
 
 #include <string>
@@ -34,6 +35,9 @@ public:
     // Reads a whole resource; false (and `out` empty) when it is missing or unreadable.
     bool read(const std::string& name, std::vector<unsigned char>& out) const;
     bool readText(const std::string& name, std::string& out) const;
+    // The name the default writable directory is made from (the host gives it).
+    void setApplicationName(std::string name);
+    const std::string& applicationName() const { return appName_; }
     // The writable directory, always ending in '/'; created on first use when missing.
     void setWritableDirectory(std::string dir);
     const std::string& writableDirectory();
@@ -50,7 +54,9 @@ public:
 
 private:
     std::vector<std::string> searchPaths_;
-    std::string writable_;
+    std::string appName_;
+    std::string writable_;  // "" until set or first derived from the name
+    bool writableGiven_ = false;  // set by setWritableDirectory, not derived
     bool writableMade_ = false;  // mkdir -p done for the current writable_
     WriteCalls* writeCalls_ = nullptr;
 };

@@ -34,9 +34,15 @@ public:
     // Backend handle, compiled on first use (0: not yet, or failed).
     uint32_t handle(RenderBackend& backend);
     bool failed() const { return failed_; }
+    // Whether the fragment shader draws a fully transparent texel as fully transparent, so sprites
+    // may skip their pictures' transparent margins. True for the stock program; a custom program
+    // says so itself (false until then).
+    bool clearStaysClear() const { return clearStaysClear_; }
+    void setClearStaysClear(bool on) { clearStaysClear_ = on; }
 
 private:
     std::string key_, vs_, fs_;
+    bool clearStaysClear_ = false;
     uint32_t handle_ = 0;
     bool compiled_ = false, failed_ = false;
     RenderBackend* backend_ = nullptr;

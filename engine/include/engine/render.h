@@ -33,6 +33,10 @@ struct BlendFunc {
     static const BlendFunc PREMULTIPLIED, ADDITIVE, STRAIGHT;
 };
 
+// True when a fully transparent (premultiplied zero) texel leaves the pixel under it unchanged, so a
+// quad may skip the transparent parts of its picture.
+inline bool blendSkipsClearTexels(BlendFunc b) { return b.dst == 1 || b.dst == 771; }
+
 // One corner: world position in pixels, texture coordinate (0..1, v down from the top row),
 // premultiplied colour.
 struct Vertex {
@@ -77,6 +81,8 @@ struct FrameStats {
     size_t drawCalls = 0;
     size_t quads = 0;
     size_t passes = 0;
+    // Overdraw: the screen quads' areas, clipped to the window and their clips, over its pixels.
+    double fragmentsPerPixel = 0;
 };
 
 class RenderQueue {
@@ -104,6 +110,9 @@ public:
     void clear();
     int width() const { return width_; }
     int height() const { return height_; }
+    // Pixels the screen passes would cover, counting each quad's area clipped to the window (and to
+    // its batch's clip), once per quad; divided by the window's pixels. 0 for an empty window.
+    double screenFragmentsPerPixel() const;
 
 private:
     std::vector<RenderPass> passes_;

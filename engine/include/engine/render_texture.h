@@ -4,8 +4,9 @@
 // own render queue with the quads as the nodes look at that moment (hidden nodes are left out), and
 // the backend draws that queue right after the stage's next frame. A save reads the pixels after
 // that drawing, writes the file atomically and calls its completion callback on the game thread,
-// whether or not the write worked. The target holds a reference to itself while drawing or a save
-// is pending, so a caller may drop its own reference at once.
+// whether or not the write worked, telling it which. The target holds a reference to itself while
+// drawing or a save is pending, so a caller may drop its own reference at once, or keep one until
+// the callback and drop it there.
 // The backend's surface belongs to the target (made at create, freed with it). With no backend the
 // target is a blank CPU picture of its size. It is not a node and cannot be added to a scene.
 #pragma once
@@ -23,7 +24,8 @@ class Node;
 
 class RenderTarget : public Ref {
 public:
-    using SaveCallback = std::function<void(RenderTarget* target, const std::string& fullPath)>;
+    // `saved` is false when nothing new was written (the file keeps what it held before).
+    using SaveCallback = std::function<void(RenderTarget* target, const std::string& fullPath, bool saved)>;
 
     // An autoreleased target of width x height pixels; nullptr (logged) for a size below 1.
     static RenderTarget* create(int width, int height);
@@ -40,7 +42,8 @@ public:
     // Stops recording; the drawing runs after the stage's next frame.
     void end();
     // After the next frame's drawing: reads the picture, writes it as JPEG (no alpha) to the
-    // writable directory under `fileName`, then calls `done(this, fullPath)`, also when it failed.
+    // writable directory under `fileName`, then calls `done(this, fullPath, saved)`, also when it
+    // failed. The target is alive during the call; releasing a reference there is safe.
     void saveJpeg(const std::string& fileName, SaveCallback done);
     // The picture now, rows top first (what a save would write).
     bool readPixels(Image& out);

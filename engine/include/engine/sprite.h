@@ -48,7 +48,8 @@ public:
     void setProgramState(ProgramState* state) { programState_.reset(state); }
     ProgramState* programState() const { return programState_.get(); }
 
-    // The world-space quad the sprite draws (for tests and recording).
+    // The world-space quad the sprite draws (for tests and recording): the picture's visible part
+    // only, placed where it lies in the whole picture; all zero when nothing of it would show.
     Quad worldQuad(const Transform& world) const;
     void draw(RenderQueue& queue, const Transform& world) override;
 
@@ -56,6 +57,9 @@ protected:
     Sprite() = default;
 
 private:
+    // worldQuad, and false when the sprite draws nothing.
+    bool drawnQuad(const Transform& world, Quad& q) const;
+
     RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_;
     RefPtr<ProgramState> programState_;

@@ -4,6 +4,10 @@
 // load is still a valid object: size 0 x 0, `valid()` false, it draws nothing.
 // The cache holds one reference per file it loaded. Sprites hold their own references, so
 // `removeAll()` (the purge at scene changes) never takes a picture off the screen.
+// Two savings the cache makes on the pictures it loads, neither changing a drawn pixel: it notes
+// each picture's non-transparent rectangle, so sprites skip the empty margin (fill rate), and it
+// copies small pictures onto shared pages, so the pictures of one screen draw in few batches. A
+// paged texture keeps its own name and size; its pixels live on the page, which it references.
 #pragma once
 
 #include <functional>
@@ -45,13 +49,28 @@ public:
     // a failed texture. The cache uses it so that a fresh texture has no pending pool reference.
     static Texture* makeOwned(Image image, const std::string& name);
 
+    // The part of the picture worth drawing, in its pixels (top-left origin): every texel that is
+    // not fully transparent, one texel more on each side for the filtering, or the whole picture
+    // when the margin was not looked for. Empty for a picture with nothing visible.
+    const Rect& drawnRect() const { return drawnRect_; }
+    // Finds drawnRect from the pixels (the cache does it once for every file it loads).
+    void findDrawnRect();
+    // The texture whose pixels are drawn: the shared page this picture was copied onto, or itself.
+    Texture* pixelSource() { return page_ ? page_.get() : this; }
+    // Where this picture's top-left pixel lies in pixelSource().
+    Vec2 originInSource() const { return pageOrigin_; }
+
 protected:
     ~Texture() override;
 
 private:
+    friend class TextureCache;
     int width_ = 0, height_ = 0;
     std::string name_;
     Image image_;
+    Rect drawnRect_;
+    RefPtr<Texture> page_;
+    Vec2 pageOrigin_;
     RenderBackend* owner_ = nullptr;
     uint64_t ownerSerial_ = 0;  // tells the owner from a later backend at the same address
     uint32_t handle_ = 0;
@@ -61,7 +80,8 @@ class TextureCache {
 public:
     // Loads a picture by resource name, or returns the cached one. Never null: a missing or corrupt
     // file logs one line naming it (once per file per run) and gives a failed texture.
-    Texture* add(const std::string& file);
+    // `mayShare` false keeps the picture off the shared pages (sprite-sheet atlases are pages already).
+    Texture* add(const std::string& file, bool mayShare = true);
     // The cached texture of a file, or nullptr.
     Texture* find(const std::string& file) const;
     // Adds a texture made elsewhere under a key (replacing any other).
@@ -74,9 +94,27 @@ public:
     // Clears the cache and the memory of failed files (for tests and shutdown).
     void reset();
 
+    // Both savings are on unless switched off (for comparing frames with and without them); a
+    // switch applies to the files loaded after it.
+    void setTrimming(bool on) { trimming_ = on; }
+    void setSharedPages(bool on) { sharing_ = on; }
+    // Pages made so far that are still open for more pictures (0 or 1).
+    size_t openPages() const { return openPage_ ? 1 : 0; }
+
+    // Pages are this many pixels square; pictures of at most kMaxPagedSide on each side go on them.
+    static constexpr int kPageSide = 1024, kMaxPagedSide = 256;
+
 private:
+    // Copies a decoded picture onto the open page (opening one when needed); false when it does not
+    // qualify and stays a texture of its own.
+    bool placeOnPage(Texture* texture);
+
     std::map<std::string, RefPtr<Texture>> textures_;
     std::set<std::string> failedOnce_;
+    bool trimming_ = true, sharing_ = true;
+    // The page being filled, with its shelf cursor: pictures go left to right in rows.
+    RefPtr<Texture> openPage_;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
 };
 
 }  // namespace engine

@@ -132,6 +132,10 @@ std::string GlesRenderBackend::describe() const {
     return str(GL_RENDERER) + " | " + str(GL_VERSION);
 }
 
+void GlesRenderBackend::finishQueuedWork() {
+    if (ready_ && alive_) glFinish();
+}
+
 void GlesRenderBackend::shutdown() {
     if (!alive_) return;
     alive_ = false;

@@ -38,6 +38,9 @@ public:
     bool ready() const { return ready_; }
     // The driver's renderer and version strings, for the start-up log.
     std::string describe() const;
+    // Waits until the driver has done all the GL work queued so far. Without a buffer swap
+    // nothing else ends a frame, and a software driver keeps every frame's commands meanwhile.
+    void finishQueuedWork();
 
     // Locations of one linked program, looked up once.
     struct ProgramInfo {

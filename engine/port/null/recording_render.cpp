@@ -6,12 +6,22 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/particles.h"
 #include "engine/program.h"
+#include "engine/sprite.h"
 #include "engine/texture.h"
 
 namespace engine {
 
 namespace {
+
+// A quad is known by its owner's picture, not by the shared page the picture may sit on.
+std::string pictureName(const Node* owner, const std::string& batchTexture) {
+    const Texture* t = nullptr;
+    if (auto* s = dynamic_cast<const Sprite*>(owner)) t = s->texture();
+    else if (auto* p = dynamic_cast<const ParticleSystem*>(owner)) t = p->texture();
+    return t ? t->name() : batchTexture;
+}
 
 class RecordingSink : public UniformSink {
 public:
@@ -107,14 +117,14 @@ void RecordingRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
                 }
                 batch.programState->applyUniforms(sink);
             }
-            const std::string textureName = batch.texture ? batch.texture->name() : std::string();
+            const std::string batchTexture = batch.texture ? batch.texture->name() : std::string();
             for (size_t i = 0; i < batch.quadCount; ++i) {
                 const size_t qi = batch.firstQuad + i;
                 if (qi >= pass.quads.size()) break;
                 RecordedQuad r;
                 r.owner = i < batch.owners.size() ? batch.owners[i] : nullptr;
                 r.ownerName = r.owner ? r.owner->name() : std::string();
-                r.textureName = textureName;
+                r.textureName = pictureName(r.owner, batchTexture);
                 r.programKey = programKey;
                 r.quad = pass.quads[qi];
                 r.toScreen = pass.toScreen;

@@ -120,7 +120,8 @@ SdlSurface::~SdlSurface() = default;
 RenderBackend& SdlSurface::backend() { return *impl_->backend; }
 
 void SdlSurface::present() {
-    if (!impl_->headless) SDL_GL_SwapWindow(impl_->window);
+    if (impl_->headless) impl_->backend->finishQueuedWork();
+    else SDL_GL_SwapWindow(impl_->window);
 }
 
 int SdlSurface::width() const { return impl_->width; }

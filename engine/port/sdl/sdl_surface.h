@@ -28,7 +28,8 @@ public:
     ~SdlSurface();
     // The GLES2 backend drawing into this surface (owned by the surface).
     RenderBackend& backend();
-    // Shows the frame just drawn (swaps buffers; a no-op headless).
+    // Ends the frame just drawn: swaps buffers in a window; headless, where nothing is shown,
+    // waits for the frame's GL work so it does not pile up from frame to frame.
     void present();
     // Window size in pixels.
     int width() const;

@@ -1,0 +1,238 @@
+#include "ActivityScene.h"
+
+#include "AssetNames.h"
+#include "HueSlider.h"
+#include "MenuEffects.h"
+#include "SceneEffects.h"
+
+namespace act = engine::actions;
+namespace fx = scene_effects;
+namespace A = glimmer::assets;
+using engine::Vec2;
+
+std::string ActivityScene::applyKey(int category) { return "ApplyItem/" + std::to_string(category); }
+
+void ActivityScene::readCanvas() {
+    menu::purgeTextures();
+    const DesignCanvas c = DesignCanvas::ofWindow();
+    winSize = c.window;
+    sx = c.sx;
+    sy = c.sy;
+    engine::logLine("w=%f  w=%f", double(winSize.width), double(winSize.height));
+}
+
+DesignCanvas ActivityScene::canvas() const { return DesignCanvas::of(winSize); }
+
+engine::Sprite* ActivityScene::addFile(const std::string& name, const std::string& file, Vec2 at, float scale,
+                                       int z) {
+    return menu::addPictureAt(this, file, name, at, scale, z);
+}
+
+engine::Sprite* ActivityScene::addFrame(const std::string& name, const std::string& frame) {
+    engine::Sprite* s = engine::Sprite::createWithFrame(frame);
+    s->setName(name);
+    s->setPosition(canvas().centre());
+    s->setScale(sy);
+    addChild(s);
+    return s;
+}
+
+void ActivityScene::buildPanels() {
+    sidePanelLayer = engine::Node::create();
+    sidePanelLayer->setName("sidePanelLayer");
+    addChild(sidePanelLayer);
+    bottomPanel = addFile("bottomPanel", A::kPanelBottom, Vec2(winSize.width / 2, 87 * sy), 1);
+    bottomPanel->setScale(sx, sy);
+    sidePanel = menu::addPictureAt(sidePanelLayer, A::kSidePanel, "sidePanel", canvas().at(702, 574), sy);
+}
+
+void ActivityScene::addArrows(float scale) {
+    nextPageButton = addFile("nextPageButton", A::kBtnNext, canvas().at(723, 159), scale);
+    prevPageButton = addFile("prevPageButton", A::kBtnNext, canvas().at(45, 159), scale);
+    prevPageButton->setRotation(180);
+    carousel.setArrows(nextPageButton, prevPageButton);
+}
+
+void ActivityScene::buildCatalogue(float viewRows) {
+    thumbScroll = catalogue_.build(sidePanelLayer, sidePanel, canvas(), viewRows);
+    thumbRowHeight = catalogue_.rowHeight();
+    const engine::Button::ClickListener onClick = [this](engine::Button* b) { clickThumbnail(b); };
+    for (const Category& c : categories)
+        for (const Strip& s : c.strips) catalogue_.make(s, onClick);
+}
+
+void ActivityScene::addHueSlider(const std::vector<HueRestore>& restore) {
+    hueSlider = hue_slider::make(
+        this, [this](engine::Slider* s, engine::SliderEvent e) { recolourOpen(s, e); }, sx, sy,
+        categories.empty() ? 0.0f : *categories.front().percent);
+    for (const HueRestore& line : restore) {
+        if (line.worn && *line.worn <= 0) continue;
+        if (line.needsPercent && *line.percent <= 0) continue;
+        hue_slider::recolourFresh(hueHolder_, line.sprites, *line.percent);
+    }
+}
+
+void ActivityScene::blink(std::initializer_list<engine::Sprite*> open, engine::Sprite* closed) {
+    for (engine::Sprite* s : open)
+        s->run(act::repeatForever(act::sequence({act::delay(3), act::hide(), act::delay(0.2f), act::show()})));
+    closed->run(act::repeatForever(act::sequence({act::delay(3), act::show(), act::delay(0.2f), act::hide()})));
+}
+
+void ActivityScene::addHintHand() {
+    hintHand = addFile("hintHand", A::kHintHand, canvas().at(129, 765), sy);
+    hintHand->run(act::repeatForever(
+        act::sequence({act::moveBy(1, Vec2(0, -100 * sy)), act::moveBy(1, Vec2(0, 100 * sy))})));
+}
+
+void ActivityScene::ignoreKeys() { menu::listenForKeys(this, nullptr); }
+
+const Category* ActivityScene::category(int number) const {
+    for (const Category& c : categories)
+        if (c.number == number) return &c;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Catalogue
+
+void ActivityScene::openCategory(const Category& c, size_t strip) {
+    if (c.opensSlider) hueSlider->setVisible(true);
+    sidePanelLayer->setVisible(true);
+    currentCategory = c.number;
+    hueSlider->setPercent(int(*c.percent));
+    fx::playClick();
+    if (strip < c.strips.size())
+        catalogue_.open(c.strips[strip]);
+    else
+        catalogue_.collapseAll();
+}
+
+void ActivityScene::clickThumbnail(engine::Button* sender) {
+    const int tag = sender->tag();
+    hintHand->setVisible(false);
+    if (!isApplying) {
+        for (const Category& c : categories) {
+            const Strip* hit = nullptr;
+            for (const Strip& s : c.strips)
+                if (tag >= s.acceptFirst && tag <= s.acceptLast) hit = hit ? hit : &s;
+            if (!hit) continue;
+            if (c.page != 0 && !carousel.onScreen(c.page)) break;
+            *c.item = tag - hit->valueBase;
+            if (c.chosen) c.chosen();
+            if (c.removable && *c.item == 0) {
+                takeOff(c);
+                break;
+            }
+            pendingCategory = c.number;
+            if (c.flight == Flight::Copy)
+                MoveItem(0);
+            else
+                MoveParticle(0);
+            scheduleApply(c.number);
+            break;
+        }
+    }
+    isApplying = true;
+    callOnce([this](float dt) { ApplyEnable(dt); }, 0.5f, "ApplyEnable");
+}
+
+void ActivityScene::scheduleApply(int number) {
+    pendingCategory = number;
+    // One pending application per category: a choice on its way is not cancelled by a choice of
+    // another category, and each lands with its own category.
+    callOnce(
+        [this, number](float dt) {
+            pendingCategory = number;
+            ApplyItem(dt);
+        },
+        0.5f, applyKey(number));
+}
+
+void ActivityScene::apply(const Category& c) {
+    if (c.removable && *c.item == 0) {
+        takeOff(c);
+        return;
+    }
+    if (c.showsSlider) hueSlider->setVisible(true);
+    for (engine::Sprite* s : c.hides) s->setVisible(false);
+    for (engine::Sprite* s : c.shows) s->setVisible(true);
+    // The burst starts in the same frame as the pictures change, so both show together.
+    burst(c);
+    for (engine::Sprite* s : c.fades) s->setOpacity(0);
+    const auto setPicture = [](engine::Sprite* layer, const char* pattern, bool file, int a, int b) {
+        const std::string name = A::format(pattern, a, b);
+        if (file)
+            layer->setTexture(name);
+        else
+            layer->setFrame(name);
+    };
+    for (size_t i = 0; i < c.pictures.size(); ++i) {
+        const Picture& p = c.pictures[i];
+        if (i == 0 && c.putsOn) {
+            p.layer->setVisible(true);
+            p.layer->setOpacity(255);
+        }
+        setPicture(p.layer, p.pattern, p.file, p.args.empty() ? 0 : *p.args[0], p.args.size() < 2 ? 0 : *p.args[1]);
+    }
+    if (c.back.layer) {
+        const bool shown = c.back.has && c.back.has(*c.item);
+        c.back.layer->setVisible(shown);
+        if (shown && c.back.pattern) setPicture(c.back.layer, c.back.pattern, c.back.file, *c.item, 0);
+    }
+    for (int32_t* v : c.clears) *v = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Effects
+
+void ActivityScene::burst(const Category& c) {
+    if (!c.burst.plist) return;
+    fx::playSound(A::kSoundParticle);
+    const bool left = c.burst.onLeft && c.burst.onLeft(*c.item);
+    for (const Spot& s : left ? c.burst.leftSpots : c.burst.spots)
+        fx::burst(this, c.burst.plist, effectPoint(s), sx, sy)->setName("sparkle");
+}
+
+void ActivityScene::flySparkle(const Category& c) {
+    const Vec2 from = sidePanelLayer->worldToLocal(thumbScroll->touchStartLocation());
+    const Vec2 to = sidePanelLayer->worldToLocal(localToWorld(effectPoint(c.flightTarget)));
+    fx::flyParticle(sidePanelLayer, A::kParticlesMove, from, to, 0.5f, sx, sy)->setName("moveParticle");
+}
+
+void ActivityScene::flyCopy(const Category& c) {
+    const Picture& p = c.pictures.front();
+    engine::Sprite* copy = engine::Sprite::createWithFrame(A::format(p.pattern, *c.item));
+    copy->setName("flyingItem");
+    hue_slider::recolourFresh(hueHolder_, {copy}, *c.percent);
+    copy->setPosition(sidePanelLayer->worldToLocal(thumbScroll->touchStartLocation()));
+    sidePanelLayer->addChild(copy);
+    copy->setScale(0);
+    copy->run(act::sequence(
+        {act::spawn({act::scaleTo(0.5f, sy), act::moveTo(0.5f, canvas().centre())}), act::removeSelf()}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hue
+
+void ActivityScene::recolourOpen(engine::Slider* sender, engine::SliderEvent type) {
+    if (type != engine::SliderEvent::PercentChanged) return;
+    hueSlider = sender;
+    hueHolder_ = HueManger::create();
+    const Category* c = category(currentCategory);
+    if (!c || c->recolours.empty()) return;
+    if (c->whenWorn && c->recolours.front()->opacity() == 0) return;
+    *c->percent = float(sender->percent());
+    hue_slider::recolour(hueHolder_.get(), c->recolours, *c->percent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+bool ActivityScene::turnPage(int direction, float park, float restScale) {
+    if (!carousel.turn(currentPage, direction, park, restScale)) return false;
+    sidePanelLayer->setVisible(false);
+    hueSlider->setVisible(false);
+    fx::playClick();
+    currentPage += direction;
+    return true;
+}

@@ -1,0 +1,201 @@
+// What the make-up and the dress-up scene do alike, as one base layer both derive from: the
+// design canvas, the side and bottom panels, the catalogue strip and its click handler with the
+// busy guard and one pending application per category, the generic application step, the
+// flights and bursts, the hue slider's recolouring, the hue restore, the page carousel,
+// blinking and the bobbing hint hand.
+// Each scene describes its catalogue in one category table (one row per category) and keeps the
+// handler names of its own scene as one-line forwarders to the work done here; what differs
+// between the scenes is the table and a few small hooks. The base owns no node by hand: every
+// picture, widget and effect it makes is a child of the scene layer (or of the side-panel layer).
+// The hue managers it makes are kept in the scene's holder global and by the sprites using them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CatalogueStrip.h"
+#include "DesignCanvas.h"
+#include "HueManger.h"
+#include "PageCarousel.h"
+#include "engine/engine.h"
+
+// A point where an effect plays: (x, y) in the scene's effect space (design units in the
+// dress-up scene, the body picture's own units in the make-up scene), then `i5` times the
+// launch offset I5 added to x in pixels.
+struct Spot {
+    float x = 0, y = 0;
+    float i5 = 0;
+};
+
+// The sparkle burst of an application, with its sound.
+struct Burst {
+    const char* plist = nullptr;   // nullptr: the category has no burst
+    std::vector<Spot> spots;       // one system per spot
+    // When set and true for the item number, `leftSpots` play instead.
+    bool (*onLeft)(int item) = nullptr;
+    std::vector<Spot> leftSpots;
+};
+
+// How a choice travels from its thumbnail to the doll.
+enum class Flight { Sparkle, Copy };
+
+// A layer that takes the chosen item's picture: pattern formatted with the values of `args`.
+struct Picture {
+    engine::Sprite* layer = nullptr;
+    const char* pattern = nullptr;
+    bool file = false;                       // a file texture, else a sprite-sheet frame
+    std::vector<const int32_t*> args;        // one or two look values
+};
+
+// The back layer some items have: shown when `has(item)`, with `pattern` of the item when given.
+struct BackLayer {
+    engine::Sprite* layer = nullptr;
+    bool (*has)(int item) = nullptr;
+    const char* pattern = nullptr;
+    bool file = false;
+};
+
+// One catalogue category of a scene.
+struct Category {
+    int number = 0;                          // the scene's currentCategory value
+    int32_t* item = nullptr;                 // the look value its thumbnails set
+    float* percent = nullptr;                // its stored hue
+    std::vector<Strip> strips;               // its thumbnail strips (none for the pencils)
+    int page = 0;                            // page that must be on screen for a click; 0 none
+    bool opensSlider = true;                 // opening it shows the hue slider
+    std::function<void()> chosen;            // runs after a click set the look value
+    Flight flight = Flight::Sparkle;
+    Spot flightTarget;                       // where the flying sparkle ends
+    Burst burst;
+    // Application.
+    bool removable = false;                  // item 0 takes it off
+    bool showsSlider = false;                // applying it shows the hue slider
+    bool putsOn = false;                     // applying it shows its first layer at full opacity
+    std::vector<Picture> pictures;
+    BackLayer back;
+    std::vector<engine::Sprite*> shows, hides, fades;  // fades: to opacity 0
+    std::vector<int32_t*> clears;            // look values set to 0
+    // Hue: the layers the slider recolours, with one manager; `whenWorn`: only while the first
+    // of them is not at opacity 0.
+    std::vector<engine::Sprite*> recolours;
+    bool whenWorn = false;
+};
+
+// One line of the hue restore at creation: a fresh manager for `sprites` at `*percent`, when
+// `worn` is null or above 0 and, if `needsPercent`, the percent is above 0.
+struct HueRestore {
+    std::vector<engine::Sprite*> sprites;
+    const float* percent = nullptr;
+    const int32_t* worn = nullptr;
+    bool needsPercent = false;
+};
+
+class ActivityScene : public engine::Layer {
+public:
+    // The timer key of the pending application of `category`.
+    static std::string applyKey(int category);
+
+    // The delayed and called steps each scene names in its own words.
+    virtual void ApplyItem(float) = 0;
+    virtual void MoveItem(float) = 0;
+    virtual void MoveParticle(float) = 0;
+    virtual void ApplyEnable(float) = 0;
+
+    // ---- shared state (read by tests and the monkey) ----
+    engine::Size winSize;
+    float sx = 1, sy = 1;
+    int currentPage = 1;
+    int currentCategory = 1;
+    // The category of the choice being flown or applied; the application and its effects use it,
+    // so opening another category meanwhile cannot send the item elsewhere.
+    int pendingCategory = 1;
+    bool isApplying = false;
+    engine::Node* sidePanelLayer = nullptr;
+    engine::Sprite* sidePanel = nullptr;
+    engine::Sprite* bottomPanel = nullptr;
+    engine::ScrollView* thumbScroll = nullptr;
+    float thumbRowHeight = 0;
+    engine::Sprite* nextPageButton = nullptr;
+    engine::Sprite* prevPageButton = nullptr;
+    engine::Sprite* hintHand = nullptr;
+    engine::Slider* hueSlider = nullptr;
+
+protected:
+    // `hueHolder` is the global keeping the scene's latest hue manager.
+    explicit ActivityScene(engine::RefPtr<HueManger>& hueHolder) : hueHolder_(hueHolder) {}
+
+    // Purges the texture cache, reads the window into the canvas factors and logs its size.
+    void readCanvas();
+    DesignCanvas canvas() const;
+
+    // A named picture from a file / a sheet frame added to the scene layer. The frame version
+    // sits centred at scale sy, as every doll layer does.
+    engine::Sprite* addFile(const std::string& name, const std::string& file, engine::Vec2 at, float scale,
+                            int z = 0);
+    engine::Sprite* addFrame(const std::string& name, const std::string& frame);
+    // The side-panel layer with its picture, and the bottom panel.
+    void buildPanels();
+    // The two arrows at (723, 159) and (45, 159), the previous one turned 180 degrees.
+    void addArrows(float scale);
+    // The catalogue strip `viewRows` high with every strip of the table, all collapsed.
+    void buildCatalogue(float viewRows);
+    // The hue slider at the stored percent of category 1, then the restore lines in order.
+    void addHueSlider(const std::vector<HueRestore>& restore);
+    // The doll closes her eyes for 0.2 s every 3.2 s.
+    void blink(std::initializer_list<engine::Sprite*> open, engine::Sprite* closed);
+    // The hint hand at (129, 765), bobbing 100 units down and back forever; the last child at z 0.
+    void addHintHand();
+    // Takes key input and ignores every key.
+    void ignoreKeys();
+
+    // ---- the table ----
+    std::vector<Category> categories;
+    const Category* category(int number) const;
+
+    // ---- catalogue ----
+    // Shows the panel (and the slider if the category says so), sets the slider to the stored
+    // percent without recolouring, remembers the category, clicks and opens strip `strip`.
+    void openCategory(const Category& c, size_t strip = 0);
+    void collapseStrips() { catalogue_.collapseAll(); }
+    // Opens strip `strip` of `c` without any of the rest (the scene's first category at creation).
+    void showStrip(const Category& c, size_t strip = 0) { catalogue_.open(c.strips.at(strip)); }
+    // The thumbnail click after the scene logged it: hides the hint hand; unless busy, finds the
+    // strip accepting the tag whose page is on screen, sets the look value, then takes the item
+    // off (item 0 of a removable category) or starts its flight and its own pending
+    // application. Every click is busy for 0.5 s.
+    void clickThumbnail(engine::Button* sender);
+    // What taking an item off at the click does in this scene.
+    virtual void takeOff(const Category& c) = 0;
+    // The generic application of `c` (the scene's ApplyItem runs it for the pending category).
+    void apply(const Category& c);
+    // Ends the busy time after a click.
+    void endBusy() { isApplying = false; }
+
+    // ---- effects ----
+    // The scene-layer point of an effect spot.
+    virtual engine::Vec2 effectPoint(Spot s) const = 0;
+    // Plays the particle sound and the category's bursts (named "sparkle").
+    void burst(const Category& c);
+    // The flying sparkle from the touched thumbnail to the category's target.
+    void flySparkle(const Category& c);
+    // A copy of the chosen item, tinted with the stored hue, growing from the touched thumbnail to
+    // scale sy at the window centre in 0.5 s, then removed.
+    void flyCopy(const Category& c);
+
+    // ---- hue ----
+    // The slider's listener: a fresh manager; the open category's layers take the new hue.
+    void recolourOpen(engine::Slider* sender, engine::SliderEvent type);
+
+    // ---- pages ----
+    PageCarousel carousel;
+    // Hides the panel and the slider, clicks and turns the page; false when there is no such page.
+    bool turnPage(int direction, float park, float restScale);
+
+    // ApplyItem for `category` in 0.5 s, with that category pending; one timer per category.
+    void scheduleApply(int category);
+
+private:
+    engine::RefPtr<HueManger>& hueHolder_;
+    CatalogueStrip catalogue_;
+};

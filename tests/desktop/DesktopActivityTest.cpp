@@ -1,0 +1,371 @@
+// The desktop's activity: lookups that would fail under JNI report not found; a save copies a
+// complete JPEG into the pictures folder under a name of its own and reports once after the
+// frame; links and shares reach the desktop's opener only in a window, as plain arguments.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "DesktopActivity.h"
+#include "Launch.h"
+#include "port/null/recording_bridge.h"
+#include "support/FixtureFiles.h"
+#include "support/StageFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kActivity = "com/vmo/glimmerloft/AppActivity";
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<unsigned char> smallJpeg() {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    EXPECT_TRUE(encodeJpeg(testing_support::solidImage(24, 16, Color4B(200, 40, 90, 255)), 90, bytes, &error))
+        << error;
+    return bytes;
+}
+
+// Sets an environment variable for the life of a scope (null: unset).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    std::string old_;
+};
+
+// Writes an executable shell script (the stand-in for a desktop tool).
+void writeTool(const fs::path& path, const std::string& body) {
+    testing_support::writeText(path.string(), "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+class DesktopActivityTest : public testing_support::StageFixture {
+protected:
+    void SetUp() override {
+        StageFixture::SetUp();
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::path(GLIMMER_TEST_TMP) / ("activity-" + std::string(info->name()));
+        fs::remove_all(root);
+        writable = root / "data";
+        pictures = root / "Pictures";
+        fs::create_directories(writable);
+        savedWritable = Files::instance().writableDirectory();
+        Files::instance().setWritableDirectory(writable.string());
+        activity.setPicturesDirectory(pictures.string());
+        activity.setImageReport([this](bool ok) { reports.push_back(ok); });
+        activity.setLauncher([this](const std::vector<std::string>& argv) {
+            launched.push_back(argv);
+            return true;
+        });
+        setBridgePort(&bridge);
+    }
+    void TearDown() override {
+        setBridgePort(nullptr);
+        Files::instance().setWritableDirectory(savedWritable);
+        StageFixture::TearDown();
+    }
+    bool save() { return callStaticVoid(kActivity, "saveImageToLibrary", "()V", {}); }
+    void writePicture(const std::vector<unsigned char>& bytes) {
+        std::ofstream(writable / "my_image.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<fs::path> copies() const {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(pictures / "glimmerloft", ec)) out.push_back(e.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path root, writable, pictures;
+    std::string savedWritable;
+    host::DesktopActivity activity;
+    RecordingBridge bridge{&activity};
+    std::vector<bool> reports;
+    std::vector<std::vector<std::string>> launched;
+};
+
+TEST_F(DesktopActivityTest, CallsAJniLookupWouldNotFindReportNotFound) {
+    struct Case {
+        const char* cls;
+        const char* method;
+        const char* sig;
+        std::vector<BridgeArg> args;
+    };
+    const Case cases[] = {
+        {"com/vmo/glimmerloft/Other", "OpenURL", "(Ljava/lang/String;)V", {BridgeArg::string("x")}},
+        {kActivity, "openURL", "(Ljava/lang/String;)V", {BridgeArg::string("x")}},
+        {kActivity, "OpenURL", "()V", {}},
+        {kActivity, "saveImageToLibrary", "(Ljava/lang/String;)V", {BridgeArg::string("x")}},
+        {kActivity, "OpenShareActivityWithScore", "(F)V", {BridgeArg::int64(0)}},
+        // Found, but the arguments do not fit the signature: refused rather than passed on.
+        {kActivity, "OpenURL", "(Ljava/lang/String;)V", {BridgeArg::int64(3)}},
+        {kActivity, "OpenShareActivityWithScore", "(J)V", {}},
+    };
+    writePicture(smallJpeg());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.cls) + " " + k.method + " " + k.sig);
+        const size_t before = log.sink.lines.size();
+        EXPECT_FALSE(callStaticVoid(k.cls, k.method, k.sig, k.args));
+        EXPECT_FALSE(bridge.calls.back().found);
+        EXPECT_EQ(log.sink.lines.size(), before + 1);
+    }
+    frames(1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(fs::exists(pictures));
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(DesktopActivityTest, EverySaveIsANewCopyAndEarlierFilesAreNeverTouched) {
+    // A copy left by an earlier run (or another program) holds the first name.
+    fs::create_directories(pictures / "glimmerloft");
+    testing_support::writeText((pictures / "glimmerloft" / "glimmerloft_1.jpg").string(), "someone else's");
+    const std::vector<unsigned char> first = smallJpeg();
+    writePicture(first);
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(reports.empty());  // never inside the call
+    frames(1);
+    ASSERT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(fs::path(activity.lastGalleryFile()).parent_path(), pictures / "glimmerloft");
+
+    std::vector<unsigned char> second = first;
+    second.insert(second.end() - 2, {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'});  // a comment: another valid JPEG
+    writePicture(second);
+    ASSERT_TRUE(save());
+    frames(1);
+    EXPECT_EQ(reports, (std::vector<bool>{true, true}));
+
+    const std::vector<fs::path> all = copies();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(slurp(pictures / "glimmerloft" / "glimmerloft_1.jpg"), "someone else's");
+    std::vector<std::string> contents;
+    for (const fs::path& p : all)
+        if (p.filename() != "glimmerloft_1.jpg") contents.push_back(slurp(p));
+    ASSERT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents[0], std::string(first.begin(), first.end()));
+    EXPECT_EQ(contents[1], std::string(second.begin(), second.end()));
+}
+
+TEST_F(DesktopActivityTest, AFailedSaveReportsFalseOnceAndLeavesNoCopy) {
+    const std::vector<unsigned char> jpeg = smallJpeg();
+    const struct Case {
+        const char* what;
+        std::vector<unsigned char> picture;  // empty: no file at all
+        bool blockPictures;                  // a file stands where the pictures folder would be
+    } cases[] = {
+        {"missing picture", {}, false},
+        {"truncated picture", std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2)), false},
+        {"not a JPEG", {'h', 'e', 'l', 'l', 'o'}, false},
+        {"unwritable pictures folder", jpeg, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(pictures);
+        fs::remove(writable / "my_image.jpg");
+        if (!c.picture.empty()) writePicture(c.picture);
+        if (c.blockPictures) testing_support::writeText(pictures.string(), "a file, not a folder");
+        reports.clear();
+        ASSERT_TRUE(save());  // the method exists; the copy fails inside it
+        frames(2);
+        EXPECT_EQ(reports, std::vector<bool>{false});
+        EXPECT_TRUE(copies().empty());
+        EXPECT_EQ(activity.lastGalleryFile(), "");
+    }
+    EXPECT_EQ(log.sink.count("gallery copy of my_image.jpg failed"), std::size(cases));
+}
+
+TEST_F(DesktopActivityTest, AWriteCutShortRemovesTheHalfCopy) {
+    // A file size limit makes the write stop part way, as a full disk does.
+    std::vector<unsigned char> big = smallJpeg();
+    big.insert(big.begin() + 2, 2, 0);  // room for a large comment segment right after the start
+    big[2] = 0xFF;
+    big[3] = 0xFE;
+    std::vector<unsigned char> comment(60000, 'x');
+    comment[0] = 0xEA;  // length 0xEA60: the two length bytes and 59998 more
+    comment[1] = 0x60;
+    big.insert(big.begin() + 4, comment.begin(), comment.end());
+    ASSERT_TRUE(host::isCompleteJpeg(big));
+    writePicture(big);
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool found = save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    ASSERT_TRUE(found);
+    frames(1);
+    EXPECT_EQ(reports, std::vector<bool>{false});
+    EXPECT_TRUE(copies().empty());
+    EXPECT_TRUE(log.sink.contains("cannot write"));
+}
+
+TEST(JpegCompleteness, EveryCutOfAWholeJpegFails) {
+    std::vector<unsigned char> jpeg;
+    std::string error;
+    ASSERT_TRUE(encodeJpeg(testing_support::solidImage(40, 30, Color4B(10, 200, 30, 255)), 80, jpeg, &error));
+    EXPECT_TRUE(host::isCompleteJpeg(jpeg));
+    for (size_t n = 0; n < jpeg.size(); ++n)
+        EXPECT_FALSE(host::isCompleteJpeg(std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + long(n))))
+            << "cut at " << n << " of " << jpeg.size();
+    // Bytes after the end marker do not make a whole picture less whole.
+    std::vector<unsigned char> padded = jpeg;
+    padded.push_back(0);
+    EXPECT_TRUE(host::isCompleteJpeg(padded));
+    // A PNG signature, or the end marker with no picture before it, is not a JPEG.
+    EXPECT_FALSE(host::isCompleteJpeg({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+    EXPECT_FALSE(host::isCompleteJpeg({0xFF, 0xD8, 0xFF, 0xD9}));
+}
+
+TEST_F(DesktopActivityTest, ReportTheOutcomeEvenWhenTheActivityIsGone) {
+    writePicture(smallJpeg());
+    {
+        host::DesktopActivity shortLived;
+        shortLived.setPicturesDirectory(pictures.string());
+        shortLived.setImageReport([this](bool ok) { reports.push_back(ok); });
+        ASSERT_TRUE(shortLived.callStaticVoid(kActivity, "saveImageToLibrary", "()V", {}));
+    }
+    frames(1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+}
+
+TEST_F(DesktopActivityTest, OnlyWebLinksInAWindowReachTheOpener) {
+    host::DesktopActivity windowed(true);
+    windowed.setLauncher([this](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    bridge.setBehind(&windowed);
+    const struct {
+        std::string url;
+        bool opened;
+    } cases[] = {
+        {"https://store.example/search?q=pub:Test&x=\"a b\";$(touch pwned)", true},
+        {"HTTP://example.test/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        launched.clear();
+        ASSERT_TRUE(callStaticVoid(kActivity, "OpenURL", "(Ljava/lang/String;)V", {BridgeArg::string(c.url)}));
+        if (c.opened)
+            EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", c.url}}));
+        else
+            EXPECT_TRUE(launched.empty());
+    }
+    // Headless, the link is only logged, on one line.
+    bridge.setBehind(&activity);
+    launched.clear();
+    ASSERT_TRUE(callStaticVoid(kActivity, "OpenURL", "(Ljava/lang/String;)V",
+                               {BridgeArg::string("https://example.test/a\nb")}));
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(log.sink.contains("headless; not opening https://example.test/a?b"));
+}
+
+TEST_F(DesktopActivityTest, ShareShowsThePictureInAWindowAndNeverCopies) {
+    writePicture(smallJpeg());
+    ASSERT_TRUE(callStaticVoid(kActivity, "OpenShareActivityWithScore", "(J)V", {BridgeArg::int64(0)}));
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(log.sink.contains("no share dialog for " + (writable / "my_image.jpg").string() + " (score 0)"));
+
+    host::DesktopActivity windowed(true);
+    windowed.setLauncher([this](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    bridge.setBehind(&windowed);
+    ASSERT_TRUE(callStaticVoid(kActivity, "OpenShareActivityWithScore", "(J)V", {BridgeArg::int64(0)}));
+    EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", (writable / "my_image.jpg").string()}}));
+    frames(1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(fs::exists(pictures));
+}
+
+TEST_F(DesktopActivityTest, TheOpenerGetsTheLinkAsOneArgumentWithNoShell) {
+    // A stand-in opener on PATH writes down the arguments it was given.
+    const fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    const fs::path record = root / "opened.txt";
+    writeTool(bin / "xdg-open", "printf '%s\\n' \"$#\" \"$@\" > \"$OPENED\".part && mv \"$OPENED\".part \"$OPENED\"\n");
+    ScopedEnv path("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
+    ScopedEnv opened("OPENED", record.c_str());
+    const fs::path pwned = root / "pwned";
+    const std::string url = "https://example.test/?q=a b;touch " + pwned.string() + " `touch " + pwned.string() +
+                            "` $(touch " + pwned.string() + ")";
+
+    host::DesktopActivity windowed(true);  // the real launcher
+    bridge.setBehind(&windowed);
+    ASSERT_TRUE(callStaticVoid(kActivity, "OpenURL", "(Ljava/lang/String;)V", {BridgeArg::string(url)}));
+    // The opener runs on its own; give it a moment to write its note.
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(slurp(record), "1\n" + url + "\n");
+    EXPECT_FALSE(fs::exists(pwned));
+
+    std::string why;
+    EXPECT_FALSE(host::startDetached({"no-such-opener-anywhere"}, &why));
+    EXPECT_NE(why.find("not on PATH"), std::string::npos);
+}
+
+TEST(UserPictures, TheDesktopsOwnFolderIsFoundInOrder) {
+    const fs::path root = fs::path(GLIMMER_TEST_TMP) / "user-pictures";
+    fs::remove_all(root);
+    const fs::path withTool = root / "with-tool", homeTool = root / "home-tool", none = root / "none";
+    for (const fs::path& d : {withTool, homeTool, none}) fs::create_directories(d);
+    writeTool(withTool / "xdg-user-dir", "[ \"$1\" = PICTURES ] && echo /srv/shared/Bilder\n");
+    writeTool(homeTool / "xdg-user-dir", "echo \"$HOME\"\n");  // what it says when nothing is set
+    const struct {
+        const char* xdg;
+        const fs::path* path;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/media/pics", &withTool, "/home/u", "/media/pics"},
+        {nullptr, &withTool, "/home/u", "/srv/shared/Bilder"},
+        {"", &withTool, "/home/u", "/srv/shared/Bilder"},
+        {nullptr, &homeTool, "/home/u", "/home/u/Pictures"},
+        {nullptr, &none, "/home/u", "/home/u/Pictures"},
+        {nullptr, &none, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScopedEnv xdg("XDG_PICTURES_DIR", c.xdg);
+        ScopedEnv path("PATH", c.path->c_str());
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(host::userPicturesDirectory(), c.expected);
+    }
+}
+
+}  // namespace
