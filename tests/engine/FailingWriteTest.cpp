@@ -113,15 +113,17 @@ protected:
         scene = Scene::create();
         stage().runScene(scene);
     }
-    // Saves a small picture as `name` and plays the frame that writes it; returns the paths the
-    // completion callback was given.
-    std::vector<std::string> save(const std::string& name) {
-        std::vector<std::string> calls;
+    // Saves a small picture as `name` and plays the frame that writes it; returns what the
+    // completion callback was given: the path, and whether the save worked.
+    std::vector<std::pair<std::string, bool>> save(const std::string& name) {
+        std::vector<std::pair<std::string, bool>> calls;
         RenderTarget* target = RenderTarget::create(32, 24);
         target->begin();
         target->visit(scene);
         target->end();
-        target->saveJpeg(name, [&](RenderTarget*, const std::string& path) { calls.push_back(path); });
+        target->saveJpeg(name, [&](RenderTarget*, const std::string& path, bool saved) {
+            calls.emplace_back(path, saved);
+        });
         frames(1);
         return calls;
     }
@@ -131,13 +133,14 @@ protected:
 TEST_F(FailingSaveTest, AFullDiskStillCallsBackAndKeepsTheEarlierPicture) {
     const std::string dir = freshDir("full_disk");
     Files::instance().setWritableDirectory(dir);
-    ASSERT_EQ(save("my_image.jpg"), std::vector<std::string>{dir + "my_image.jpg"});
+    using Calls = std::vector<std::pair<std::string, bool>>;
+    ASSERT_EQ(save("my_image.jpg"), (Calls{{dir + "my_image.jpg", true}}));
     const std::string earlier = contentsOf(dir + "my_image.jpg");
     ASSERT_GT(earlier.size(), 100u);
 
     FaultyDisk disk(FaultyDisk::Write, ENOSPC, 100);
     ScopedWriteCalls faulty(&disk);
-    EXPECT_EQ(save("my_image.jpg"), std::vector<std::string>{dir + "my_image.jpg"});
+    EXPECT_EQ(save("my_image.jpg"), (Calls{{dir + "my_image.jpg", false}}));
     EXPECT_EQ(contentsOf(dir + "my_image.jpg"), earlier);
     EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"my_image.jpg"});
     EXPECT_EQ(log.sink.count("could not save '" + dir + "my_image.jpg'"), 1u);
