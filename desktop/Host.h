@@ -27,7 +27,8 @@ public:
     // Opens the surface and services and launches the game; false with a message when it cannot.
     bool start(std::string& error);
     // Plays the script (or the demo) or, in a window without one, runs until the game ends.
-    // Returns the process exit code: 0 done, 1 could not start, 2 script error.
+    // Returns the process exit code: 0 done, 1 could not start, 2 script error, 128 + the
+    // signal's number when SIGINT (130) or SIGTERM (143) stopped it.
     int run();
 
     // ---- what scripts drive ----
@@ -46,8 +47,10 @@ public:
     bool writeDump(const std::string& path, std::string& error);
     // Relative paths go under the output folder.
     std::string outputPath(const std::string& file) const;
-    // The game ended itself or the window was closed.
+    // The game ended itself, the window was closed, or SIGINT or SIGTERM arrived.
     bool finished() const;
+    // The SIGINT or SIGTERM that stopped the run; 0 when none came.
+    int stopSignal() const;
     float step() const;
 
     // ---- engine::SurfaceHost ----
@@ -66,6 +69,10 @@ private:
     void setUpFiles();
     void pollWindow();
     void pace();
+    // run() without the stop signals' exit code.
+    int play();
+    void catchStopSignals();
+    void releaseStopSignals();
 
     Options options_;
     std::ostream& out_;
@@ -76,7 +83,12 @@ private:
     PlatformServicesPtr services_;
     bool closed_ = false, backgrounded_ = false, mouseDown_ = false, launched_ = false;
     double nextFrameAt_ = 0;
+    bool catchingSignals_ = false;
 };
+
+// Checks the folders and files the options name: the art and data folders are folders, the
+// script is not one. False with a message naming the option.
+bool checkPaths(const Options& options, std::string& error);
 
 // The whole program: parses arguments, runs the host, returns the exit code. Messages go to
 // `out` (progress) and `err` (problems).

@@ -115,8 +115,15 @@ TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
     const std::string script = std::string(GLIMMER_TEST_TMP) + "/bad.play";
     std::ofstream(script) << "wait 0.1\nshot a.png\ntap here\n";
 
+    const std::string tmp = GLIMMER_TEST_TMP;
+    const std::string good = tmp + "/good.play";
+    std::ofstream(good) << "wait 0.1\n";
+
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--headless", "--script", script}, "line 3"},
+        {{"--headless", "--script", tmp}, "is a folder"},
+        {{"--headless", "--script", good, "--resources", tmp + "/no-such-art"}, "no-such-art"},
+        {{"--headless", "--script", good, "--data-dir", good}, "not a folder"},
         {{"--headless", "--script", script + ".missing"}, "cannot read script"},
         {{"--size", "12x34"}, "--size"},
         {{"--size", "wide"}, "--size"},

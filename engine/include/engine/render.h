@@ -56,7 +56,6 @@ struct Batch {
     bool clipped = false;
     Rect clip;  // window pixels, when clipped
     size_t firstQuad = 0, quadCount = 0;
-    std::vector<const Node*> owners;  // the node of each quad, for recording backends
 };
 
 // An off-screen drawing surface, made and owned by a RenderTarget object (render_texture.h).
@@ -72,6 +71,7 @@ struct RenderPass {
     bool clear = false;
     Color4F clearColor{0, 0, 0, 1};
     std::vector<Quad> quads;
+    std::vector<const Node*> owners;  // the node of each quad, for recording backends
     std::vector<Batch> batches;
     // Runs after this pass is drawn, with the backend (e.g. to read the target's pixels).
     std::vector<std::function<void()>> after;

@@ -42,13 +42,25 @@ public:
     // nothing else ends a frame, and a software driver keeps every frame's commands meanwhile.
     void finishQueuedWork();
 
-    // Locations of one linked program, looked up once.
+    // Locations of one linked program, looked up once, and the values last sent to them.
     struct ProgramInfo {
         int projection = -1, texture = -1;
         std::string key;
         std::map<std::string, int> uniforms;  // by name, -1 for names the program lacks
         std::set<std::string> reportedMissing;
+        std::map<int, std::vector<float>> sent;  // by location
     };
+
+    // How many state-setting calls reached GL: each is made only when the value differs from the
+    // one the context holds, so these count real changes.
+    struct StateCalls {
+        size_t programs = 0, textures = 0, blends = 0, scissors = 0, uniforms = 0;
+    };
+    const StateCalls& stateCalls() const { return calls_; }
+    // Forgets what the context holds (after other code has used it), so the next values are all sent.
+    void forgetContextState();
+    // Sends a uniform of `count` floats (1, 4, 9 or 16) unless the program already has that value.
+    void sendUniform(ProgramInfo& info, int location, const float* values, size_t count);
 
 private:
     struct Target {
@@ -61,6 +73,22 @@ private:
     uint32_t textureFor(Texture* texture);
     bool readFramebuffer(uint32_t framebuffer, int width, int height, Image& out);
     void ensureIndices(size_t quads);
+    // The context's state, set only on change.
+    void useProgram(uint32_t program);
+    void bindTexture(uint32_t texture);
+    void setBlend(uint32_t src, uint32_t dst);
+    void setScissor(bool on, int x = 0, int y = 0, int width = 0, int height = 0);
+
+    // What the context holds; `known` false means it must be sent whatever it is.
+    struct ContextState {
+        bool known = false;
+        uint32_t program = 0, texture = 0, blendSrc = 0, blendDst = 0;
+        bool scissorOn = false;
+        int scissor[4] = {0, 0, 0, 0};
+        bool scissorRectKnown = false;
+    };
+    ContextState state_;
+    StateCalls calls_;
 
     bool ready_ = false, alive_ = true;
     uint32_t stockProgram_ = 0, whiteTexture_ = 0;
