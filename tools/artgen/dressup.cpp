@@ -77,8 +77,10 @@ void strokeCol(cairo_t* cr, Col c, double w) {
 
 void torsoPath(cairo_t* cr, double grow = 0) {
     double g = grow;
+    // the neck reaches up under the chin (the head is painted over its top)
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, CX - 17 - g * 0.3, 296);
+    cairo_move_to(cr, CX - 17 - g * 0.3, 262);
+    cairo_line_to(cr, CX + 17 + g * 0.3, 262);
     cairo_line_to(cr, CX + 17 + g * 0.3, 296);
     cairo_curve_to(cr, CX + 19, 318, CX + 34, 326, CX + 58 + g, 332 - g);
     cairo_curve_to(cr, CX + 60 + g, 346, CX + 52 + g, 360, CX + 49 + g, kBustY);
@@ -840,6 +842,12 @@ void duBody(cairo_t* cr) {
     }
     torsoPath(cr);
     skinFill(cr);
+    // the chin's shadow on the neck
+    cairo_save(cr);
+    cairo_rectangle(cr, CX - 17, 262, 34, 40);
+    cairo_clip(cr);
+    softShadow(cr, CX, 284, 20, 8, 0.2);
+    cairo_restore(cr);
     // knees
     for (int s : {-1, 1}) {
         cairo_arc(cr, CX + s * 26.0, 690, 6, 0.3, 2.8);
@@ -1039,13 +1047,13 @@ void duSocks(cairo_t* cr, int n) {
         double cxl = CX + side * 26.0;
         double w = s.top < 620 ? 44 : s.top < 700 ? 30 : 22;
         switch (s.deco) {
-            case 1:
-                for (int k = -2; k <= 2; ++k) ellipse(cr, cxl + k * 6.0, s.top + 2, 6, 6);
+            case 1:  // frills and lace stay narrower than the boots' shafts
+                for (int k = -2; k <= 2; ++k) ellipse(cr, cxl + k * 5.0, s.top + 2, 6, 6);
                 garment(cr, lighten(col, 0.45), 0, s.top - 6, s.top + 8, 900 + n);
                 break;
             case 2:
                 cairo_new_path(cr);
-                for (int k = -2; k <= 2; ++k) cairo_arc(cr, cxl + k * 7.0, s.top, 6, 0, 2 * M_PI);
+                for (int k = -2; k <= 2; ++k) cairo_arc(cr, cxl + k * 6.0, s.top, 5.5, 0, 2 * M_PI);
                 set(cr, alpha(pal::white, 0.85));
                 cairo_fill(cr);
                 break;
@@ -1093,13 +1101,14 @@ void duSandals(cairo_t* cr, int n) {
                 fillCol(cr, darken(col, 0.3));
                 break;
             case 3:  // ankle boots
-                cairo_move_to(cr, fx - 15, 770);
-                cairo_line_to(cr, fx + 15, 770);
-                cairo_line_to(cr, fx + 15, fy + 6);
-                cairo_curve_to(cr, fx + 15, fy + 26, fx - 15, fy + 26, fx - 15, fy + 6);
+                // wide enough at the shaft to cover every sock's cuff
+                cairo_move_to(cr, fx - 19, 770);
+                cairo_line_to(cr, fx + 19, 770);
+                cairo_line_to(cr, fx + 16, fy + 6);
+                cairo_curve_to(cr, fx + 16, fy + 26, fx - 16, fy + 26, fx - 16, fy + 6);
                 cairo_close_path(cr);
                 garment(cr, col, 0, 770, fy + 26, 3);
-                cairo_rectangle(cr, fx - 15, fy + 18, 30, 6);
+                cairo_rectangle(cr, fx - 16, fy + 18, 32, 6);
                 fillCol(cr, darken(col, 0.4));
                 break;
             case 4:  // sneakers
@@ -1136,12 +1145,12 @@ void duSandals(cairo_t* cr, int n) {
                 break;
             case 7:  // knee-high boots
                 cairo_new_path(cr);
-                taper(cr, {{fx + s * -1.0, 692}, {fx + s * -2.0, 760}, {fx, 808}}, {32, 28, 24});
+                taper(cr, {{fx + s * -1.0, 692}, {fx + s * -2.0, 760}, {fx, 808}}, {38, 36, 30});
                 ellipse(cr, fx, fy + 6, 14, 20);
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
                 garment(cr, col, 0, 690, fy + 26, 7);
                 cairo_new_path(cr);
-                roundRect(cr, fx - 18, 686, 36, 12, 5);
+                roundRect(cr, fx - 21, 686, 42, 12, 5);
                 garment(cr, lighten(col, 0.3), 0, 686, 698, 8);
                 break;
             case 8:  // gladiator
