@@ -13,8 +13,14 @@ namespace engine {
 
 namespace {
 
-// Guards against absurd headers in corrupt files before any allocation.
+// Guards against absurd headers in corrupt files before any allocation: a few bytes of header
+// must not buy a gigabyte of pixels. The largest pictures we use are 4096 x 4096 atlases.
 constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 4096u * 4096u;
+
+bool sizeIsReasonable(uint64_t w, uint64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
 
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what;
@@ -30,6 +36,11 @@ bool decodePng(const std::vector<unsigned char>& bytes, Image& out, std::string*
         int rc = spng_set_png_buffer(ctx, bytes.data(), bytes.size());
         spng_ihdr ihdr{};
         if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
+        if (rc == 0 && !sizeIsReasonable(ihdr.width, ihdr.height)) {
+            setError(error, "bad PNG: unreasonable size " + std::to_string(ihdr.width) + "x" +
+                                std::to_string(ihdr.height));
+            break;
+        }
         size_t size = 0;
         if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
         if (rc != 0) {
@@ -59,8 +70,8 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out, std::string
     bool ok = false;
     if (tjDecompressHeader3(tj, bytes.data(), (unsigned long)bytes.size(), &w, &h, &subsamp, &colorspace) != 0) {
         setError(error, std::string("bad JPEG: ") + tjGetErrorStr2(tj));
-    } else if (w <= 0 || h <= 0 || uint32_t(w) > kMaxSide || uint32_t(h) > kMaxSide) {
-        setError(error, "bad JPEG: unreasonable size");
+    } else if (w <= 0 || h <= 0 || !sizeIsReasonable(uint64_t(w), uint64_t(h))) {
+        setError(error, "bad JPEG: unreasonable size " + std::to_string(w) + "x" + std::to_string(h));
     } else {
         std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
         if (tjDecompress2(tj, bytes.data(), (unsigned long)bytes.size(), pixels.data(), w, w * 4, h, TJPF_RGBA,
@@ -117,24 +128,40 @@ bool loadImageFile(const std::string& path, Image& out, std::string* error) {
     return decodeImage(bytes, out, error);
 }
 
-bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error) {
-    out.clear();
+JpegBytes::~JpegBytes() {
+    if (data_) tjFree(data_);
+}
+
+bool encodeJpeg(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp) {
+    if (out.data_) tjFree(out.data_);
+    out.data_ = nullptr;
+    out.size_ = 0;
     if (!checkImage(image, error)) return false;
     tjhandle tj = tjInitCompress();
     if (!tj) return setError(error, "cannot start the JPEG encoder"), false;
-    unsigned char* buf = nullptr;
     unsigned long len = 0;
     if (quality < 1) quality = 1;
     if (quality > 100) quality = 100;
-    bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &buf, &len,
-                          TJSAMP_420, quality, TJFLAG_ACCURATEDCT) == 0;
-    if (ok)
-        out.assign(buf, buf + len);
-    else
+    const int flags = TJFLAG_ACCURATEDCT | (bottomUp ? TJFLAG_BOTTOMUP : 0);
+    bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &out.data_,
+                          &len, TJSAMP_420, quality, flags) == 0;
+    if (ok) {
+        out.size_ = len;
+    } else {
         setError(error, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
-    if (buf) tjFree(buf);
+        if (out.data_) tjFree(out.data_);
+        out.data_ = nullptr;
+    }
     tjDestroy(tj);
     return ok;
+}
+
+bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error) {
+    out.clear();
+    JpegBytes bytes;
+    if (!encodeJpeg(image, quality, bytes, error)) return false;
+    out.assign(bytes.data(), bytes.data() + bytes.size());
+    return true;
 }
 
 bool encodePng(const Image& image, std::vector<unsigned char>& out, std::string* error) {
