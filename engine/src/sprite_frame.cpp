@@ -171,8 +171,8 @@ int FrameCache::addSheet(const std::string& plistFile) {
         ++added;
     }
     if (badFrames > 0)
-        logLine("sprite sheet '%s' is malformed: %s (%d bad frame%s left out, %d kept)", plistFile.c_str(),
-                firstWhy.c_str(), badFrames, badFrames == 1 ? "" : "s", added);
+        logFileProblem(plistFile, "sprite sheet '%s' is malformed: %s (%d bad frame%s left out, %d kept)",
+                       plistFile.c_str(), firstWhy.c_str(), badFrames, badFrames == 1 ? "" : "s", added);
     return added;
 }
 
