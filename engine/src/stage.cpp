@@ -161,7 +161,9 @@ void Stage::replaceScene(Scene* next, float seconds) {
     }
     fade_.reset(new Fade{old, seconds, 0});
     ++fadeSerial_;
-    events_.setEnabled(false);
+    // Touches wait for the fade's end; the incoming screen hears keys at once (a back key on it
+    // must not be lost to the fade).
+    events_.setEnabled(false, next);
     next->onEnterStage();
 }
 

@@ -36,7 +36,8 @@ protected:
     }
     int run(const std::string& script, const std::string& out, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--headless", "--script", script, "--out", out,
-                                         "--data-dir", (dir / "data").string()};
+                                         "--data-dir", (dir / "data").string(),
+                                         "--pictures-dir", (dir / "pictures").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         progress.str("");
         problems.str("");

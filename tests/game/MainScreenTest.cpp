@@ -8,6 +8,7 @@
 #include "LevelScreen.h"
 #include "MainScreen.h"
 #include "MenuFixture.h"
+#include "SplashScreen.h"
 
 namespace {
 
@@ -301,6 +302,16 @@ TEST_F(MainScreenTest, EachSmallButtonKeepsItsOwnPauseOfTwoToSixSeconds) {
 TEST_F(MainScreenTest, BackKeyEndsTheRunEvenDuringTheIntro) {
     start<MainScreen>();
     seconds(0.2f);
+    backKey();
+    EXPECT_TRUE(stage().hasEnded());
+}
+
+TEST_F(MainScreenTest, BackKeyEndsTheRunWhileTheMenuFadesIn) {
+    start<SplashScreen>();
+    while (!stage().isFading() && stage().gameTime() < 10) seconds(0.1f);
+    ASSERT_TRUE(stage().isFading());
+    ASSERT_NE(current<MainScreen>(), nullptr);
+    seconds(0.1f);
     backKey();
     EXPECT_TRUE(stage().hasEnded());
 }

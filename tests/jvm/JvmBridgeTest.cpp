@@ -4,6 +4,8 @@
 // reference behind.
 #include <dlfcn.h>
 
+#include <thread>
+
 #include "JvmFixture.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
@@ -49,6 +51,18 @@ TEST_F(JvmBridge, MissingClassOrMethodCallsNothing) {
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_TRUE(log.sink.contains("class com/vmo/glimmerloft/NoSuchActivity not found"));
     EXPECT_TRUE(log.sink.contains("method OpenURL (J)V not found"));
+}
+
+TEST_F(JvmBridge, ACallFromAThreadOutsideTheVmAttachesItForTheCallOnly) {
+    std::thread native([] {
+        NativeInterface::OpenURL("https://example.test/from-native");
+        // Detached again afterwards: a thread that ends attached would hold the VM up.
+        JNIEnv* after = nullptr;
+        EXPECT_EQ(jvm_testing::javaVm()->GetEnv(reinterpret_cast<void**>(&after), JNI_VERSION_1_6), JNI_EDETACHED);
+    });
+    native.join();
+    EXPECT_EQ(staticInt("urlCalls"), 1);
+    EXPECT_EQ(staticString("lastUrl"), u"https://example.test/from-native");
 }
 
 TEST_F(JvmBridge, AThrowingActivityLeavesNoPendingExceptionAndTheGameGoesOn) {
@@ -125,6 +139,23 @@ TEST_F(JvmBridge, TenThousandCallsLeaveNoLocalReference) {
     EXPECT_EQ(staticInt("urlCalls"), 2000);
     EXPECT_EQ(staticInt("saveCalls"), 2000);
     EXPECT_EQ(staticInt("shareCalls"), 2000);
+}
+
+TEST(JvmStrings, Utf8BecomesUtf16AndBadBytesBecomeReplacements) {
+    const struct {
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"plain", u"plain"},
+        {"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", u"\u00E9\u65E5\U0001F600"},
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},  // NUL stays (modified UTF-8 would not)
+        {"\xFF!", u"\uFFFD!"},                                  // never a start byte
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                        // overlong '/'
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate spelled in UTF-8
+        {"\xE6\x97", u"\uFFFD\uFFFD"},                        // cut short
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},    // beyond U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
 }
 
 TEST_F(JvmBridge, AJniMistakeIsCaughtInWhatTheVmPrints) {
