@@ -117,24 +117,40 @@ bool loadImageFile(const std::string& path, Image& out, std::string* error) {
     return decodeImage(bytes, out, error);
 }
 
-bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error) {
-    out.clear();
+JpegBytes::~JpegBytes() {
+    if (data_) tjFree(data_);
+}
+
+bool encodeJpeg(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp) {
+    if (out.data_) tjFree(out.data_);
+    out.data_ = nullptr;
+    out.size_ = 0;
     if (!checkImage(image, error)) return false;
     tjhandle tj = tjInitCompress();
     if (!tj) return setError(error, "cannot start the JPEG encoder"), false;
-    unsigned char* buf = nullptr;
     unsigned long len = 0;
     if (quality < 1) quality = 1;
     if (quality > 100) quality = 100;
-    bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &buf, &len,
-                          TJSAMP_420, quality, TJFLAG_ACCURATEDCT) == 0;
-    if (ok)
-        out.assign(buf, buf + len);
-    else
+    const int flags = TJFLAG_ACCURATEDCT | (bottomUp ? TJFLAG_BOTTOMUP : 0);
+    bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &out.data_,
+                          &len, TJSAMP_420, quality, flags) == 0;
+    if (ok) {
+        out.size_ = len;
+    } else {
         setError(error, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
-    if (buf) tjFree(buf);
+        if (out.data_) tjFree(out.data_);
+        out.data_ = nullptr;
+    }
     tjDestroy(tj);
     return ok;
+}
+
+bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error) {
+    out.clear();
+    JpegBytes bytes;
+    if (!encodeJpeg(image, quality, bytes, error)) return false;
+    out.assign(bytes.data(), bytes.data() + bytes.size());
+    return true;
 }
 
 bool encodePng(const Image& image, std::vector<unsigned char>& out, std::string* error) {

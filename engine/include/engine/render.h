@@ -152,6 +152,12 @@ public:
     virtual bool readScreen(Image& out) = 0;
     // Reads a target's pixels as RGBA rows, top row first (the picture the right way up).
     virtual bool readTarget(const TargetInfo& target, Image& out) = 0;
+    // The same with the rows as the backend holds them; `bottomUp` says which way they run. Saves
+    // use it to hand GL's bottom-first rows to the encoder without turning them round first.
+    virtual bool readTargetRows(const TargetInfo& target, Image& out, bool& bottomUp) {
+        bottomUp = false;
+        return readTarget(target, out);
+    }
     // Makes or drops an off-screen target.
     virtual TargetInfo createTarget(int width, int height) = 0;
     virtual void destroyTarget(const TargetInfo& target) = 0;

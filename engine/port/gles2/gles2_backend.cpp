@@ -312,7 +312,7 @@ void GlesRenderBackend::destroyTarget(const TargetInfo& target) {
 
 // ---- reading ----
 
-bool GlesRenderBackend::readFramebuffer(uint32_t framebuffer, int width, int height, Image& out) {
+bool GlesRenderBackend::readFramebuffer(uint32_t framebuffer, int width, int height, Image& out, bool keepGlOrder) {
     if (!alive_ || width <= 0 || height <= 0) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Image img;
@@ -326,6 +326,10 @@ bool GlesRenderBackend::readFramebuffer(uint32_t framebuffer, int width, int hei
     if (err != GL_NO_ERROR) {
         logLine("GL: reading %dx%d pixels failed (error 0x%x)", width, height, unsigned(err));
         return false;
+    }
+    if (keepGlOrder) {
+        out = std::move(img);
+        return true;
     }
     // GL's first row is the bottom one; pictures start at the top.
     const size_t stride = size_t(width) * 4;
@@ -347,6 +351,16 @@ bool GlesRenderBackend::readScreen(Image& out) {
         return false;
     }
     return readFramebuffer(0, screenWidth_, screenHeight_, out);
+}
+
+bool GlesRenderBackend::readTargetRows(const TargetInfo& target, Image& out, bool& bottomUp) {
+    auto it = targets_.find(target.handle);
+    if (it == targets_.end()) {
+        logLine("GL: readTarget of unknown target %u", target.handle);
+        return false;
+    }
+    bottomUp = true;
+    return readFramebuffer(it->second.framebuffer, it->second.width, it->second.height, out, true);
 }
 
 bool GlesRenderBackend::readTarget(const TargetInfo& target, Image& out) {

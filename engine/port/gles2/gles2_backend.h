@@ -26,6 +26,7 @@ public:
     void render(RenderQueue& queue, FrameStats& stats) override;
     bool readScreen(Image& out) override;
     bool readTarget(const TargetInfo& target, Image& out) override;
+    bool readTargetRows(const TargetInfo& target, Image& out, bool& bottomUp) override;
     TargetInfo createTarget(int width, int height) override;
     void destroyTarget(const TargetInfo& target) override;
     uint32_t compileProgram(const std::string& vertexSource, const std::string& fragmentSource,
@@ -71,7 +72,8 @@ private:
     void drawPass(RenderPass& pass, int width, int height, FrameStats& stats);
     // The GL texture of a batch: uploaded on first use; 0 when it cannot draw.
     uint32_t textureFor(Texture* texture);
-    bool readFramebuffer(uint32_t framebuffer, int width, int height, Image& out);
+    // Reads a framebuffer's pixels; rows top first, or as GL gives them (bottom first) with `keepGlOrder`.
+    bool readFramebuffer(uint32_t framebuffer, int width, int height, Image& out, bool keepGlOrder = false);
     void ensureIndices(size_t quads);
     // The context's state, set only on change.
     void useProgram(uint32_t program);
