@@ -109,6 +109,7 @@ bool Host::openSurface(std::string& error) {
     so.width = options_.width;
     so.height = options_.height;
     so.headless = options_.headless;
+    so.title = kWindowTitle;
     so.attributes = app_.surfaceAttributes();
     std::string why;
     surface_->sdl = engine::SdlSurface::open(so, &why);

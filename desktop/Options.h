@@ -11,6 +11,8 @@ namespace host {
 
 // The application's name on this desktop: its data folder and its pictures folder.
 constexpr const char* kApplicationName = "glimmerloft";
+// The window's title until the game names its view.
+constexpr const char* kWindowTitle = "Glimmerloft";
 
 struct Options {
     int width = 768, height = 1024;
