@@ -168,6 +168,12 @@ bool TextureCache::placeOnPage(Texture* t) {
     return true;
 }
 
+std::vector<std::string> TextureCache::files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : textures_) names.push_back(entry.first);
+    return names;
+}
+
 void TextureCache::removeAll() {
     textures_.clear();
     openPage_.reset();

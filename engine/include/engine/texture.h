@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/math.h"
@@ -91,6 +92,8 @@ public:
     // Drops the textures that nothing but the cache uses.
     void removeUnused();
     size_t count() const { return textures_.size(); }
+    // The names of the files it holds, in name order.
+    std::vector<std::string> files() const;
     // Clears the cache and the memory of failed files (for tests and shutdown).
     void reset();
 
