@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libstb-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   openjdk-17-jdk-headless
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -13,8 +13,14 @@ namespace engine {
 
 namespace {
 
-// Guards against absurd headers in corrupt files before any allocation.
+// Guards against absurd headers in corrupt files before any allocation: a few bytes of header
+// must not buy a gigabyte of pixels. The largest pictures we use are 4096 x 4096 atlases.
 constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 4096u * 4096u;
+
+bool sizeIsReasonable(uint64_t w, uint64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
 
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what;
@@ -30,6 +36,11 @@ bool decodePng(const std::vector<unsigned char>& bytes, Image& out, std::string*
         int rc = spng_set_png_buffer(ctx, bytes.data(), bytes.size());
         spng_ihdr ihdr{};
         if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
+        if (rc == 0 && !sizeIsReasonable(ihdr.width, ihdr.height)) {
+            setError(error, "bad PNG: unreasonable size " + std::to_string(ihdr.width) + "x" +
+                                std::to_string(ihdr.height));
+            break;
+        }
         size_t size = 0;
         if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
         if (rc != 0) {
@@ -59,8 +70,8 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out, std::string
     bool ok = false;
     if (tjDecompressHeader3(tj, bytes.data(), (unsigned long)bytes.size(), &w, &h, &subsamp, &colorspace) != 0) {
         setError(error, std::string("bad JPEG: ") + tjGetErrorStr2(tj));
-    } else if (w <= 0 || h <= 0 || uint32_t(w) > kMaxSide || uint32_t(h) > kMaxSide) {
-        setError(error, "bad JPEG: unreasonable size");
+    } else if (w <= 0 || h <= 0 || !sizeIsReasonable(uint64_t(w), uint64_t(h))) {
+        setError(error, "bad JPEG: unreasonable size " + std::to_string(w) + "x" + std::to_string(h));
     } else {
         std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
         if (tjDecompress2(tj, bytes.data(), (unsigned long)bytes.size(), pixels.data(), w, w * 4, h, TJPF_RGBA,

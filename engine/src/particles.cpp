@@ -225,7 +225,7 @@ bool parseParticleConfig(const std::string& xmlText, ParticleConfig& c, std::str
     if (!p.has("maxParticles")) return fail("no maxParticles");
 
     c = ParticleConfig();
-    int type = int(p.num("emitterType", 0));
+    float type = p.num("emitterType", 0);
     if (type != 0 && type != 1) return fail("emitterType " + std::to_string(type) + " is neither 0 nor 1");
     c.mode = type == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
     float maxP = p.num("maxParticles", 0);
@@ -257,8 +257,13 @@ bool parseParticleConfig(const std::string& xmlText, ParticleConfig& c, std::str
     c.startSpinVar = p.num("rotationStartVariance", 0);
     c.endSpin = p.num("rotationEnd", 0);
     c.endSpinVar = p.num("rotationEndVariance", 0);
-    c.blend.src = uint32_t(p.num("blendFuncSource", float(BlendFunc().src)));
-    c.blend.dst = uint32_t(p.num("blendFuncDestination", float(BlendFunc().dst)));
+    // Blend factors are GL enums: whole numbers below 2^16.
+    float blendSrc = p.num("blendFuncSource", float(BlendFunc().src));
+    float blendDst = p.num("blendFuncDestination", float(BlendFunc().dst));
+    for (float f : {blendSrc, blendDst})
+        if (!(f >= 0 && f < 65536) || f != std::floor(f)) return fail("a blend factor is not a GL enum");
+    c.blend.src = uint32_t(blendSrc);
+    c.blend.dst = uint32_t(blendDst);
     c.gravity = Vec2(p.num("gravityx", 0), p.num("gravityy", 0));
     c.speed = p.num("speed", 0);
     c.speedVar = p.num("speedVariance", 0);
@@ -273,6 +278,8 @@ bool parseParticleConfig(const std::string& xmlText, ParticleConfig& c, std::str
     c.rotatePerSecond = p.num("rotatePerSecond", 0);
     c.rotatePerSecondVar = p.num("rotatePerSecondVariance", 0);
     c.textureFile = p.str("textureFileName");
+    if (!c.textureFile.empty() && !Files::staysInFolder(c.textureFile))
+        return fail("textureFileName '" + c.textureFile + "' leaves the particle file's folder");
     c.textureData = p.str("textureImageData");
     if (!p.error.empty()) return fail(p.error);
     return true;
@@ -468,7 +475,9 @@ void ParticleSystem::update(float dt) {
             active_ = false;
         }
         elapsed_ += step;
-        uint64_t due = uint64_t(std::floor(elapsed_ * config_.emissionRate + 1e-6));
+        // Far beyond what maxParticles lets live, a clamped count emits the same; the cast stays defined.
+        double slots = std::floor(elapsed_ * config_.emissionRate + 1e-6);
+        uint64_t due = slots < 9e18 ? uint64_t(slots) : uint64_t(9e18);
         const size_t cap = size_t(config_.maxParticles);
         for (; rateSlots_ < due && particles_.size() < cap; ++rateSlots_) emitOne();
         rateSlots_ = std::max(rateSlots_, due);

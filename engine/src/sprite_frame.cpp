@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -45,7 +46,8 @@ bool parseNumbers(const char* text, float* out, int count) {
         }
         char* end = nullptr;
         double v = std::strtod(p, &end);
-        if (end == p || found == count) return false;
+        // NaN, infinities and numbers beyond a float would pass every range check below.
+        if (end == p || found == count || !std::isfinite(float(v))) return false;
         out[found++] = float(v);
         p = end;
     }
@@ -119,15 +121,24 @@ int FrameCache::addSheet(const std::string& plistFile) {
     pugi::xml_node framesDict = dictValue(root, "frames");
     if (!framesDict || std::string(framesDict.name()) != "dict") return malformed("no frames dictionary");
 
+    // A bad frame is left out and the others kept; the sheet is named once with the first reason.
     std::vector<ParsedFrame> parsedFrames;
+    int badFrames = 0;
+    std::string firstWhy;
+    auto skip = [&](const std::string& why) {
+        if (badFrames++ == 0) firstWhy = why;
+    };
     for (pugi::xml_node k = framesDict.child("key"); k; k = k.next_sibling("key")) {
         ParsedFrame f;
         f.name = k.child_value();
         pugi::xml_node d = k.next_sibling();
-        if (f.name.empty() || !d || std::string(d.name()) != "dict") return malformed("a frame entry is not a dictionary");
         std::string why;
-        if (!parseFrame(d, f, why)) return malformed(why);
-        parsedFrames.push_back(f);
+        if (f.name.empty() || !d || std::string(d.name()) != "dict")
+            skip("a frame entry is not a named dictionary");
+        else if (!parseFrame(d, f, why))
+            skip(why);
+        else
+            parsedFrames.push_back(f);
     }
 
     // The atlas is named relative to the sheet; without metadata it shares the sheet's base name.
@@ -135,6 +146,8 @@ int FrameCache::addSheet(const std::string& plistFile) {
     pugi::xml_node meta = dictValue(root, "metadata");
     pugi::xml_node texName = meta ? dictValue(meta, "textureFileName") : pugi::xml_node();
     if (texName && *texName.child_value()) {
+        if (!Files::staysInFolder(texName.child_value()))
+            return malformed(std::string("its atlas name '") + texName.child_value() + "' leaves the sheet's folder");
         atlasName = Files::directoryOf(plistFile) + texName.child_value();
     } else {
         size_t dot = plistFile.rfind('.');
@@ -145,15 +158,21 @@ int FrameCache::addSheet(const std::string& plistFile) {
         logLine("sprite sheet '%s': its atlas '%s' is unusable; no frames added", plistFile.c_str(), atlasName.c_str());
         return 0;
     }
+    int added = 0;
     for (const ParsedFrame& f : parsedFrames) {
         float w = f.rotated ? f.region.size.height : f.region.size.width;
         float h = f.rotated ? f.region.size.width : f.region.size.height;
-        if (f.region.origin.x + w > atlas->width() || f.region.origin.y + h > atlas->height())
-            return malformed("frame '" + f.name + "' lies outside the atlas");
-    }
-    for (const ParsedFrame& f : parsedFrames)
+        if (f.region.origin.x + w > atlas->width() || f.region.origin.y + h > atlas->height()) {
+            skip("frame '" + f.name + "' lies outside the atlas");
+            continue;
+        }
         frames_[f.name] = SpriteFrame::create(atlas, f.region, f.rotated, f.offset, f.sourceSize, f.name);
-    return int(parsedFrames.size());
+        ++added;
+    }
+    if (badFrames > 0)
+        logLine("sprite sheet '%s' is malformed: %s (%d bad frame%s left out, %d kept)", plistFile.c_str(),
+                firstWhy.c_str(), badFrames, badFrames == 1 ? "" : "s", added);
+    return added;
 }
 
 SpriteFrame* FrameCache::find(const std::string& name) {

@@ -342,6 +342,59 @@ TEST_F(SpriteTest, MissingOrCorruptPicturesLogOnceAndDrawNothing) {
     }
 }
 
+TEST_F(SpriteTest, ASheetKeepsItsGoodFramesAndNamesItselfOnceForTheBadOnes) {
+    writePng("atlas.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
+    auto frame = [](const std::string& name, const std::string& rect, const std::string& offset,
+                    const std::string& source, bool rotated = false) {
+        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+               "</string><key>offset</key><string>" + offset + "</string><key>rotated</key>" +
+               (rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>" + source +
+               "</string></dict>";
+    };
+    writeBytes("mixed.plist",
+               "<plist><dict><key>frames</key><dict>" + frame("good.png", "{{0,0},{16,8}}", "{0,0}", "{16,8}") +
+                   frame("negative.png", "{{0,0},{-16,8}}", "{0,0}", "{16,8}") +
+                   frame("nan-origin.png", "{{nan,0},{16,8}}", "{0,0}", "{16,8}") +
+                   frame("nan-offset.png", "{{0,0},{16,8}}", "{nan,0}", "{16,8}") +
+                   frame("infinite-source.png", "{{0,0},{16,8}}", "{0,0}", "{inf,1e39}") +
+                   frame("outside.png", "{{60,0},{16,8}}", "{0,0}", "{16,8}") +
+                   frame("turned-outside.png", "{{0,0},{40,20}}", "{0,0}", "{40,20}", true) +
+                   "<key>not-a-dict.png</key><string>x</string>" +
+                   frame("also-good.png", "{{16,0},{8,40}}", "{0,0}", "{8,40}", true) +
+                   "</dict><key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string>"
+                   "</dict></dict></plist>");
+    EXPECT_EQ(stage().frames().addSheet("mixed.plist"), 2);
+    EXPECT_EQ(stage().frames().count(), 2u);
+    EXPECT_TRUE(stage().frames().has("good.png"));
+    EXPECT_TRUE(stage().frames().has("also-good.png"));
+    EXPECT_EQ(log.sink.lines.size(), 1u);
+    EXPECT_EQ(log.sink.count("mixed.plist"), 1u);
+    EXPECT_TRUE(log.sink.contains("7 bad frames left out, 2 kept"));
+    Sprite* s = Sprite::createWithFrame("good.png");
+    scene->addChild(s);
+    EXPECT_EQ(draw().quads.size(), 1u);
+}
+
+TEST_F(SpriteTest, AnAtlasNameLeavingTheSheetsFolderIsNeverRead) {
+    // A good atlas right beside the folder the sheets are read from.
+    fs::create_directories(dir + "/pack");
+    writePng("outside.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
+    Files::instance().setSearchPaths({dir + "/pack"});
+    for (const std::string& name : {std::string("../outside.png"), std::string("sub/../../outside.png"), dir + "/outside.png"}) {
+        SCOPED_TRACE(name);
+        writeBytes("pack/escape.plist",
+                   "<plist><dict><key>frames</key><dict><key>f.png</key><dict><key>frame</key><string>{{0,0},{8,8}}"
+                   "</string></dict></dict><key>metadata</key><dict><key>textureFileName</key><string>" +
+                       name + "</string></dict></dict></plist>");
+        log.sink.lines.clear();
+        EXPECT_EQ(stage().frames().addSheet("escape.plist"), 0);
+        EXPECT_EQ(stage().textures().count(), 0u);
+        EXPECT_EQ(log.sink.lines.size(), 1u);
+        EXPECT_TRUE(log.sink.contains("sprite sheet 'escape.plist' is malformed: its atlas name"));
+    }
+    EXPECT_TRUE(Files::staysInFolder("sheets/a..b/atlas.png"));
+}
+
 TEST_F(SpriteTest, BrokenSheetsLogOneLineAndAddNothing) {
     writePng("atlas.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
     auto sheet = [](const std::string& frame) {
