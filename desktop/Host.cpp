@@ -109,6 +109,7 @@ bool Host::openSurface(std::string& error) {
     so.width = options_.width;
     so.height = options_.height;
     so.headless = options_.headless;
+    so.title = kWindowTitle;
     so.attributes = app_.surfaceAttributes();
     std::string why;
     surface_->sdl = engine::SdlSurface::open(so, &why);
@@ -194,6 +195,7 @@ bool Host::start(std::string& error) {
     if (!options_.seedGiven && !scripted) seed = uint64_t(std::time(nullptr));
     engine::Random::instance().seed(seed);
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
+    if (!options_.rateLink.empty()) setRateLink(options_.rateLink);
 
     services_ = attachPlatformServices(!options_.headless, surface_->sdl ? surface_->sdl->window() : nullptr,
                                        options_.picturesDir);

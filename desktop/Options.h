@@ -11,6 +11,8 @@ namespace host {
 
 // The application's name on this desktop: its data folder and its pictures folder.
 constexpr const char* kApplicationName = "glimmerloft";
+// The window's title until the game names its view.
+constexpr const char* kWindowTitle = "Glimmerloft";
 
 struct Options {
     int width = 768, height = 1024;
@@ -25,6 +27,7 @@ struct Options {
     uint64_t seed = 1;
     bool seedGiven = false;
     std::string storeLink;      // "" keeps the game's default
+    std::string rateLink;       // "" keeps the game's default
     bool help = false;
 };
 

@@ -69,14 +69,8 @@ void copyWithBorder(const Image& picture, Image& page, int x, int y) {
     }
 }
 
-// The names whose failure was logged, so each failing file logs once per run.
-std::set<std::string>& failedOnce() {
-    static std::set<std::string> names;
-    return names;
-}
-
 void reportFailure(const std::string& file, const std::string& reason) {
-    if (failedOnce().insert(file).second) logLine("texture '%s' could not be loaded: %s", file.c_str(), reason.c_str());
+    logFileProblem(file, "texture '%s' could not be loaded: %s", file.c_str(), reason.c_str());
 }
 
 }  // namespace
@@ -375,7 +369,6 @@ void TextureCache::removeUnused() {
 
 void TextureCache::reset() {
     textures_.clear();
-    failedOnce().clear();
     openPage_.reset();
 }
 

@@ -353,7 +353,9 @@ TEST_F(DressupViewCatalogue, AcceptedRangesAndPageTests) {
         EXPECT_TRUE(view->isApplying);
         EXPECT_FALSE(view->hintHand->isVisible());
         const bool acts = row.global && row.expected >= 0;
-        if (row.global) EXPECT_EQ(*row.global, acts ? row.expected : before);
+        if (row.global) {
+            EXPECT_EQ(*row.global, acts ? row.expected : before);
+        }
         EXPECT_EQ(applicationPending(), acts);
         seconds(0.6f);
         EXPECT_FALSE(view->isApplying);

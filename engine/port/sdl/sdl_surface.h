@@ -17,7 +17,7 @@ namespace engine {
 struct SurfaceOptions {
     int width = 768, height = 1024;
     bool headless = false;  // offscreen driver, no window shown
-    std::string title = "Glimmerloft";
+    std::string title;      // the window's title (the host names it)
     SurfaceAttributes attributes;
 };
 
