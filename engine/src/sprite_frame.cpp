@@ -106,11 +106,11 @@ bool parseFrame(pugi::xml_node dict, ParsedFrame& f, std::string& why) {
 int FrameCache::addSheet(const std::string& plistFile) {
     std::string text;
     if (!Files::instance().readText(plistFile, text)) {
-        logLine("sprite sheet '%s' could not be loaded: file not found", plistFile.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s' could not be loaded: file not found", plistFile.c_str());
         return 0;
     }
     auto malformed = [&](const std::string& why) {
-        logLine("sprite sheet '%s' is malformed: %s", plistFile.c_str(), why.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s' is malformed: %s", plistFile.c_str(), why.c_str());
         return 0;
     };
     pugi::xml_document doc;
@@ -155,7 +155,8 @@ int FrameCache::addSheet(const std::string& plistFile) {
     }
     Texture* atlas = Stage::instance().textures().add(atlasName, false);
     if (!atlas->valid()) {
-        logLine("sprite sheet '%s': its atlas '%s' is unusable; no frames added", plistFile.c_str(), atlasName.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s': its atlas '%s' is unusable; no frames added", plistFile.c_str(),
+                       atlasName.c_str());
         return 0;
     }
     int added = 0;
@@ -170,8 +171,8 @@ int FrameCache::addSheet(const std::string& plistFile) {
         ++added;
     }
     if (badFrames > 0)
-        logLine("sprite sheet '%s' is malformed: %s (%d bad frame%s left out, %d kept)", plistFile.c_str(),
-                firstWhy.c_str(), badFrames, badFrames == 1 ? "" : "s", added);
+        logFileProblem(plistFile, "sprite sheet '%s' is malformed: %s (%d bad frame%s left out, %d kept)",
+                       plistFile.c_str(), firstWhy.c_str(), badFrames, badFrames == 1 ? "" : "s", added);
     return added;
 }
 

@@ -107,8 +107,7 @@ Texture* TextureCache::add(const std::string& file, bool mayShare) {
     }
     textures_[file] = t;  // the cache's reference
     t->release();         // drop the maker's one: the cache alone owns it now
-    if (!t->valid() && failedOnce_.insert(file).second)
-        logLine("texture '%s' could not be loaded: %s", file.c_str(), reason.c_str());
+    if (!t->valid()) logFileProblem(file, "texture '%s' could not be loaded: %s", file.c_str(), reason.c_str());
     return t;
 }
 
@@ -185,7 +184,6 @@ void TextureCache::removeUnused() {
 
 void TextureCache::reset() {
     textures_.clear();
-    failedOnce_.clear();
     openPage_.reset();
 }
 

@@ -380,17 +380,20 @@ TEST_F(SpriteTest, AnAtlasNameLeavingTheSheetsFolderIsNeverRead) {
     fs::create_directories(dir + "/pack");
     writePng("outside.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
     Files::instance().setSearchPaths({dir + "/pack"});
+    int sheet = 0;
     for (const std::string& name : {std::string("../outside.png"), std::string("sub/../../outside.png"), dir + "/outside.png"}) {
         SCOPED_TRACE(name);
-        writeBytes("pack/escape.plist",
+        // A sheet of its own each time: a bad file is named once per run.
+        const std::string file = "escape" + std::to_string(++sheet) + ".plist";
+        writeBytes("pack/" + file,
                    "<plist><dict><key>frames</key><dict><key>f.png</key><dict><key>frame</key><string>{{0,0},{8,8}}"
                    "</string></dict></dict><key>metadata</key><dict><key>textureFileName</key><string>" +
                        name + "</string></dict></dict></plist>");
         log.sink.lines.clear();
-        EXPECT_EQ(stage().frames().addSheet("escape.plist"), 0);
+        EXPECT_EQ(stage().frames().addSheet(file), 0);
         EXPECT_EQ(stage().textures().count(), 0u);
         EXPECT_EQ(log.sink.lines.size(), 1u);
-        EXPECT_TRUE(log.sink.contains("sprite sheet 'escape.plist' is malformed: its atlas name"));
+        EXPECT_TRUE(log.sink.contains("sprite sheet '" + file + "' is malformed: its atlas name"));
     }
     EXPECT_TRUE(Files::staysInFolder("sheets/a..b/atlas.png"));
 }

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 
 #include "engine/image.h"
@@ -110,7 +109,6 @@ private:
     bool placeOnPage(Texture* texture);
 
     std::map<std::string, RefPtr<Texture>> textures_;
-    std::set<std::string> failedOnce_;
     bool trimming_ = true, sharing_ = true;
     // The page being filled, with its shelf cursor: pictures go left to right in rows.
     RefPtr<Texture> openPage_;
