@@ -317,6 +317,43 @@ TEST_F(SpriteTest, SmallFilePicturesShareAPageUnderTheirOwnNamesAndThePurgeFrees
     EXPECT_EQ(page->referenceCount(), 1u);
 }
 
+// Noise does not compress, so this file is large enough to decode on a loader thread.
+Image noisePicture(int side) {
+    Image img = testing_support::solidImage(side, side, Color4B(0, 0, 0, 255));
+    uint32_t seed = 99;
+    for (size_t i = 0; i < img.pixels.size(); ++i)
+        if (i % 4 != 3) img.pixels[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    return img;
+}
+
+TEST_F(SpriteTest, LargerFilesDecodeAsideWithTheirSizeKnownAtOnceAndTheirPixelsWhenDrawn) {
+    const Image noise = noisePicture(300);  // beyond the pages, so the texture keeps its own pixels
+    writePng("noise.png", noise);
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(encodePng(noise, png, nullptr));
+    ASSERT_GT(png.size(), 20000u);
+    // A sound header over data that is not: the size is known, the failure only when decoded.
+    std::string broken(png.begin(), png.begin() + 200);
+    broken.append(png.size() - 200, '\x55');
+    writeBytes("broken.png", broken);
+
+    Sprite* s = Sprite::create("noise.png");
+    Sprite* bad = Sprite::create("broken.png");
+    EXPECT_EQ(s->contentSize(), Size(300, 300));
+    EXPECT_EQ(bad->contentSize(), Size(300, 300));
+    EXPECT_TRUE(log.sink.lines.empty());
+    scene->addChild(s);
+    scene->addChild(bad);
+    const RecordedFrame& f = draw();
+    ASSERT_EQ(f.quads.size(), 1u);
+    EXPECT_EQ(f.quads[0].textureName, "noise.png");
+    EXPECT_EQ(s->texture()->image().pixels, noise.pixels);  // opaque: premultiplied changes nothing
+    EXPECT_FALSE(bad->texture()->valid());
+    EXPECT_EQ(log.sink.count("broken.png"), 1u);
+    draw();
+    EXPECT_EQ(log.sink.count("broken.png"), 1u);
+}
+
 TEST_F(SpriteTest, MissingOrCorruptPicturesLogOnceAndDrawNothing) {
     std::vector<unsigned char> png;
     ASSERT_TRUE(encodePng(testing_support::solidImage(8, 8, Color4B(1, 2, 3, 255)), png, nullptr));
