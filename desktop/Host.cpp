@@ -195,6 +195,7 @@ bool Host::start(std::string& error) {
     if (!options_.seedGiven && !scripted) seed = uint64_t(std::time(nullptr));
     engine::Random::instance().seed(seed);
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
+    if (!options_.rateLink.empty()) setRateLink(options_.rateLink);
 
     services_ = attachPlatformServices(!options_.headless, surface_->sdl ? surface_->sdl->window() : nullptr,
                                        options_.picturesDir);

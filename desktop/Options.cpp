@@ -53,6 +53,7 @@ std::string usage() {
            "  --seed N           seed of the game's random draws (default 1)\n"
            "  --resources DIR    the art folder (default: resources/ beside the executable)\n"
            "  --store-link URL   the page the More button opens (or $GLIMMERLOFT_STORE_LINK)\n"
+           "  --rate-link URL    the game's store page a rating opens (or $GLIMMERLOFT_RATE_LINK)\n"
            "  --help             this text\n";
 }
 
@@ -68,6 +69,7 @@ bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options
     Options o;
     o.dataDir = defaultDataDir();
     if (const char* link = env("GLIMMERLOFT_STORE_LINK")) o.storeLink = link;
+    if (const char* link = env("GLIMMERLOFT_RATE_LINK")) o.rateLink = link;
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -103,6 +105,8 @@ bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options
             if (!value(o.resources)) return false;
         } else if (a == "--store-link") {
             if (!value(o.storeLink)) return false;
+        } else if (a == "--rate-link") {
+            if (!value(o.rateLink)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!parseSeed(v, o.seed)) {

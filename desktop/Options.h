@@ -27,6 +27,7 @@ struct Options {
     uint64_t seed = 1;
     bool seedGiven = false;
     std::string storeLink;      // "" keeps the game's default
+    std::string rateLink;       // "" keeps the game's default
     bool help = false;
 };
 

@@ -304,9 +304,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::string text, why;
     ParticleConfig cfg;
     if (!Files::instance().readText(plistFile, text)) {
-        logLine("ParticleSystem: cannot read particle file '%s'", plistFile.c_str());
+        logFileProblem(plistFile, "ParticleSystem: cannot read particle file '%s'", plistFile.c_str());
     } else if (!parseParticleConfig(text, cfg, &why)) {
-        logLine("ParticleSystem: bad particle file '%s': %s", plistFile.c_str(), why.c_str());
+        logFileProblem(plistFile, "ParticleSystem: bad particle file '%s': %s", plistFile.c_str(), why.c_str());
     } else {
         return initWithConfig(cfg, Files::directoryOf(plistFile), "particle-texture:" + plistFile);
     }
@@ -345,7 +345,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
                 cache.insert(key, t);
                 texture_.reset(t);
             } else {
-                logLine("ParticleSystem: '%s': %s", file_.empty() ? "(config)" : file_.c_str(), why.c_str());
+                logFileProblem(key, "ParticleSystem: '%s': %s", file_.empty() ? "(config)" : file_.c_str(), why.c_str());
             }
         }
     }

@@ -218,6 +218,7 @@ void Stage::shutdown() {
     programs_.reset();
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     Audio::instance().reset();
+    forgetFileProblems();
     ReviewPrompt::instance().reset();
     gameTime_ = 0;
     frames_ = 0;

@@ -48,7 +48,7 @@ inline Sprite* makePicture(const char* widgetName, const std::string& file, cons
     Sprite* s = file.empty() ? nullptr : Sprite::create(file);
     if (!s) {
         if (file.empty()) logLine("%s: no %s picture given; it stays empty", widgetName, part);
-        else logLine("%s: %s picture '%s' could not be made", widgetName, part, file.c_str());
+        else logFileProblem(file, "%s: %s picture '%s' could not be made", widgetName, part, file.c_str());
         s = Sprite::createEmpty();
     }
     return s;

@@ -141,9 +141,11 @@ TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
 
 TEST(Options, DefaultsAndOverrides) {
     setenv("GLIMMERLOFT_STORE_LINK", "https://example.test/more", 1);
+    setenv("GLIMMERLOFT_RATE_LINK", "https://example.test/rate", 1);
     host::Options o;
     std::string error;
     ASSERT_TRUE(host::parseOptions({}, false, o, error)) << error;
+    EXPECT_EQ(o.rateLink, "https://example.test/rate");
     EXPECT_TRUE(o.headless);  // no display: headless, playing the demo
     EXPECT_TRUE(o.playDemo);
     EXPECT_EQ(o.width, 768);
@@ -152,9 +154,10 @@ TEST(Options, DefaultsAndOverrides) {
     EXPECT_EQ(o.picturesDir, "");  // the user's own pictures folder
 
     ASSERT_TRUE(host::parseOptions({"--size", "720x1280", "--script", "s.play", "--seed", "7", "--store-link", "x",
-                                    "--pictures-dir", "/tmp/pics"},
+                                    "--pictures-dir", "/tmp/pics", "--rate-link", "y"},
                                    true, o, error))
         << error;
+    EXPECT_EQ(o.rateLink, "y");
     EXPECT_EQ(o.picturesDir, "/tmp/pics");
     EXPECT_FALSE(o.headless);  // a display and a script: played in the window
     EXPECT_FALSE(o.playDemo);
@@ -163,6 +166,7 @@ TEST(Options, DefaultsAndOverrides) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.storeLink, "x");
     unsetenv("GLIMMERLOFT_STORE_LINK");
+    unsetenv("GLIMMERLOFT_RATE_LINK");
 
     setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
     EXPECT_EQ(host::defaultDataDir(), "/tmp/xdg-test/glimmerloft");

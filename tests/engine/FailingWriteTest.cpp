@@ -9,52 +9,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/FaultyDisk.h"
 #include "support/StageFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
+using testing_support::FaultyDisk;
+using testing_support::ScopedWriteCalls;
 
 namespace {
-
-// The real calls, except that one step fails the way a full or refusing disk makes it fail.
-class FaultyDisk : public WriteCalls {
-public:
-    enum Step { Create, Write, Close, Rename };
-    FaultyDisk(Step step, int error, size_t bytesTaken = 0) : step_(step), error_(error), room_(bytesTaken) {}
-
-    int createTemporary(std::string& pattern) override {
-        if (step_ == Create) return errno = error_, -1;
-        return WriteCalls::createTemporary(pattern);
-    }
-    long write(int fd, const void* data, size_t size) override {
-        if (step_ != Write) return WriteCalls::write(fd, data, size);
-        if (room_ == 0) return error_ ? (errno = error_, -1) : 0;
-        long n = WriteCalls::write(fd, data, std::min(size, room_));
-        if (n > 0) room_ -= size_t(n);
-        return n;
-    }
-    int close(int fd) override {
-        int rc = WriteCalls::close(fd);
-        if (step_ == Close) return errno = error_, -1;
-        return rc;
-    }
-    int rename(const std::string& from, const std::string& to) override {
-        if (step_ == Rename) return errno = error_, -1;
-        return WriteCalls::rename(from, to);
-    }
-
-private:
-    Step step_;
-    int error_;
-    size_t room_;
-};
-
-// Puts a set of write calls in place for the life of a scope.
-class ScopedWriteCalls {
-public:
-    explicit ScopedWriteCalls(WriteCalls* calls) { Files::instance().setWriteCalls(calls); }
-    ~ScopedWriteCalls() { Files::instance().setWriteCalls(nullptr); }
-};
 
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

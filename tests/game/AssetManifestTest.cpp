@@ -419,6 +419,58 @@ TEST(AssetManifest, DressupDollLayersStayOnScreenAndClearOfThePanels) {
     }
 }
 
+// The hue slider turns every colour of the layers it recolours, so none of them may carry the
+// doll's skin (a hand painted over a held item would turn green with it): no opaque pixel of
+// those layers has the skin's colour.
+TEST(AssetManifest, RecolouredLayersHoldNoSkin) {
+    const char* recoloured[] = {"dressup.dress", "dressup.dressFront", "dressup.top", "dressup.topFront",
+                                "dressup.bottom", "dressup.socks", "dressup.sandal", "dressup.bracelet",
+                                "dressup.earring", "dressup.handItem", "dressup.handItemBack", "dressup.necklace",
+                                "dressup.hair", "dressup.hairBack", "makeup.hair", "makeup.hairBack",
+                                "makeup.eyeColor", "makeup.eyebrow", "makeup.lashesOpen", "makeup.lashesClose",
+                                "makeup.eyeShadow", "makeup.cheek", "makeup.lips", "makeup.earring",
+                                "makeup.necklace"};
+    std::map<std::string, engine::Image> atlases;
+    std::string err;
+    // Opaque pixels of the w x h block at (x, y) within 6 of the skin colour in every channel.
+    auto skinPixels = [](const engine::Image& img, int x, int y, int w, int h) {
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) {
+                const uint8_t* p = &img.pixels[(size_t(j) * img.width + i) * 4];
+                if (p[3] >= 250 && std::abs(p[0] - 0xFF) <= 6 && std::abs(p[1] - 0xE0) <= 6 && std::abs(p[2] - 0xCF) <= 6)
+                    ++n;
+            }
+        return n;
+    };
+    int checked = 0;
+    for (const char* id : recoloured) {
+        for (const A::Pattern& p : A::allPatterns()) {
+            if (p.id != id) continue;
+            for (const std::string& n : A::expand(p)) {
+                int skin = 0;
+                if (p.kind == A::Kind::File) {
+                    engine::Image img;
+                    ASSERT_TRUE(engine::loadImageFile(artPath(n), img, &err)) << n << ": " << err;
+                    skin = skinPixels(img, 0, 0, img.width, img.height);
+                } else {
+                    const Sheet& sh = sheet(std::string(p.sheet));
+                    auto it = sh.frames.find(n);
+                    if (it == sh.frames.end()) continue;  // reported by the first test
+                    engine::Image& atlas = atlases[sh.texture];
+                    if (atlas.empty()) ASSERT_TRUE(engine::loadImageFile(artPath(sh.texture), atlas, &err)) << err;
+                    const FrameInfo& f = it->second;
+                    ASSERT_FALSE(f.rotated) << n;
+                    skin = skinPixels(atlas, f.x, f.y, f.w, f.h);
+                }
+                EXPECT_LT(skin, 20) << n;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 250);
+}
+
 TEST(AssetManifest, MenuPicturesNearTheEdgesStayInsideBothWindowShapes) {
     std::map<std::string, engine::Image> images;
     for (const Placed& p : kEdgePictures) {

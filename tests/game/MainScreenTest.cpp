@@ -163,12 +163,13 @@ TEST_F(MainScreenTest, MoreAndRateActOnceForADoubleTap) {
     }
 }
 
-TEST_F(MainScreenTest, RatingFromThePromptOpensTheStoreLink) {
+TEST_F(MainScreenTest, RatingFromThePromptOpensTheGamesOwnStorePage) {
     dialogs.answer = 1;  // the rate button
     MainScreen* m = idleMenu();
     tapNode(m->rateButton);
     ASSERT_EQ(bridgeCalls("OpenURL"), 1u);
-    EXPECT_EQ(bridge.calls[0].args.at(0).text, storeLink());
+    EXPECT_EQ(bridge.calls[0].args.at(0).text, rateLink());
+    EXPECT_NE(rateLink(), storeLink());  // not the publisher's search page of More
 }
 
 TEST_F(MainScreenTest, MusicSwitchFlipsSoundOnEveryTap) {

@@ -532,6 +532,40 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         dollCrop(c, S, 352, 180, 100, 95, 300, 285, doll(S, L));
         caption(c, std::string(L.eyeGlow ? "eye" : "cheek") + " shimmer" + (i < 4 ? "" : " @720"));
     });
+    // the side panel with each category's first thumbnails, as the strip shows them scrolled to
+    // the bottom (clipped to the scroll view), at both window shapes
+    struct Strip {
+        const char* pattern;
+        int first;
+        double firstY, step;  // first y as a fraction of the view's height, step in units
+    };
+    static const Strip kStrips[11] = {
+        {"thumb_dress (%d).png", 1, 1 / 5.0, 150},      {"thumb_top_%d.png", 1, 1 / 5.0, 150},
+        {"thumb_bottom (%d).png", 1, 1 / 5.0, 150},     {"thumb_sandal (%d).png", 1, 1 / 7.0, 110},
+        {"thumb_bracelet__ (%d).png", 0, 1 / 7.0, 110}, {"thumb_hairstyle_ (%d).png", 1, 1 / 7.0, 150},
+        {"thumb_socks (%d).png", 1, 1 / 7.0, 110},      {"thumb_earring_ (%d).png", 0, 1 / 7.0, 110},
+        {"thumb_hand_on (%d).png", 0, 1 / 7.0, 110},    {"thumb_necklace (%d).png", 0, 1 / 7.0, 110},
+        {"thumb_bg (%d).png", 1, 1 / 7.0, 110},
+    };
+    reviewGrid(dir, "review-du-strip.png", 11, 2, 130, 600, [&](cairo_t* c, int i) {
+        const Screen& S = i < 11 ? tall : narrow;
+        const Strip& st = kStrips[i % 11];
+        double x0 = 640 * S.sx, top = (1024 - 864) * S.sy, h = 580 * S.sy;
+        double k = std::min(130 / (S.W - x0), 600 / h);
+        cairo_save(c);
+        cairo_scale(c, k, k);
+        cairo_translate(c, -x0, -top);
+        put(c, S, file(o, "background_1.jpg"), S.W / 2, S.H / 2, S.sx, S.sy);
+        put(c, S, file(o, "side_panel.png"), 702 * S.sx, 574 * S.sy, S.sy, S.sy);
+        double viewH = 481 * S.sy, viewB = 574 * S.sy - viewH / 2;
+        cairo_rectangle(c, 712 * S.sx - 49 * S.sx, S.H - (viewB + viewH), 98 * S.sx, viewH);
+        cairo_clip(c);
+        double y = viewB + st.firstY * viewH;
+        for (int n = st.first; n < st.first + 5; ++n, y += st.step * S.sy)
+            put(c, S, file(o, fmt(st.pattern, n)), 712 * S.sx, y, S.sx, S.sx);
+        cairo_restore(c);
+        caption(c, std::string(i < 11 ? "" : "@720 ") + std::to_string(i % 11 + 1));
+    });
     // whole screens at both window shapes, burst points marked
     DressLook looks[3];
     looks[0].hand = 1, looks[0].hair = 12, looks[0].bracelet = 6, looks[0].earring = 3, looks[0].necklace = 5;

@@ -1310,7 +1310,9 @@ void duBracelet(cairo_t* cr, int n) {
     cairo_restore(cr);
 }
 
-void duHandItem(cairo_t* cr, int n, bool back) {
+namespace {
+
+void heldItem(cairo_t* cr, int n, bool back) {
     P h = kHandR;
     Col col = handItemColour(n);
     if (n == 1) {
@@ -1348,10 +1350,6 @@ void duHandItem(cairo_t* cr, int n, bool back) {
             cairo_move_to(cr, grip.x, grip.y);
             cairo_line_to(cr, c.x + rim * std::sin(phi), c.y + rim * std::cos(phi));
             strokeCol(cr, hex(0xB05A30), 5);
-            cairo_new_path(cr);
-            handPath(cr, 1);
-            set(cr, pal::skin);
-            cairo_fill(cr);
         }
         return;
     }
@@ -1491,14 +1489,24 @@ void duHandItem(cairo_t* cr, int n, bool back) {
             break;
         }
     }
-    // fingers over the handle
-    cairo_new_path(cr);
-    handPath(cr, 1);
-    set(cr, pal::skin);
-    cairo_fill_preserve(cr);
-    set(cr, alpha(pal::skinLine, 0.9));
-    cairo_set_line_width(cr, 1.4);
-    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void duHandItem(cairo_t* cr, int n, bool back) {
+    // The body's fingers close over the handle: the item is cut away where the right hand is,
+    // so the layer holds no skin for the hue slider to recolour.
+    cairo_push_group(cr);
+    heldItem(cr, n, back);
+    if (!back) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_new_path(cr);
+        handPath(cr, 1);
+        set(cr, {0, 0, 0, 1});
+        cairo_fill(cr);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void duHair(cairo_t* cr, int n, bool back) {
