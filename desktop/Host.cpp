@@ -2,6 +2,7 @@
 #include "Host.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,6 +63,14 @@ std::string absolute(const std::string& p) {
     return ec ? p : a.lexically_normal().string();
 }
 
+// The stop signal that arrived, set by the handler and read by the frame loop.
+volatile sig_atomic_t stopSignalSeen = 0;
+struct sigaction previousInt, previousTerm;
+
+void onStopSignal(int signal) { stopSignalSeen = signal; }
+
+const char* signalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
+
 }  // namespace
 
 std::string executableDir() {
@@ -75,6 +84,7 @@ Host::Host(const Options& options, std::ostream& out, std::ostream& err)
     : options_(options), out_(out), err_(err), surface_(std::make_unique<Surface>()) {}
 
 Host::~Host() {
+    releaseStopSignals();
     auto& stage = engine::Stage::instance();
     // Scenes and textures go while the backend that uploaded them still exists.
     stage.shutdown();
@@ -99,7 +109,16 @@ bool Host::openSurface(std::string& error) {
     engine::SurfaceOptions so;
     so.width = options_.width;
     so.height = options_.height;
+    int usableW = 0, usableH = 0;
+    // A window larger than the display would open with its title or its bottom out of reach.
+    if (!options_.headless && engine::SdlSurface::usableDisplayArea(usableW, usableH)) {
+        fitWindow(options_.width, options_.height, usableW, usableH, so.width, so.height);
+        if (options_.sizeGiven && (so.width != options_.width || so.height != options_.height))
+            out_ << "glimmerloft: --size " << options_.width << "x" << options_.height << " is larger than the display ("
+                 << usableW << "x" << usableH << " usable); the window is " << so.width << "x" << so.height << "\n";
+    }
     so.headless = options_.headless;
+    so.title = kWindowTitle;
     so.attributes = app_.surfaceAttributes();
     std::string why;
     surface_->sdl = engine::SdlSurface::open(so, &why);
@@ -124,8 +143,6 @@ void Host::setUpFiles() {
     auto& files = engine::Files::instance();
     std::vector<std::string> paths;
     if (!options_.resources.empty()) {
-        if (!isDirectory(options_.resources))
-            err_ << "glimmerloft: resource folder '" << options_.resources << "' does not exist; pictures will be empty\n";
         paths.push_back(withSlash(absolute(options_.resources)));
     } else {
         // The build generates the art beside the executable; the repository may carry its own.
@@ -152,7 +169,32 @@ void Host::setUpFiles() {
     files.setWritableDirectory(withSlash(absolute(options_.dataDir)));
 }
 
+// SDL would turn these signals into a quit event, which only a window's event loop reads; the host
+// catches them itself so that a headless run stops too. The handler is one-shot: a second signal
+// kills a run that does not stop.
+void Host::catchStopSignals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    stopSignalSeen = 0;
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, &previousInt);
+    sigaction(SIGTERM, &action, &previousTerm);
+    catchingSignals_ = true;
+}
+
+void Host::releaseStopSignals() {
+    if (!catchingSignals_) return;
+    catchingSignals_ = false;
+    sigaction(SIGINT, &previousInt, nullptr);
+    sigaction(SIGTERM, &previousTerm, nullptr);
+}
+
+int Host::stopSignal() const { return catchingSignals_ ? int(stopSignalSeen) : 0; }
+
 bool Host::start(std::string& error) {
+    catchStopSignals();
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!openSurface(error)) return false;
     setUpFiles();
@@ -163,6 +205,7 @@ bool Host::start(std::string& error) {
     options_.seed = seed;
     engine::Random::instance().seed(seed);
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
+    if (!options_.rateLink.empty()) setRateLink(options_.rateLink);
 
     // Random play in a window gets no dialogs (a message box would hold it up), and its saved
     // pictures stay beside its other output rather than in the user's pictures folder.
@@ -206,7 +249,9 @@ void Host::foreground() {
     app_.onForeground();
 }
 
-bool Host::finished() const { return closed_ || stopped_ || engine::Stage::instance().hasEnded(); }
+bool Host::finished() const {
+    return closed_ || stopped_ || stopSignal() != 0 || engine::Stage::instance().hasEnded();
+}
 
 void Host::pollWindow() {
     if (!surface_->sdl || options_.headless) return;
@@ -335,6 +380,15 @@ bool Host::writeDump(const std::string& path, std::string& error) {
 }
 
 int Host::run() {
+    int rc = play();
+    if (int signal = stopSignal()) {
+        err_ << "glimmerloft: stopped by " << signalName(signal) << "\n";
+        return 128 + signal;
+    }
+    return rc;
+}
+
+int Host::play() {
     std::vector<Command> commands;
     std::string error;
     std::string scriptPath = options_.script;
@@ -380,6 +434,24 @@ int Host::run() {
     return 0;
 }
 
+bool checkPaths(const Options& options, std::string& error) {
+    std::error_code ec;
+    if (!options.resources.empty() && !isDirectory(options.resources)) {
+        error = "--resources '" + options.resources + "' is not a folder";
+        return false;
+    }
+    // A missing data folder is made at start; a file in its place cannot become one.
+    if (fs::exists(options.dataDir, ec) && !isDirectory(options.dataDir)) {
+        error = "--data-dir '" + options.dataDir + "' is not a folder";
+        return false;
+    }
+    if (!options.script.empty() && isDirectory(options.script)) {
+        error = "--script '" + options.script + "' is a folder, not a script";
+        return false;
+    }
+    return true;
+}
+
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
     std::string error;
@@ -390,6 +462,10 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.help) {
         out << usage();
         return 0;
+    }
+    if (!checkPaths(options, error)) {
+        err << "glimmerloft: " << error << "\n";
+        return 2;
     }
     if (!options.script.empty()) {
         // Parse before opening anything, so a bad script fails fast.

@@ -28,7 +28,8 @@ public:
     // Opens the surface and services and launches the game; false with a message when it cannot.
     bool start(std::string& error);
     // Plays the script (or the demo) or, in a window without one, runs until the game ends.
-    // Returns the process exit code: 0 done, 1 could not start, 2 script error.
+    // Returns the process exit code: 0 done, 1 could not start, 2 script error, 128 + the
+    // signal's number when SIGINT (130) or SIGTERM (143) stopped it.
     int run();
 
     // ---- what scripts drive ----
@@ -47,8 +48,11 @@ public:
     bool writeDump(const std::string& path, std::string& error);
     // Relative paths go under the output folder.
     std::string outputPath(const std::string& file) const;
-    // The game ended itself, the window was closed or the frame observer stopped the run.
+    // The game ended itself, the window was closed, SIGINT or SIGTERM arrived, or the frame
+    // observer stopped the run.
     bool finished() const;
+    // The SIGINT or SIGTERM that stopped the run; 0 when none came.
+    int stopSignal() const;
     // Called after every frame; returning false ends the run after that frame (the monkey's
     // rule checks). An empty function removes it.
     void setFrameObserver(std::function<bool()> observer) { frameObserver_ = std::move(observer); }
@@ -70,6 +74,10 @@ private:
     void setUpFiles();
     void pollWindow();
     void pace();
+    // run() without the stop signals' exit code.
+    int play();
+    void catchStopSignals();
+    void releaseStopSignals();
 
     Options options_;
     std::ostream& out_;
@@ -81,7 +89,12 @@ private:
     bool closed_ = false, backgrounded_ = false, mouseDown_ = false, launched_ = false, stopped_ = false;
     std::function<bool()> frameObserver_;
     double nextFrameAt_ = 0;
+    bool catchingSignals_ = false;
 };
+
+// Checks the folders and files the options name: the art and data folders are folders, the
+// script is not one. False with a message naming the option.
+bool checkPaths(const Options& options, std::string& error);
 
 // The whole program: parses arguments, runs the host, returns the exit code. Messages go to
 // `out` (progress) and `err` (problems).

@@ -11,6 +11,8 @@ namespace host {
 
 // The application's name on this desktop: its data folder and its pictures folder.
 constexpr const char* kApplicationName = "glimmerloft";
+// The window's title until the game names its view.
+constexpr const char* kWindowTitle = "Glimmerloft";
 
 struct Options {
     int width = 768, height = 1024;
@@ -25,6 +27,7 @@ struct Options {
     uint64_t seed = 1;
     bool seedGiven = false;
     std::string storeLink;      // "" keeps the game's default
+    std::string rateLink;       // "" keeps the game's default
     bool help = false;
     double monkeySeconds = 0;   // > 0: random play for this much game time (Monkey.h)
 };
@@ -35,6 +38,11 @@ std::string usage();
 // Parses argv-style arguments (without the program name). `hasDisplay` says whether a window can
 // be opened (no display forces headless). False with a message naming the bad argument.
 bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options& out, std::string& error);
+
+// The window size for `w` x `h` on a display whose usable area is `usableW` x `usableH`: as asked
+// when it fits (or the area is unknown, 0), else the largest size of the same aspect that fits,
+// exactly in a small whole ratio (3:4, 9:16) where one exists.
+void fitWindow(int w, int h, int usableW, int usableH, int& outW, int& outH);
 
 // True when DISPLAY or WAYLAND_DISPLAY is set and not empty.
 bool displayAvailable();

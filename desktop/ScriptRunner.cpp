@@ -20,6 +20,7 @@ void ScriptRunner::frames(int n) {
 
 int ScriptRunner::run(const std::vector<Command>& commands, const std::string& scriptName, std::string& error) {
     for (const Command& c : commands) {
+        if (host_.stopSignal()) return 0;
         if (host_.finished()) {
             out_ << "game ended before line " << c.line << "\n";
             return 0;
@@ -73,6 +74,7 @@ int ScriptRunner::play(const Command& c, const std::string& scriptName, std::str
             break;
         }
     }
+    if (host_.stopSignal()) return 0;  // the command was cut short: it did not run
     char when[32];
     std::snprintf(when, sizeof when, "  [t=%.3f s]", engine::Stage::instance().gameTime());
     out_ << done << when << std::endl;

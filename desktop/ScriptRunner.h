@@ -16,7 +16,8 @@ class Host;
 class ScriptRunner {
 public:
     ScriptRunner(Host& host, std::ostream& progress) : host_(host), out_(progress) {}
-    // Runs the commands; 0 at the end (or when the game ends itself), 2 with `error` naming the line.
+    // Runs the commands; 0 at the end (or when the game ends itself or a stop signal cuts it
+    // short), 2 with `error` naming the line.
     int run(const std::vector<Command>& commands, const std::string& scriptName, std::string& error);
     // Runs one command with its progress line; 0, or 2 with `error` naming the line.
     int play(const Command& command, const std::string& scriptName, std::string& error);

@@ -7,10 +7,15 @@ bool Sound_flag = true;
 int32_t I5 = 0;
 
 const char* const kDefaultStoreLink = "https://play.google.com/store/search?q=pub:Glimmerloft";
+const char* const kDefaultRateLink = "https://play.google.com/store/apps/details?id=com.vmo.glimmerloft";
 
 namespace {
 std::string& storeLinkValue() {
     static std::string link = kDefaultStoreLink;
+    return link;
+}
+std::string& rateLinkValue() {
+    static std::string link = kDefaultRateLink;
     return link;
 }
 }  // namespace
@@ -18,6 +23,10 @@ std::string& storeLinkValue() {
 const std::string& storeLink() { return storeLinkValue(); }
 
 void setStoreLink(const std::string& url) { storeLinkValue() = url; }
+
+const std::string& rateLink() { return rateLinkValue(); }
+
+void setRateLink(const std::string& url) { rateLinkValue() = url; }
 
 GameApp::GameApp() {
     auto& inspect = engine::Inspect::instance();

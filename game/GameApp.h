@@ -1,6 +1,6 @@
 // The application object: what the game does when the engine has launched it, and when the app
 // goes to the background or comes back. It also holds the few process-wide values of the shell
-// (the sound switch, the launch offset, the store link). It does not own the stage, the surface or
+// (the sound switch, the launch offset, the store links). It does not own the stage, the surface or
 // the platform services: the host makes those and calls these hooks.
 #pragma once
 
@@ -20,6 +20,10 @@ const std::string& storeLink();
 void setStoreLink(const std::string& url);
 // The link used until someone sets another.
 extern const char* const kDefaultStoreLink;
+// The game's own store page, where a player rates it (the review prompt's rate answer opens it).
+const std::string& rateLink();
+void setRateLink(const std::string& url);
+extern const char* const kDefaultRateLink;
 
 class GameApp : public engine::App {
 public:

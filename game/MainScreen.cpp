@@ -82,8 +82,8 @@ bool MainScreen::init() {
 
     musicButton->setTexture(stage.textures().add(musicPicture()));
 
-    // The prompt's rate answer opens the same store page as More.
-    engine::ReviewPrompt::instance().onRate = [] { NativeInterface::OpenURL(storeLink().c_str()); };
+    // The prompt's rate answer opens the game's own store page, where it can be rated.
+    engine::ReviewPrompt::instance().onRate = [] { NativeInterface::OpenURL(rateLink().c_str()); };
 
     engine::TouchListener* touches = engine::TouchListener::create();
     if (!touches) return false;

@@ -46,12 +46,15 @@ void NativeInterface::nativeImageDownloaded(bool copied) {
     }
 }
 
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(GLIMMER_JNI)
 #include <jni.h>
 
-// Bound by the platform to AppActivity's native method nativeImageDownloaded(boolean).
+// Bound by the VM by its name to AppActivity's native method nativeImageDownloaded(boolean). The
+// activity calls it from a thread of its own, so the report is handed to the game thread: the
+// log line and the message box come at the start of the next frame.
 extern "C" JNIEXPORT void JNICALL Java_com_vmo_glimmerloft_AppActivity_nativeImageDownloaded(JNIEnv*, jobject,
                                                                                               jboolean flag) {
-    NativeInterface::nativeImageDownloaded(flag == JNI_TRUE);
+    const bool copied = flag != JNI_FALSE;
+    engine::postToGameThread([copied] { NativeInterface::nativeImageDownloaded(copied); });
 }
 #endif

@@ -3,7 +3,9 @@
 // through the engine's platform bridge; the installed port (real JNI on Android, a stand-in on
 // desktop) does the lookup and the call. A method the activity lacks makes the call do nothing.
 // It holds no state and never waits for the activity. The gallery report only logs and shows a
-// message box; it touches no game state. On Android the exported JNI symbol forwards to it.
+// message box; it touches no game state. The exported JNI symbol (built wherever JNI headers are)
+// may be called on any of the activity's threads: it only queues the report, which then runs here
+// on the game thread, so the log and the message box are never used from two threads at once.
 #pragma once
 
 class NativeInterface {
@@ -30,5 +32,6 @@ public:
     // truncated toward zero.
     static void OpenShareActivityWithScore(float score);
     // The activity's report of a gallery copy: logs the flag and tells the player the outcome.
+    // Game thread only.
     static void nativeImageDownloaded(bool copied);
 };

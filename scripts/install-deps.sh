@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the art tool and the tests need.
+# Installs the Debian packages the build, the art tool and the tests need (the JDK builds the JNI
+# port and runs it in a JVM in the tests).
 # As root it runs apt-get; otherwise it prints the exact command to run.
 set -euo pipefail
 
@@ -11,6 +12,8 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libstb-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
+  openjdk-17-jdk-headless
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -37,8 +37,7 @@ std::string Audio::locate(const std::string& file) {
         return {};
     }
     std::string path = Files::instance().resolve(file);
-    if (path.empty() && reportedMissing_.insert(file).second)
-        logLine("Audio: sound file not found: %s", file.c_str());
+    if (path.empty()) logFileProblem(file, "Audio: sound file not found: %s", file.c_str());
     return path;
 }
 
@@ -104,7 +103,6 @@ void Audio::reset() {
     music_.clear();
     musicLoops_ = false;
     musicVolume_ = effectsVolume_ = 1.0f;
-    reportedMissing_.clear();
 }
 
 }  // namespace engine

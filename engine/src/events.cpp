@@ -120,8 +120,9 @@ size_t EventDispatcher::listenerCount() const {
     return n;
 }
 
-void EventDispatcher::setEnabled(bool on) {
+void EventDispatcher::setEnabled(bool on, Node* keyScope) {
     enabled_ = on;
+    keyScope_ = on ? nullptr : keyScope;
     // Touches in flight belong to a screen that is going away; their ends will be dropped.
     if (!on) active_.clear();
 }
@@ -135,6 +136,7 @@ void EventDispatcher::reset() {
     }
     active_.clear();
     enabled_ = true;
+    keyScope_ = nullptr;
 }
 
 void EventDispatcher::purgeRemoved() {
@@ -263,12 +265,25 @@ void EventDispatcher::finishTouch(int id, Vec2 p, bool cancelled) {
 
 // ---- keys ----
 
+namespace {
+
+bool isWithin(const Node* node, const Node* root) {
+    for (; node; node = node->parent())
+        if (node == root) return true;
+    return false;
+}
+
+}  // namespace
+
 void EventDispatcher::dispatchKey(KeyCode k, bool pressed) {
-    if (!enabled_) return;
+    if (!enabled_ && !keyScope_) return;
+    const bool wasEnabled = enabled_;
+    const Node* scope = keyScope_;
     StageWalk w = walkStage();
     std::vector<RefPtr<KeyListener>> targets;
     for (auto& e : keyListeners_) {
         if (e.removed) continue;
+        if (!enabled_ && !isWithin(e.node, scope)) continue;
         if (e.node) {
             // Keys ignore visibility but not the stage: the node must be running and unpaused.
             if (!w.onStage.count(e.node) || !e.node->isRunning() || e.node->isPaused()) continue;
@@ -277,7 +292,7 @@ void EventDispatcher::dispatchKey(KeyCode k, bool pressed) {
     }
     ++dispatching_;
     for (auto& l : targets) {
-        if (!enabled_) break;
+        if (enabled_ != wasEnabled || keyScope_ != scope) break;  // a handler started or ended a fade
         bool live = false;
         for (auto& e : keyListeners_)
             if (e.listener.get() == l.get() && !e.removed) live = true;

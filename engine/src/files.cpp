@@ -119,40 +119,67 @@ std::string Files::directoryOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+bool Files::staysInFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        if (name.compare(start, slash - start, "..") == 0) return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+int WriteCalls::createTemporary(std::string& pattern) { return ::mkstemp(&pattern[0]); }
+long WriteCalls::write(int fd, const void* data, size_t size) { return long(::write(fd, data, size)); }
+int WriteCalls::close(int fd) { return ::close(fd); }
+int WriteCalls::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int WriteCalls::remove(const std::string& path) { return ::unlink(path.c_str()); }
+
+WriteCalls& Files::writeCalls() {
+    static WriteCalls real;
+    return writeCalls_ ? *writeCalls_ : real;
+}
+
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
+    WriteCalls& sys = Files::instance().writeCalls();
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
+    // Removes the temporary file without losing the errno that explains the failure.
+    auto discard = [&](const std::string& tmp) {
+        int saved = errno;
+        sys.remove(tmp);
+        errno = saved;
+    };
     std::string tmp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(&tmp[0]);
+    int fd = sys.createTemporary(tmp);
     if (fd < 0) return fail("cannot create " + tmp);
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+        long n = sys.write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;  // no progress: the disk takes nothing more
             int saved = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
+            sys.close(fd);
             errno = saved;
+            discard(tmp);
             return fail("cannot write " + tmp);
         }
         p += n;
         left -= size_t(n);
     }
     ::fchmod(fd, 0644);
-    if (::close(fd) != 0) {
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
+    if (sys.close(fd) != 0) {
+        discard(tmp);
         return fail("cannot close " + tmp);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
+    if (sys.rename(tmp, path) != 0) {
+        discard(tmp);
         return fail("cannot rename " + tmp + " to " + path);
     }
     return true;

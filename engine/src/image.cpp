@@ -13,8 +13,14 @@ namespace engine {
 
 namespace {
 
-// Guards against absurd headers in corrupt files before any allocation.
+// Guards against absurd headers in corrupt files before any allocation: a few bytes of header
+// must not buy a gigabyte of pixels. The largest pictures we use are 4096 x 4096 atlases.
 constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 4096u * 4096u;
+
+bool sizeIsReasonable(uint64_t w, uint64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
 
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what;
@@ -30,6 +36,11 @@ bool decodePng(const std::vector<unsigned char>& bytes, Image& out, std::string*
         int rc = spng_set_png_buffer(ctx, bytes.data(), bytes.size());
         spng_ihdr ihdr{};
         if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
+        if (rc == 0 && !sizeIsReasonable(ihdr.width, ihdr.height)) {
+            setError(error, "bad PNG: unreasonable size " + std::to_string(ihdr.width) + "x" +
+                                std::to_string(ihdr.height));
+            break;
+        }
         size_t size = 0;
         if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
         if (rc != 0) {
@@ -59,8 +70,8 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out, std::string
     bool ok = false;
     if (tjDecompressHeader3(tj, bytes.data(), (unsigned long)bytes.size(), &w, &h, &subsamp, &colorspace) != 0) {
         setError(error, std::string("bad JPEG: ") + tjGetErrorStr2(tj));
-    } else if (w <= 0 || h <= 0 || uint32_t(w) > kMaxSide || uint32_t(h) > kMaxSide) {
-        setError(error, "bad JPEG: unreasonable size");
+    } else if (w <= 0 || h <= 0 || !sizeIsReasonable(uint64_t(w), uint64_t(h))) {
+        setError(error, "bad JPEG: unreasonable size " + std::to_string(w) + "x" + std::to_string(h));
     } else {
         std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
         if (tjDecompress2(tj, bytes.data(), (unsigned long)bytes.size(), pixels.data(), w, w * 4, h, TJPF_RGBA,
@@ -90,10 +101,19 @@ bool checkImage(const Image& image, std::string* error) {
 
 void Image::premultiply() {
     if (premultiplied) return;
+    uint8_t* p = pixels.data();
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        unsigned a = pixels[i + 3];
+        const unsigned a = p[i + 3];
         if (a == 255) continue;
-        for (int k = 0; k < 3; ++k) pixels[i + k] = uint8_t((pixels[i + k] * a + 127) / 255);
+        if (a == 0) {
+            p[i] = p[i + 1] = p[i + 2] = 0;
+            continue;
+        }
+        // (c * a + 127) / 255 without the division; exact for every c and a.
+        for (int k = 0; k < 3; ++k) {
+            const unsigned t = p[i + k] * a + 128;
+            p[i + k] = uint8_t((t + (t >> 8)) >> 8);
+        }
     }
     premultiplied = true;
 }
@@ -108,33 +128,96 @@ bool decodeImage(const std::vector<unsigned char>& bytes, Image& out, std::strin
     return false;
 }
 
+bool readImageSize(const std::vector<unsigned char>& bytes, int& width, int& height, std::string* error) {
+    width = height = 0;
+    static const unsigned char pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSig, 8) == 0) {
+        spng_ctx* ctx = spng_ctx_new(0);
+        if (!ctx) return setError(error, "out of memory"), false;
+        spng_set_image_limits(ctx, kMaxSide, kMaxSide);
+        spng_ihdr ihdr{};
+        int rc = spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+        if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
+        spng_ctx_free(ctx);
+        if (rc != 0) return setError(error, std::string("bad PNG: ") + spng_strerror(rc)), false;
+        width = int(ihdr.width);
+        height = int(ihdr.height);
+        return true;
+    }
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+        tjhandle tj = tjInitDecompress();
+        if (!tj) return setError(error, "cannot start the JPEG decoder"), false;
+        int subsamp = 0, colorspace = 0;
+        const bool ok =
+            tjDecompressHeader3(tj, bytes.data(), (unsigned long)bytes.size(), &width, &height, &subsamp, &colorspace) == 0;
+        if (!ok) setError(error, std::string("bad JPEG: ") + tjGetErrorStr2(tj));
+        tjDestroy(tj);
+        if (ok && (width <= 0 || height <= 0 || uint32_t(width) > kMaxSide || uint32_t(height) > kMaxSide)) {
+            width = height = 0;
+            return setError(error, "bad JPEG: unreasonable size"), false;
+        }
+        return ok;
+    }
+    setError(error, bytes.empty() ? "empty file" : "neither PNG nor JPEG");
+    return false;
+}
+
+bool readFileBytes(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
+    out.clear();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return setError(error, "cannot open the file"), false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return setError(error, "cannot read the file"), false;
+    out.resize(size_t(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
+        out.clear();
+        return setError(error, "cannot read the file"), false;
+    }
+    return true;
+}
+
 bool loadImageFile(const std::string& path, Image& out, std::string* error) {
     out = Image();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return setError(error, "cannot open the file"), false;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return setError(error, "cannot read the file"), false;
+    std::vector<unsigned char> bytes;
+    if (!readFileBytes(path, bytes, error)) return false;
     return decodeImage(bytes, out, error);
+}
+
+JpegBytes::~JpegBytes() {
+    if (data_) tjFree(data_);
+}
+
+bool encodeJpeg(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp) {
+    if (out.data_) tjFree(out.data_);
+    out.data_ = nullptr;
+    out.size_ = 0;
+    if (!checkImage(image, error)) return false;
+    tjhandle tj = tjInitCompress();
+    if (!tj) return setError(error, "cannot start the JPEG encoder"), false;
+    unsigned long len = 0;
+    if (quality < 1) quality = 1;
+    if (quality > 100) quality = 100;
+    const int flags = TJFLAG_ACCURATEDCT | (bottomUp ? TJFLAG_BOTTOMUP : 0);
+    bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &out.data_,
+                          &len, TJSAMP_420, quality, flags) == 0;
+    if (ok) {
+        out.size_ = len;
+    } else {
+        setError(error, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
+        if (out.data_) tjFree(out.data_);
+        out.data_ = nullptr;
+    }
+    tjDestroy(tj);
+    return ok;
 }
 
 bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error) {
     out.clear();
-    if (!checkImage(image, error)) return false;
-    tjhandle tj = tjInitCompress();
-    if (!tj) return setError(error, "cannot start the JPEG encoder"), false;
-    unsigned char* buf = nullptr;
-    unsigned long len = 0;
-    if (quality < 1) quality = 1;
-    if (quality > 100) quality = 100;
-    bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &buf, &len,
-                          TJSAMP_420, quality, TJFLAG_ACCURATEDCT) == 0;
-    if (ok)
-        out.assign(buf, buf + len);
-    else
-        setError(error, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
-    if (buf) tjFree(buf);
-    tjDestroy(tj);
-    return ok;
+    JpegBytes bytes;
+    if (!encodeJpeg(image, quality, bytes, error)) return false;
+    out.assign(bytes.data(), bytes.data() + bytes.size());
+    return true;
 }
 
 bool encodePng(const Image& image, std::vector<unsigned char>& out, std::string* error) {

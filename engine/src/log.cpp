@@ -3,12 +3,35 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 
 namespace engine {
 
 namespace {
 LogSink* g_sink = nullptr;
+std::set<std::string> g_reportedFiles;
+
+void writeLine(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line;
+    if (n > 0) {
+        line.resize(size_t(n) + 1);
+        std::vsnprintf(&line[0], line.size(), format, args);
+        line.resize(size_t(n));
+    }
+    // One call is one line: a trailing newline in the format is not a second line.
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (g_sink) {
+        g_sink->write(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
 }
+}  // namespace
 
 size_t RecordingLogSink::count(const std::string& part) const {
     size_t n = 0;
@@ -26,25 +49,18 @@ LogSink* setLogSink(LogSink* sink) {
 void logLine(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (n > 0) {
-        line.resize(size_t(n) + 1);
-        std::vsnprintf(&line[0], line.size(), format, args);
-        line.resize(size_t(n));
-    }
+    writeLine(format, args);
     va_end(args);
-    // One call is one line: a trailing newline in the format is not a second line.
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (g_sink) {
-        g_sink->write(line);
-    } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
-    }
 }
+
+void logFileProblem(const std::string& file, const char* format, ...) {
+    if (!g_reportedFiles.insert(file).second) return;
+    va_list args;
+    va_start(args, format);
+    writeLine(format, args);
+    va_end(args);
+}
+
+void forgetFileProblems() { g_reportedFiles.clear(); }
 
 }  // namespace engine

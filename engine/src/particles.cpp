@@ -26,6 +26,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr uint32_t kGlOne = 1;
 constexpr uint32_t kGlSrcAlpha = 770;
+// Most particles a file may ask for: the art needs a few hundred at most, and a million would
+// stall every frame that emits and draws them.
+constexpr int kMaxParticles = 10000;
 // Largest picture we agree to inflate from embedded data.
 constexpr size_t kMaxInflated = 64u << 20;
 
@@ -225,11 +228,11 @@ bool parseParticleConfig(const std::string& xmlText, ParticleConfig& c, std::str
     if (!p.has("maxParticles")) return fail("no maxParticles");
 
     c = ParticleConfig();
-    int type = int(p.num("emitterType", 0));
+    float type = p.num("emitterType", 0);
     if (type != 0 && type != 1) return fail("emitterType " + std::to_string(type) + " is neither 0 nor 1");
     c.mode = type == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
     float maxP = p.num("maxParticles", 0);
-    if (maxP < 1 || maxP > 1e6f) return fail("maxParticles out of range");
+    if (maxP < 1 || maxP > float(kMaxParticles)) return fail("maxParticles out of range");
     c.maxParticles = int(maxP);
     c.duration = p.num("duration", -1);
     c.life = std::max(0.0f, p.num("particleLifespan", 0));
@@ -257,8 +260,13 @@ bool parseParticleConfig(const std::string& xmlText, ParticleConfig& c, std::str
     c.startSpinVar = p.num("rotationStartVariance", 0);
     c.endSpin = p.num("rotationEnd", 0);
     c.endSpinVar = p.num("rotationEndVariance", 0);
-    c.blend.src = uint32_t(p.num("blendFuncSource", float(BlendFunc().src)));
-    c.blend.dst = uint32_t(p.num("blendFuncDestination", float(BlendFunc().dst)));
+    // Blend factors are GL enums: whole numbers below 2^16.
+    float blendSrc = p.num("blendFuncSource", float(BlendFunc().src));
+    float blendDst = p.num("blendFuncDestination", float(BlendFunc().dst));
+    for (float f : {blendSrc, blendDst})
+        if (!(f >= 0 && f < 65536) || f != std::floor(f)) return fail("a blend factor is not a GL enum");
+    c.blend.src = uint32_t(blendSrc);
+    c.blend.dst = uint32_t(blendDst);
     c.gravity = Vec2(p.num("gravityx", 0), p.num("gravityy", 0));
     c.speed = p.num("speed", 0);
     c.speedVar = p.num("speedVariance", 0);
@@ -273,6 +281,8 @@ bool parseParticleConfig(const std::string& xmlText, ParticleConfig& c, std::str
     c.rotatePerSecond = p.num("rotatePerSecond", 0);
     c.rotatePerSecondVar = p.num("rotatePerSecondVariance", 0);
     c.textureFile = p.str("textureFileName");
+    if (!c.textureFile.empty() && !Files::staysInFolder(c.textureFile))
+        return fail("textureFileName '" + c.textureFile + "' leaves the particle file's folder");
     c.textureData = p.str("textureImageData");
     if (!p.error.empty()) return fail(p.error);
     return true;
@@ -297,9 +307,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::string text, why;
     ParticleConfig cfg;
     if (!Files::instance().readText(plistFile, text)) {
-        logLine("ParticleSystem: cannot read particle file '%s'", plistFile.c_str());
+        logFileProblem(plistFile, "ParticleSystem: cannot read particle file '%s'", plistFile.c_str());
     } else if (!parseParticleConfig(text, cfg, &why)) {
-        logLine("ParticleSystem: bad particle file '%s': %s", plistFile.c_str(), why.c_str());
+        logFileProblem(plistFile, "ParticleSystem: bad particle file '%s': %s", plistFile.c_str(), why.c_str());
     } else {
         return initWithConfig(cfg, Files::directoryOf(plistFile), "particle-texture:" + plistFile);
     }
@@ -338,7 +348,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
                 cache.insert(key, t);
                 texture_.reset(t);
             } else {
-                logLine("ParticleSystem: '%s': %s", file_.empty() ? "(config)" : file_.c_str(), why.c_str());
+                logFileProblem(key, "ParticleSystem: '%s': %s", file_.empty() ? "(config)" : file_.c_str(), why.c_str());
             }
         }
     }
@@ -468,7 +478,9 @@ void ParticleSystem::update(float dt) {
             active_ = false;
         }
         elapsed_ += step;
-        uint64_t due = uint64_t(std::floor(elapsed_ * config_.emissionRate + 1e-6));
+        // Far beyond what maxParticles lets live, a clamped count emits the same; the cast stays defined.
+        double slots = std::floor(elapsed_ * config_.emissionRate + 1e-6);
+        uint64_t due = slots < 9e18 ? uint64_t(slots) : uint64_t(9e18);
         const size_t cap = size_t(config_.maxParticles);
         for (; rateSlots_ < due && particles_.size() < cap; ++rateSlots_) emitOne();
         rateSlots_ = std::max(rateSlots_, due);

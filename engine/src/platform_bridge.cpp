@@ -1,11 +1,26 @@
-// The installed bridge port.
+// The installed bridge port and the queue of work the platform hands to the game thread.
 #include "engine/platform_bridge.h"
+
+#include <mutex>
+#include <utility>
 
 namespace engine {
 
 namespace {
+
 BridgePort* g_port = nullptr;
+
+std::mutex& postedMutex() {
+    static std::mutex m;
+    return m;
 }
+
+std::vector<std::function<void()>>& posted() {
+    static std::vector<std::function<void()>> tasks;
+    return tasks;
+}
+
+}  // namespace
 
 void setBridgePort(BridgePort* port) { g_port = port; }
 BridgePort* bridgePort() { return g_port; }
@@ -13,6 +28,30 @@ BridgePort* bridgePort() { return g_port; }
 bool callStaticVoid(const std::string& classPath, const std::string& method, const std::string& signature,
                     const std::vector<BridgeArg>& args) {
     return g_port ? g_port->callStaticVoid(classPath, method, signature, args) : false;
+}
+
+void postToGameThread(std::function<void()> task) {
+    if (!task) return;
+    std::lock_guard<std::mutex> lock(postedMutex());
+    posted().push_back(std::move(task));
+}
+
+void runPostedTasks() {
+    std::vector<std::function<void()>> now;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex());
+        now.swap(posted());
+    }
+    // Run outside the lock: a task may post again (that waits for the next frame).
+    for (auto& task : now) task();
+}
+
+void discardPostedTasks() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex());
+        dropped.swap(posted());
+    }
 }
 
 }  // namespace engine

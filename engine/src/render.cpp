@@ -65,7 +65,6 @@ void RenderQueue::addQuads(const Node* owner, Texture* texture, ProgramState* st
         if (last.texture == texture && last.programState == state && last.blend == blend &&
             last.clipped == clipped && (!clipped || last.clip == clip)) {
             last.quadCount += count;
-            last.owners.insert(last.owners.end(), count, owner);
             merged = true;
         }
     }
@@ -78,13 +77,13 @@ void RenderQueue::addQuads(const Node* owner, Texture* texture, ProgramState* st
         b.clip = clip;
         b.firstQuad = pass.quads.size();
         b.quadCount = count;
-        b.owners.assign(count, owner);
-        pass.batches.push_back(std::move(b));
+        pass.batches.push_back(b);
         // One reference per batch keeps what it draws alive until the frame is rendered.
         if (texture) held_.emplace_back(static_cast<Ref*>(texture));
         if (state) held_.emplace_back(static_cast<Ref*>(state));
     }
     pass.quads.insert(pass.quads.end(), quads, quads + count);
+    pass.owners.insert(pass.owners.end(), count, owner);
 }
 
 void RenderQueue::addColorRect(const Node* owner, const Rect& world, Color4B c) {

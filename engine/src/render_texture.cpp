@@ -107,12 +107,18 @@ void RenderTarget::flush() {
 }
 
 bool RenderTarget::readPixels(Image& out) {
+    bool bottomUp = false;
+    return readRows(out, bottomUp, false);
+}
+
+bool RenderTarget::readRows(Image& out, bool& bottomUp, bool anyOrder) {
+    bottomUp = false;
     if (backend_) {
         if (!currentBackend()) {
             logLine("RenderTarget: the render backend that made this %dx%d target is gone", width_, height_);
             return false;
         }
-        return backend_->readTarget(info_, out);
+        return anyOrder ? backend_->readTargetRows(info_, out, bottomUp) : backend_->readTarget(info_, out);
     }
     // CPU-only: a blank picture of the right size.
     out = Image();
@@ -140,12 +146,13 @@ void RenderTarget::finishSave(const std::string& fileName, const SaveCallback& d
     const std::string path = Files::instance().writablePath(fileName);
     std::string why;
     Image picture;
-    std::vector<unsigned char> jpeg;
+    bool bottomUp = false;
+    JpegBytes jpeg;  // written from the encoder's buffer as it is
     if (fileName.empty()) {
         why = "no file name given";
-    } else if (!readPixels(picture)) {
+    } else if (!readRows(picture, bottomUp, true)) {
         why = "the target's pixels could not be read";
-    } else if (!encodeJpeg(picture, kJpegQuality, jpeg, &why)) {
+    } else if (!encodeJpeg(picture, kJpegQuality, jpeg, &why, bottomUp)) {
         if (why.empty()) why = "JPEG encoding failed";
     } else if (!writeFileAtomically(path, jpeg.data(), jpeg.size(), &why) && why.empty()) {
         why = "the file could not be written";

@@ -1,8 +1,11 @@
 // Sprite frames and the loader of property-list sprite sheets (docs/resource-formats.md).
 #include "engine/sprite_frame.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -31,6 +34,24 @@ SpriteFrame* SpriteFrame::createFromTexture(Texture* texture) {
     return create(texture, Rect(0, 0, s.width, s.height), false, Vec2(), s, texture ? texture->name() : "");
 }
 
+SpriteFrame* SpriteFrame::cut(const Rect& rect) const {
+    const float w = region_.size.width, h = region_.size.height;
+    // Where the trimmed picture lies in the untrimmed one, top-left origin (the offset is y up).
+    const float left = (sourceSize_.width - w) * 0.5f + offset_.x, top = (sourceSize_.height - h) * 0.5f - offset_.y;
+    const float a0 = std::max(rect.minX(), left), a1 = std::max(a0, std::min(rect.maxX(), left + w));
+    const float b0 = std::max(rect.minY(), top), b1 = std::max(b0, std::min(rect.maxY(), top + h));
+    // The kept part in trimmed-picture pixels, then in the atlas.
+    const float u0 = a0 - left, u1 = a1 - left, v0 = b0 - top, v1 = b1 - top;
+    const Vec2 at = region_.origin;
+    // A frame packed turned clockwise holds picture point (u, v) at atlas (x + h - v, y + u).
+    const Rect region = rotated_ ? Rect(at.x + h - v1, at.y + u0, u1 - u0, v1 - v0)
+                                 : Rect(at.x + u0, at.y + v0, u1 - u0, v1 - v0);
+    const float keptW = a1 - a0, keptH = b1 - b0;
+    const Vec2 offset(a0 - rect.minX() - (rect.size.width - keptW) * 0.5f,
+                      (rect.size.height - keptH) * 0.5f - (b0 - rect.minY()));
+    return create(texture_.get(), region, rotated_, offset, rect.size, name_);
+}
+
 namespace {
 
 // Reads the numbers of "{a,b}" or "{{a,b},{c,d}}": exactly `count` of them, nothing else.
@@ -45,7 +66,8 @@ bool parseNumbers(const char* text, float* out, int count) {
         }
         char* end = nullptr;
         double v = std::strtod(p, &end);
-        if (end == p || found == count) return false;
+        // NaN, infinities and numbers beyond a float would pass every range check below.
+        if (end == p || found == count || !std::isfinite(float(v))) return false;
         out[found++] = float(v);
         p = end;
     }
@@ -104,11 +126,11 @@ bool parseFrame(pugi::xml_node dict, ParsedFrame& f, std::string& why) {
 int FrameCache::addSheet(const std::string& plistFile) {
     std::string text;
     if (!Files::instance().readText(plistFile, text)) {
-        logLine("sprite sheet '%s' could not be loaded: file not found", plistFile.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s' could not be loaded: file not found", plistFile.c_str());
         return 0;
     }
     auto malformed = [&](const std::string& why) {
-        logLine("sprite sheet '%s' is malformed: %s", plistFile.c_str(), why.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s' is malformed: %s", plistFile.c_str(), why.c_str());
         return 0;
     };
     pugi::xml_document doc;
@@ -119,15 +141,24 @@ int FrameCache::addSheet(const std::string& plistFile) {
     pugi::xml_node framesDict = dictValue(root, "frames");
     if (!framesDict || std::string(framesDict.name()) != "dict") return malformed("no frames dictionary");
 
+    // A bad frame is left out and the others kept; the sheet is named once with the first reason.
     std::vector<ParsedFrame> parsedFrames;
+    int badFrames = 0;
+    std::string firstWhy;
+    auto skip = [&](const std::string& why) {
+        if (badFrames++ == 0) firstWhy = why;
+    };
     for (pugi::xml_node k = framesDict.child("key"); k; k = k.next_sibling("key")) {
         ParsedFrame f;
         f.name = k.child_value();
         pugi::xml_node d = k.next_sibling();
-        if (f.name.empty() || !d || std::string(d.name()) != "dict") return malformed("a frame entry is not a dictionary");
         std::string why;
-        if (!parseFrame(d, f, why)) return malformed(why);
-        parsedFrames.push_back(f);
+        if (f.name.empty() || !d || std::string(d.name()) != "dict")
+            skip("a frame entry is not a named dictionary");
+        else if (!parseFrame(d, f, why))
+            skip(why);
+        else
+            parsedFrames.push_back(f);
     }
 
     // The atlas is named relative to the sheet; without metadata it shares the sheet's base name.
@@ -135,6 +166,8 @@ int FrameCache::addSheet(const std::string& plistFile) {
     pugi::xml_node meta = dictValue(root, "metadata");
     pugi::xml_node texName = meta ? dictValue(meta, "textureFileName") : pugi::xml_node();
     if (texName && *texName.child_value()) {
+        if (!Files::staysInFolder(texName.child_value()))
+            return malformed(std::string("its atlas name '") + texName.child_value() + "' leaves the sheet's folder");
         atlasName = Files::directoryOf(plistFile) + texName.child_value();
     } else {
         size_t dot = plistFile.rfind('.');
@@ -142,18 +175,25 @@ int FrameCache::addSheet(const std::string& plistFile) {
     }
     Texture* atlas = Stage::instance().textures().add(atlasName, false);
     if (!atlas->valid()) {
-        logLine("sprite sheet '%s': its atlas '%s' is unusable; no frames added", plistFile.c_str(), atlasName.c_str());
+        logFileProblem(plistFile, "sprite sheet '%s': its atlas '%s' is unusable; no frames added", plistFile.c_str(),
+                       atlasName.c_str());
         return 0;
     }
+    int added = 0;
     for (const ParsedFrame& f : parsedFrames) {
         float w = f.rotated ? f.region.size.height : f.region.size.width;
         float h = f.rotated ? f.region.size.width : f.region.size.height;
-        if (f.region.origin.x + w > atlas->width() || f.region.origin.y + h > atlas->height())
-            return malformed("frame '" + f.name + "' lies outside the atlas");
-    }
-    for (const ParsedFrame& f : parsedFrames)
+        if (f.region.origin.x + w > atlas->width() || f.region.origin.y + h > atlas->height()) {
+            skip("frame '" + f.name + "' lies outside the atlas");
+            continue;
+        }
         frames_[f.name] = SpriteFrame::create(atlas, f.region, f.rotated, f.offset, f.sourceSize, f.name);
-    return int(parsedFrames.size());
+        ++added;
+    }
+    if (badFrames > 0)
+        logFileProblem(plistFile, "sprite sheet '%s' is malformed: %s (%d bad frame%s left out, %d kept)",
+                       plistFile.c_str(), firstWhy.c_str(), badFrames, badFrames == 1 ? "" : "s", added);
+    return added;
 }
 
 SpriteFrame* FrameCache::find(const std::string& name) {

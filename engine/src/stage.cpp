@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/dialogs.h"
 #include "engine/log.h"
+#include "engine/platform_bridge.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
 
@@ -32,6 +33,8 @@ void Stage::advance(float dt) {
         logLine("Stage::advance: bad frame step %f ignored", double(dt));
         return;
     }
+    // What the platform handed over from its own threads runs first, here on the game thread.
+    runPostedTasks();
     gameTime_ += dt;
     ++frames_;
 
@@ -158,7 +161,9 @@ void Stage::replaceScene(Scene* next, float seconds) {
     }
     fade_.reset(new Fade{old, seconds, 0});
     ++fadeSerial_;
-    events_.setEnabled(false);
+    // Touches wait for the fade's end; the incoming screen hears keys at once (a back key on it
+    // must not be lost to the fade).
+    events_.setEnabled(false, next);
     next->onEnterStage();
 }
 
@@ -205,6 +210,7 @@ void Stage::shutdown() {
     events_.reset();
     queue_.clear();
     afterFrame_.clear();
+    discardPostedTasks();
     // Releasing one object can autorelease others; drain until nothing is left (bounded).
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     textures_.reset();
@@ -212,6 +218,7 @@ void Stage::shutdown() {
     programs_.reset();
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     Audio::instance().reset();
+    forgetFileProblems();
     ReviewPrompt::instance().reset();
     gameTime_ = 0;
     frames_ = 0;

@@ -1,14 +1,174 @@
-// Textures (CPU pixels until a backend uploads them) and the cache of textures by file.
+// Textures (CPU pixels until a backend uploads them), the cache of textures by file, its shared
+// pages, and the loader threads that decode larger files while the game goes on.
 #include "engine/texture.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render.h"
 
 namespace engine {
+
+namespace {
+
+// Files smaller than this decode at once: a thread hand-off would cost more than it saves.
+constexpr size_t kDecodeAtOnceBelow = 4096;
+
+// Every texel that is not fully transparent, with one texel more on each side, since linear
+// filtering reaches half a texel past a visible one. Empty when nothing is visible.
+Rect visibleRect(const Image& img) {
+    if (img.empty() || img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return Rect();
+    const size_t w = size_t(img.width);
+    int top = -1, bottom = -1, left = img.width, right = -1;
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* row = &img.pixels[size_t(y) * w * 4];
+        int first = -1;
+        for (size_t x = 0; x < w; ++x)
+            if (row[x * 4 + 3]) {
+                first = int(x);
+                break;
+            }
+        if (first < 0) continue;
+        int last = first;
+        for (size_t x = w; x-- > size_t(first);)
+            if (row[x * 4 + 3]) {
+                last = int(x);
+                break;
+            }
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (top < 0) return Rect();
+    const int x0 = std::max(0, left - 1), y0 = std::max(0, top - 1);
+    const int x1 = std::min(img.width, right + 2), y1 = std::min(img.height, bottom + 2);
+    return Rect(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
+}
+
+// Copies a premultiplied w x h picture into a page at (x, y) with a one-texel border of copies of
+// its edge, so filtering at its border reads what clamping a texture of its own would.
+void copyWithBorder(const Image& picture, Image& page, int x, int y) {
+    const int w = picture.width, h = picture.height;
+    const uint8_t* src = picture.pixels.data();
+    const size_t rowBytes = size_t(w) * 4, pageRow = size_t(page.width) * 4;
+    for (int r = -1; r <= h; ++r) {
+        const uint8_t* from = src + size_t(std::min(std::max(r, 0), h - 1)) * rowBytes;
+        uint8_t* to = &page.pixels[size_t(y + r) * pageRow + size_t(x - 1) * 4];
+        std::memcpy(to, from, 4);
+        std::memcpy(to + 4, from, rowBytes);
+        std::memcpy(to + 4 + rowBytes, from + rowBytes - 4, 4);
+    }
+}
+
+void reportFailure(const std::string& file, const std::string& reason) {
+    logFileProblem(file, "texture '%s' could not be loaded: %s", file.c_str(), reason.c_str());
+}
+
+}  // namespace
+
+// The bytes of a file going in, the premultiplied picture and its visible rectangle coming out.
+struct Texture::Decode {
+    std::vector<unsigned char> bytes;
+    bool trim = false;
+    Image image;
+    Rect visible;
+    std::string reason;  // empty when it worked
+    bool done = false;
+    std::mutex mutex;
+    std::condition_variable ready;
+
+    void run() {
+        Image img;
+        std::string why;
+        if (decodeImage(bytes, img, &why)) {
+            img.premultiply();
+            visible = trim ? visibleRect(img) : Rect(0, 0, float(img.width), float(img.height));
+        } else {
+            reason = why.empty() ? "cannot decode" : why;
+        }
+        std::vector<unsigned char>().swap(bytes);
+        std::lock_guard<std::mutex> lock(mutex);
+        image = std::move(img);
+        done = true;
+        ready.notify_all();
+    }
+    void finish(const std::string& why) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (done) return;
+        reason = why;
+        done = true;
+        ready.notify_all();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [this] { return done; });
+    }
+};
+
+namespace {
+
+// A few threads that decode pictures in the order they were asked for.
+class Loader {
+public:
+    static Loader& instance() {
+        static Loader loader;
+        return loader;
+    }
+    void submit(std::shared_ptr<Texture::Decode> job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (threads_.empty()) start();
+        jobs_.push_back(std::move(job));
+        wake_.notify_one();
+    }
+    ~Loader() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            wake_.notify_all();
+        }
+        for (std::thread& t : threads_) t.join();
+        // Anyone still waiting at exit gets an answer rather than a hang.
+        for (auto& job : jobs_) job->finish("the loader stopped");
+    }
+
+private:
+    void start() {
+        // One core stays the game thread's.
+        cpu_set_t set;
+        int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+        const int count = std::max(1, std::min(6, cores - 1));
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    }
+    void work() {
+        for (;;) {
+            std::shared_ptr<Texture::Decode> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job->run();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Texture::Decode>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
+}  // namespace
 
 Texture* Texture::createFromImage(Image image, const std::string& name) {
     Texture* t = makeOwned(std::move(image), name);
@@ -42,39 +202,38 @@ Texture* Texture::makeOwned(Image image, const std::string& name) {
     return t;
 }
 
-void Texture::findDrawnRect() {
-    const Image& img = image_;
-    if (img.empty() || img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return;
-    const size_t w = size_t(img.width);
-    int top = -1, bottom = -1, left = img.width, right = -1;
-    for (int y = 0; y < img.height; ++y) {
-        const uint8_t* row = &img.pixels[size_t(y) * w * 4];
-        int first = -1;
-        for (size_t x = 0; x < w; ++x)
-            if (row[x * 4 + 3]) {
-                first = int(x);
-                break;
-            }
-        if (first < 0) continue;
-        int last = first;
-        for (size_t x = w; x-- > size_t(first);)
-            if (row[x * 4 + 3]) {
-                last = int(x);
-                break;
-            }
-        if (top < 0) top = y;
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
+const Image& Texture::image() const {
+    finishLoading();
+    return image_;
+}
+
+void Texture::finishLoading() const {
+    if (decode_ || !fills_.empty()) const_cast<Texture*>(this)->finishLoadingNow();
+}
+
+void Texture::finishLoadingNow() {
+    if (decode_) {
+        std::shared_ptr<Decode> d = std::move(decode_);
+        d->wait();
+        if (!d->reason.empty()) {
+            // The header was sound, the data was not: the picture draws nothing from now on.
+            reportFailure(name_, d->reason);
+            width_ = height_ = 0;
+            drawnRect_ = Rect();
+            page_.reset();
+        } else {
+            drawnRect_ = d->visible;
+            if (!page_) image_ = std::move(d->image);
+        }
     }
-    if (top < 0) {
-        drawnRect_ = Rect();
-        return;
+    if (!fills_.empty()) {
+        std::vector<Fill> fills;
+        fills.swap(fills_);
+        for (const Fill& f : fills) {
+            f.decode->wait();
+            if (f.decode->reason.empty()) copyWithBorder(f.decode->image, image_, f.x, f.y);
+        }
     }
-    // Linear filtering reaches half a texel past a visible one, so one transparent texel stays.
-    const int x0 = std::max(0, left - 1), y0 = std::max(0, top - 1);
-    const int x1 = std::min(img.width, right + 2), y1 = std::min(img.height, bottom + 2);
-    drawnRect_ = Rect(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
 }
 
 void Texture::dropPixels() {
@@ -101,22 +260,39 @@ Texture* TextureCache::add(const std::string& file, bool mayShare) {
     if (it != textures_.end()) return it->second.get();
 
     std::string reason;
-    Image image;
+    std::vector<unsigned char> bytes;
     std::string path = Files::instance().resolve(file);
-    if (path.empty())
+    int w = 0, h = 0;
+    Texture* t = nullptr;
+    if (path.empty()) {
         reason = "file not found";
-    else
-        loadImageFile(path, image, &reason);
-
-    Texture* t = Texture::makeOwned(std::move(image), file);
-    if (t->valid()) {
-        if (trimming_) t->findDrawnRect();
-        if (mayShare) placeOnPage(t);
+    } else if (readFileBytes(path, bytes, &reason)) {
+        if (bytes.size() < kDecodeAtOnceBelow) {
+            Image image;
+            decodeImage(bytes, image, &reason);
+            t = Texture::makeOwned(std::move(image), file);
+            if (t->valid()) {
+                if (trimming_) t->drawnRect_ = visibleRect(t->image_);
+                if (mayShare) placeOnPage(t);
+            }
+        } else if (readImageSize(bytes, w, h, &reason)) {
+            // The size is known now; the pixels come from a loader thread.
+            t = Texture::makeOwned(Image(), file);
+            t->width_ = w;
+            t->height_ = h;
+            t->drawnRect_ = Rect(0, 0, float(w), float(h));
+            auto job = std::make_shared<Texture::Decode>();
+            job->bytes = std::move(bytes);
+            job->trim = trimming_;
+            t->decode_ = job;
+            if (mayShare) placeOnPage(t);
+            Loader::instance().submit(std::move(job));
+        }
     }
+    if (!t) t = Texture::makeOwned(Image(), file);
     textures_[file] = t;  // the cache's reference
     t->release();         // drop the maker's one: the cache alone owns it now
-    if (!t->valid() && failedOnce_.insert(file).second)
-        logLine("texture '%s' could not be loaded: %s", file.c_str(), reason.c_str());
+    if (!t->valid()) reportFailure(file, reason);
     return t;
 }
 
@@ -133,14 +309,11 @@ void TextureCache::insert(const std::string& key, Texture* texture) {
     textures_[key] = texture;
 }
 
-bool TextureCache::placeOnPage(Texture* t) {
-    const int w = t->width_, h = t->height_;
-    if (!sharing_ || w > kMaxPagedSide || h > kMaxPagedSide || t->image_.pixels.empty()) return false;
+bool TextureCache::reserveSlot(int w, int h, int& x, int& y) {
+    if (!sharing_ || w > kMaxPagedSide || h > kMaxPagedSide || w <= 0 || h <= 0) return false;
     // A page that went up to a backend has dropped its pixels: later pictures start a new one.
     if (openPage_ && openPage_->image_.pixels.empty()) openPage_.reset();
-    // Each picture takes a cell one texel larger on every side, filled with copies of its edge, so
-    // filtering at its border reads what clamping a texture of its own would.
-    const int cw = w + 2, ch = h + 2;
+    const int cw = w + 2, ch = h + 2;  // the picture and its border
     if (openPage_ && shelfX_ + cw > kPageSide) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_;
@@ -158,22 +331,33 @@ bool TextureCache::placeOnPage(Texture* t) {
         page->release();
         shelfX_ = shelfY_ = shelfHeight_ = 0;
     }
-    Image& dst = openPage_->image_;
-    const uint8_t* src = t->image_.pixels.data();
-    const size_t rowBytes = size_t(w) * 4, pageRow = size_t(kPageSide) * 4;
-    for (int y = -1; y <= h; ++y) {
-        const uint8_t* from = src + size_t(std::min(std::max(y, 0), h - 1)) * rowBytes;
-        uint8_t* to = &dst.pixels[size_t(shelfY_ + 1 + y) * pageRow + size_t(shelfX_) * 4];
-        std::memcpy(to, from, 4);
-        std::memcpy(to + 4, from, rowBytes);
-        std::memcpy(to + 4 + rowBytes, from + rowBytes - 4, 4);
-    }
-    t->page_ = openPage_;
-    t->pageOrigin_ = Vec2(float(shelfX_ + 1), float(shelfY_ + 1));
-    t->image_ = Image();
+    x = shelfX_ + 1;
+    y = shelfY_ + 1;
     shelfX_ += cw;
     shelfHeight_ = std::max(shelfHeight_, ch);
     return true;
+}
+
+bool TextureCache::placeOnPage(Texture* t) {
+    const bool decoding = t->decode_ != nullptr;
+    if (!decoding && t->image_.pixels.empty()) return false;
+    int x = 0, y = 0;
+    if (!reserveSlot(t->width_, t->height_, x, y)) return false;
+    if (decoding) {
+        openPage_->fills_.push_back({t->decode_, x, y});
+    } else {
+        copyWithBorder(t->image_, openPage_->image_, x, y);
+        t->image_ = Image();
+    }
+    t->page_ = openPage_;
+    t->pageOrigin_ = Vec2(float(x), float(y));
+    return true;
+}
+
+std::vector<std::string> TextureCache::files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : textures_) names.push_back(entry.first);
+    return names;
 }
 
 void TextureCache::removeAll() {
@@ -193,7 +377,6 @@ void TextureCache::removeUnused() {
 
 void TextureCache::reset() {
     textures_.clear();
-    failedOnce_.clear();
     openPage_.reset();
 }
 

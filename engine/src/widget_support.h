@@ -42,15 +42,14 @@ inline bool hitsContent(const Node* node, Vec2 windowPoint) {
 }
 
 // A picture for one part of a widget ("normal", "knob"...); never null: a missing file gives an
-// empty sprite, and the widget says which of its parts it could not make.
+// empty sprite, and the widget says which of its parts it could not make. A file that failed to
+// load is not named again here: the texture cache names it once per run.
 inline Sprite* makePicture(const char* widgetName, const std::string& file, const char* part) {
     Sprite* s = file.empty() ? nullptr : Sprite::create(file);
     if (!s) {
         if (file.empty()) logLine("%s: no %s picture given; it stays empty", widgetName, part);
-        else logLine("%s: %s picture '%s' could not be made", widgetName, part, file.c_str());
+        else logFileProblem(file, "%s: %s picture '%s' could not be made", widgetName, part, file.c_str());
         s = Sprite::createEmpty();
-    } else if (s->contentSize().width <= 0 || s->contentSize().height <= 0) {
-        logLine("%s: %s picture '%s' is missing or empty", widgetName, part, file.c_str());
     }
     return s;
 }

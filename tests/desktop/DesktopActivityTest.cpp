@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "DesktopActivity.h"
+#include "Host.h"
 #include "Launch.h"
+#include "NativeInterface.h"
 #include "port/null/recording_bridge.h"
 #include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
@@ -337,6 +340,34 @@ TEST_F(DesktopActivityTest, TheOpenerGetsTheLinkAsOneArgumentWithNoShell) {
     std::string why;
     EXPECT_FALSE(host::startDetached({"no-such-opener-anywhere"}, &why));
     EXPECT_NE(why.find("not on PATH"), std::string::npos);
+}
+
+TEST(DesktopActivityInTheHost, AHeadlessSaveLandsInThePicturesFolderGivenAndIsReported) {
+    const fs::path root = fs::path(GLIMMER_TEST_TMP) / "host-save";
+    fs::remove_all(root);
+    host::Options options;
+    std::string error;
+    ASSERT_TRUE(host::parseOptions({"--headless", "--data-dir", (root / "data").string(), "--pictures-dir",
+                                    (root / "pics").string()},
+                                   false, options, error));
+    std::ostringstream out, err;
+    host::Host running(options, out, err);
+    ASSERT_TRUE(running.start(error)) << error;
+    ScopedLogCapture log;
+    std::vector<unsigned char> jpeg = smallJpeg();
+    std::ofstream(root / "data" / "my_image.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    NativeInterface::SaveImageToGallery();
+    NativeInterface::OpenURL("https://example.test/");  // headless: logged, never opened
+    running.frame();
+    running.frame();
+    std::vector<fs::path> copies;
+    for (const auto& e : fs::directory_iterator(root / "pics" / "glimmerloft")) copies.push_back(e.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(slurp(copies[0]), std::string(jpeg.begin(), jpeg.end()));
+    EXPECT_EQ(log.sink.count("nativeImageDownloaded : flag : 1"), 1u);
+    EXPECT_TRUE(log.sink.contains("MessageBox: [Image Downloaded...]"));
+    EXPECT_TRUE(log.sink.contains("headless; not opening https://example.test/"));
 }
 
 TEST(UserPictures, TheDesktopsOwnFolderIsFoundInOrder) {

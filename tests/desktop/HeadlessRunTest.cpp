@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
+#include <signal.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,7 +36,8 @@ protected:
     }
     int run(const std::string& script, const std::string& out, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--headless", "--script", script, "--out", out,
-                                         "--data-dir", (dir / "data").string()};
+                                         "--data-dir", (dir / "data").string(),
+                                         "--pictures-dir", (dir / "pictures").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         progress.str("");
         problems.str("");
@@ -140,6 +143,41 @@ TEST_F(HeadlessRun, LongRunStaysFlatInMemory) {
     const size_t grown = after - std::min(before, after);
     // Six seconds of frames whose GL work piles up grow by more than a hundred megabytes.
     EXPECT_LT(grown, size_t(48) << 20) << "grew by " << (grown >> 20) << " MB over 360 frames";
+}
+
+// Progress output that sends this process a signal once a given text has been written, so the
+// signal arrives at a known point of a run.
+class SignalOnText : public std::stringbuf {
+public:
+    SignalOnText(std::string text, int signal) : text_(std::move(text)), signal_(signal) {}
+    int sync() override {
+        if (!sent_ && str().find(text_) != std::string::npos) {
+            sent_ = true;
+            raise(signal_);
+        }
+        return 0;
+    }
+
+private:
+    std::string text_;
+    int signal_;
+    bool sent_ = false;
+};
+
+TEST_F(HeadlessRun, TermAndInterruptSignalsEndTheRunWithTheirExitCode) {
+    const std::string script = writeScript("wait 0.1\nwait 600\nshot never.png\n");
+    for (const auto& [signal, code, name] : {std::tuple{SIGTERM, 143, "SIGTERM"}, std::tuple{SIGINT, 130, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        SignalOnText buffer("line 1:", signal);
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        const std::vector<std::string> args = {"--headless", "--script", script, "--out", (dir / "out").string(),
+                                               "--data-dir", (dir / "data").string()};
+        EXPECT_EQ(host::hostMain(args, out, err), code);
+        EXPECT_NE(err.str().find(name), std::string::npos) << err.str();
+        EXPECT_EQ(buffer.str().find("line 2:"), std::string::npos) << buffer.str();
+        EXPECT_FALSE(fs::exists(dir / "out" / "never.png"));
+    }
 }
 
 }  // namespace

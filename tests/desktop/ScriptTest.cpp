@@ -115,8 +115,15 @@ TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
     const std::string script = std::string(GLIMMER_TEST_TMP) + "/bad.play";
     std::ofstream(script) << "wait 0.1\nshot a.png\ntap here\n";
 
+    const std::string tmp = GLIMMER_TEST_TMP;
+    const std::string good = tmp + "/good.play";
+    std::ofstream(good) << "wait 0.1\n";
+
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--headless", "--script", script}, "line 3"},
+        {{"--headless", "--script", tmp}, "is a folder"},
+        {{"--headless", "--script", good, "--resources", tmp + "/no-such-art"}, "no-such-art"},
+        {{"--headless", "--script", good, "--data-dir", good}, "not a folder"},
         {{"--headless", "--script", script + ".missing"}, "cannot read script"},
         {{"--size", "12x34"}, "--size"},
         {{"--size", "wide"}, "--size"},
@@ -132,11 +139,36 @@ TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
     }
 }
 
+TEST(Options, WindowSizesFitTheDisplaysUsableArea) {
+    struct Case {
+        int w, h, usableW, usableH;
+        int wantW, wantH;
+    } cases[] = {
+        {768, 1024, 1920, 1080, 768, 1024},   // fits: as asked
+        {768, 1024, 1280, 1000, 750, 1000},   // the default shrinks to the largest 3:4 that fits
+        {768, 1024, 1280, 999, 747, 996},     // exactly 3:4, not a pixel off it
+        {768, 1024, 700, 2000, 699, 932},     // a narrow display: the width decides
+        {1080, 1920, 1280, 1060, 594, 1056},  // a larger --size keeps its 9:16
+        {1001, 1999, 1280, 1000, 500, 1000},  // no small ratio: scaled, aspect to a pixel
+        {720, 1280, 0, 0, 720, 1280},         // no display size known: as asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " on " + std::to_string(c.usableW) + "x" +
+                     std::to_string(c.usableH));
+        int w = 0, h = 0;
+        host::fitWindow(c.w, c.h, c.usableW, c.usableH, w, h);
+        EXPECT_EQ(w, c.wantW);
+        EXPECT_EQ(h, c.wantH);
+    }
+}
+
 TEST(Options, DefaultsAndOverrides) {
     setenv("GLIMMERLOFT_STORE_LINK", "https://example.test/more", 1);
+    setenv("GLIMMERLOFT_RATE_LINK", "https://example.test/rate", 1);
     host::Options o;
     std::string error;
     ASSERT_TRUE(host::parseOptions({}, false, o, error)) << error;
+    EXPECT_EQ(o.rateLink, "https://example.test/rate");
     EXPECT_TRUE(o.headless);  // no display: headless, playing the demo
     EXPECT_TRUE(o.playDemo);
     EXPECT_EQ(o.width, 768);
@@ -145,9 +177,10 @@ TEST(Options, DefaultsAndOverrides) {
     EXPECT_EQ(o.picturesDir, "");  // the user's own pictures folder
 
     ASSERT_TRUE(host::parseOptions({"--size", "720x1280", "--script", "s.play", "--seed", "7", "--store-link", "x",
-                                    "--pictures-dir", "/tmp/pics"},
+                                    "--pictures-dir", "/tmp/pics", "--rate-link", "y"},
                                    true, o, error))
         << error;
+    EXPECT_EQ(o.rateLink, "y");
     EXPECT_EQ(o.picturesDir, "/tmp/pics");
     EXPECT_FALSE(o.headless);  // a display and a script: played in the window
     EXPECT_FALSE(o.playDemo);
@@ -156,6 +189,7 @@ TEST(Options, DefaultsAndOverrides) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.storeLink, "x");
     unsetenv("GLIMMERLOFT_STORE_LINK");
+    unsetenv("GLIMMERLOFT_RATE_LINK");
 
     setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
     EXPECT_EQ(host::defaultDataDir(), "/tmp/xdg-test/glimmerloft");

@@ -84,7 +84,7 @@ TEST_F(AudioTest, AMissingSoundIsLoggedOnceAndStaysSilent) {
     EXPECT_EQ(rec.count(AudioCall::StopMusic), 1u);
     EXPECT_EQ(audio().currentMusic(), "lost_theme.mp3");
 
-    audio().reset();  // a fresh run warns again
+    stage().shutdown();  // a fresh run warns again
     audio().playEffect("gone.mp3");
     EXPECT_EQ(log.sink.count("gone.mp3"), 2u);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "engine/files.h"
 #include "engine/image.h"
 #include "engine/log.h"
@@ -108,6 +110,48 @@ TEST(ImageCoding, BadInputFailsWithAReason) {
     EXPECT_FALSE(encodeJpeg(empty, 90, bytes, &err));
     Image out;
     EXPECT_FALSE(loadImageFile(tmpDir("bad") + "/none.png", out, &err));
+}
+
+// A small picture whose header is rewritten to claim w x h; its data stays that of 16 x 8.
+std::vector<unsigned char> claimingSize(bool jpeg, uint32_t w, uint32_t h) {
+    std::vector<unsigned char> bytes;
+    if (jpeg) {
+        EXPECT_TRUE(encodeJpeg(halves(), 90, bytes, nullptr));
+        for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+            if (bytes[i] != 0xFF || bytes[i + 1] != 0xC0) continue;  // start of frame: P, H, W after the length
+            bytes[i + 5] = uint8_t(h >> 8), bytes[i + 6] = uint8_t(h);
+            bytes[i + 7] = uint8_t(w >> 8), bytes[i + 8] = uint8_t(w);
+            break;
+        }
+    } else {
+        EXPECT_TRUE(encodePng(halves(), bytes, nullptr));
+        auto put32 = [&](size_t at, uint32_t v) {
+            for (int k = 0; k < 4; ++k) bytes[at + size_t(k)] = uint8_t(v >> (24 - 8 * k));
+        };
+        put32(16, w);  // IHDR data starts at 16, after the signature, the length and the type
+        put32(20, h);
+        put32(29, uint32_t(crc32(0, &bytes[12], 17)));
+    }
+    return bytes;
+}
+
+TEST(ImageCoding, AHeaderClaimingMorePixelsThanAnAtlasIsRefusedBeforeDecoding) {
+    struct Case {
+        bool jpeg;
+        uint32_t w, h;
+        bool refusedForSize;
+    } cases[] = {
+        {false, 8192, 4096, true}, {true, 8192, 4096, true},  // a few bytes must not cost 128 MiB
+        {false, 4096, 4096, false}, {true, 4096, 4096, false},  // within the limit: fails on its data
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.jpeg ? "JPEG " : "PNG ") + std::to_string(c.w) + "x" + std::to_string(c.h));
+        Image out;
+        std::string err;
+        EXPECT_FALSE(decodeImage(claimingSize(c.jpeg, c.w, c.h), out, &err));
+        EXPECT_EQ(err.find("unreasonable size") != std::string::npos, c.refusedForSize) << err;
+        EXPECT_TRUE(out.empty());
+    }
 }
 
 class FilesTest : public ::testing::Test {

@@ -206,6 +206,14 @@ TEST_F(ParticlesTest, BadFileLogsOneLineNamingItAndGivesAnEmptySystem) {
     badType["emitterType"] = integer(7);
     Entries notNumber = gravityBase();
     notNumber["speed"] = "<real>fast</real>";
+    auto with = [](const std::string& key, const std::string& value) {
+        Entries e = gravityBase();
+        e[key] = value;
+        return e;
+    };
+    // A picture beside the folder: a name that reaches it must not be read.
+    std::filesystem::create_directories(dir + "pack");
+    std::ofstream(dir + "outside.png", std::ios::binary) << std::string(100, 'x');
     struct Case {
         const char* name;
         std::string path;
@@ -216,6 +224,14 @@ TEST_F(ParticlesTest, BadFileLogsOneLineNamingItAndGivesAnEmptySystem) {
         {"no maxParticles", write("nomax.plist", noMax)},
         {"bad emitterType", write("badtype.plist", badType)},
         {"not a number", write("notnumber.plist", notNumber)},
+        {"huge emitterType", write("hugetype.plist", with("emitterType", "<real>1e30</real>"))},
+        {"most particles of an int", write("intmax.plist", with("maxParticles", integer(2147483647)))},
+        {"more particles than a frame can carry", write("tenthousand1.plist", with("maxParticles", integer(10001)))},
+        {"negative particles", write("negative.plist", with("maxParticles", integer(-100)))},
+        {"negative blend", write("negblend.plist", with("blendFuncSource", integer(-1)))},
+        {"huge blend", write("hugeblend.plist", with("blendFuncDestination", "<real>1e20</real>"))},
+        {"texture above the folder", write("pack/up.plist", with("textureFileName", str("../outside.png")))},
+        {"texture at an absolute path", write("pack/abs.plist", with("textureFileName", str(dir + "outside.png")))},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +246,19 @@ TEST_F(ParticlesTest, BadFileLogsOneLineNamingItAndGivesAnEmptySystem) {
         EXPECT_TRUE(quadsOf(s).empty());
         EXPECT_EQ(log.sink.count(c.path), 1u);
     }
+    EXPECT_FALSE(log.sink.contains("outside.png' could not be loaded"));
+    for (const std::string& name : {dir + "pack/../outside.png", dir + "outside.png"})
+        EXPECT_EQ(stage().textures().find(name), nullptr);
+}
+
+TEST_F(ParticlesTest, AnAbsurdEmissionRateFillsTheSystemAndNoMore) {
+    Entries e = gravityBase();
+    e["maxParticles"] = integer(50);
+    e["emissionRate"] = "<real>3e38</real>";
+    ParticleSystem* s = add(write("flood.plist", e));
+    frames(3);
+    EXPECT_EQ(s->particleCount(), 50u);
+    EXPECT_EQ(s->totalEmitted(), 50u);
 }
 
 TEST_F(ParticlesTest, EmbeddedPictureIsDecodedOnceAndSharedThroughTheCache) {

@@ -317,6 +317,43 @@ TEST_F(SpriteTest, SmallFilePicturesShareAPageUnderTheirOwnNamesAndThePurgeFrees
     EXPECT_EQ(page->referenceCount(), 1u);
 }
 
+// Noise does not compress, so this file is large enough to decode on a loader thread.
+Image noisePicture(int side) {
+    Image img = testing_support::solidImage(side, side, Color4B(0, 0, 0, 255));
+    uint32_t seed = 99;
+    for (size_t i = 0; i < img.pixels.size(); ++i)
+        if (i % 4 != 3) img.pixels[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    return img;
+}
+
+TEST_F(SpriteTest, LargerFilesDecodeAsideWithTheirSizeKnownAtOnceAndTheirPixelsWhenDrawn) {
+    const Image noise = noisePicture(300);  // beyond the pages, so the texture keeps its own pixels
+    writePng("noise.png", noise);
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(encodePng(noise, png, nullptr));
+    ASSERT_GT(png.size(), 20000u);
+    // A sound header over data that is not: the size is known, the failure only when decoded.
+    std::string broken(png.begin(), png.begin() + 200);
+    broken.append(png.size() - 200, '\x55');
+    writeBytes("broken.png", broken);
+
+    Sprite* s = Sprite::create("noise.png");
+    Sprite* bad = Sprite::create("broken.png");
+    EXPECT_EQ(s->contentSize(), Size(300, 300));
+    EXPECT_EQ(bad->contentSize(), Size(300, 300));
+    EXPECT_TRUE(log.sink.lines.empty());
+    scene->addChild(s);
+    scene->addChild(bad);
+    const RecordedFrame& f = draw();
+    ASSERT_EQ(f.quads.size(), 1u);
+    EXPECT_EQ(f.quads[0].textureName, "noise.png");
+    EXPECT_EQ(s->texture()->image().pixels, noise.pixels);  // opaque: premultiplied changes nothing
+    EXPECT_FALSE(bad->texture()->valid());
+    EXPECT_EQ(log.sink.count("broken.png"), 1u);
+    draw();
+    EXPECT_EQ(log.sink.count("broken.png"), 1u);
+}
+
 TEST_F(SpriteTest, MissingOrCorruptPicturesLogOnceAndDrawNothing) {
     std::vector<unsigned char> png;
     ASSERT_TRUE(encodePng(testing_support::solidImage(8, 8, Color4B(1, 2, 3, 255)), png, nullptr));
@@ -340,6 +377,93 @@ TEST_F(SpriteTest, MissingOrCorruptPicturesLogOnceAndDrawNothing) {
         EXPECT_TRUE(draw().quads.empty());
         scene->removeAllChildren();
     }
+}
+
+TEST_F(SpriteTest, ASheetKeepsItsGoodFramesAndNamesItselfOnceForTheBadOnes) {
+    writePng("atlas.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
+    auto frame = [](const std::string& name, const std::string& rect, const std::string& offset,
+                    const std::string& source, bool rotated = false) {
+        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+               "</string><key>offset</key><string>" + offset + "</string><key>rotated</key>" +
+               (rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>" + source +
+               "</string></dict>";
+    };
+    writeBytes("mixed.plist",
+               "<plist><dict><key>frames</key><dict>" + frame("good.png", "{{0,0},{16,8}}", "{0,0}", "{16,8}") +
+                   frame("negative.png", "{{0,0},{-16,8}}", "{0,0}", "{16,8}") +
+                   frame("nan-origin.png", "{{nan,0},{16,8}}", "{0,0}", "{16,8}") +
+                   frame("nan-offset.png", "{{0,0},{16,8}}", "{nan,0}", "{16,8}") +
+                   frame("infinite-source.png", "{{0,0},{16,8}}", "{0,0}", "{inf,1e39}") +
+                   frame("outside.png", "{{60,0},{16,8}}", "{0,0}", "{16,8}") +
+                   frame("turned-outside.png", "{{0,0},{40,20}}", "{0,0}", "{40,20}", true) +
+                   "<key>not-a-dict.png</key><string>x</string>" +
+                   frame("also-good.png", "{{16,0},{8,40}}", "{0,0}", "{8,40}", true) +
+                   "</dict><key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string>"
+                   "</dict></dict></plist>");
+    EXPECT_EQ(stage().frames().addSheet("mixed.plist"), 2);
+    EXPECT_EQ(stage().frames().count(), 2u);
+    EXPECT_TRUE(stage().frames().has("good.png"));
+    EXPECT_TRUE(stage().frames().has("also-good.png"));
+    EXPECT_EQ(log.sink.lines.size(), 1u);
+    EXPECT_EQ(log.sink.count("mixed.plist"), 1u);
+    EXPECT_TRUE(log.sink.contains("7 bad frames left out, 2 kept"));
+    Sprite* s = Sprite::createWithFrame("good.png");
+    scene->addChild(s);
+    EXPECT_EQ(draw().quads.size(), 1u);
+}
+
+TEST_F(SpriteTest, TextureRectCutsTrimmedAndRotatedFramesWithoutStretching) {
+    writeSheet();
+    ASSERT_EQ(stage().frames().addSheet("sheet.plist"), 3);
+    const Transform id;
+
+    // The left 12 of the 20 x 12 trimmed source: 5 of the trimmed 10 columns remain, in place.
+    Sprite* trim = Sprite::createWithFrame("trim.png");
+    trim->setTextureRect(Rect(0, 0, 12, 12));
+    EXPECT_EQ(trim->contentSize(), Size(12, 12));
+    Quad q = trim->worldQuad(id);
+    expectVertex(q.bl, 7, 2, 16 / 64.f, 6 / 32.f);
+    expectVertex(q.tr, 12, 8, 21 / 64.f, 0);
+
+    // Halves of the rotated 12 x 8 picture: its columns run down the atlas region (32, 0, 8, 12).
+    Sprite* rot = Sprite::createWithFrame("rot.png");
+    rot->setTextureRect(Rect(6, 0, 6, 8));
+    EXPECT_EQ(rot->contentSize(), Size(6, 8));
+    q = rot->worldQuad(id);
+    expectVertex(q.tl, 0, 8, 40 / 64.f, 6 / 32.f);
+    expectVertex(q.br, 6, 0, 32 / 64.f, 12 / 32.f);
+    rot->setTextureRect(Rect(0, 0, 6, 8));  // cut from the whole picture again, not from the half
+    q = rot->worldQuad(id);
+    expectVertex(q.tl, 0, 8, 40 / 64.f, 0);
+    expectVertex(q.br, 6, 0, 32 / 64.f, 6 / 32.f);
+
+    // An empty rectangle draws nothing.
+    rot->setTextureRect(Rect(0, 0, 0, 8));
+    q = rot->worldQuad(id);
+    expectVertex(q.tr, 0, 0, 0, 0);
+}
+
+TEST_F(SpriteTest, AnAtlasNameLeavingTheSheetsFolderIsNeverRead) {
+    // A good atlas right beside the folder the sheets are read from.
+    fs::create_directories(dir + "/pack");
+    writePng("outside.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
+    Files::instance().setSearchPaths({dir + "/pack"});
+    int sheet = 0;
+    for (const std::string& name : {std::string("../outside.png"), std::string("sub/../../outside.png"), dir + "/outside.png"}) {
+        SCOPED_TRACE(name);
+        // A sheet of its own each time: a bad file is named once per run.
+        const std::string file = "escape" + std::to_string(++sheet) + ".plist";
+        writeBytes("pack/" + file,
+                   "<plist><dict><key>frames</key><dict><key>f.png</key><dict><key>frame</key><string>{{0,0},{8,8}}"
+                   "</string></dict></dict><key>metadata</key><dict><key>textureFileName</key><string>" +
+                       name + "</string></dict></dict></plist>");
+        log.sink.lines.clear();
+        EXPECT_EQ(stage().frames().addSheet(file), 0);
+        EXPECT_EQ(stage().textures().count(), 0u);
+        EXPECT_EQ(log.sink.lines.size(), 1u);
+        EXPECT_TRUE(log.sink.contains("sprite sheet '" + file + "' is malformed: its atlas name"));
+    }
+    EXPECT_TRUE(Files::staysInFolder("sheets/a..b/atlas.png"));
 }
 
 TEST_F(SpriteTest, BrokenSheetsLogOneLineAndAddNothing) {

@@ -151,6 +151,29 @@ TEST_F(StageTest, InputIsDroppedDuringTheFadeOnly) {
     EXPECT_EQ(began, 1);  // only the new scene's listener: the old one went with its scene
 }
 
+TEST_F(StageTest, KeysReachOnlyTheIncomingSceneDuringTheFade) {
+    TracedScene* a = TracedScene::make("a");
+    stage().runScene(a);
+    std::vector<std::string> keys;
+    auto listen = [&](Node* node, const std::string& name) {
+        KeyListener* k = KeyListener::create();
+        k->released = [&keys, name](KeyCode) { keys.push_back(name); };
+        stage().events().addKeyListener(k, node);
+    };
+    listen(a, "a");
+    listen(nullptr, "unbound");
+    stage().replaceScene(TracedScene::make("b"), 0.5f);
+    listen(stage().runningScene()->children().front(), "b");  // bound below the scene
+    steps(4);
+    stage().events().keyReleased(KeyCode::Back);
+    EXPECT_EQ(keys, std::vector<std::string>({"b"}));
+
+    keys.clear();
+    steps(28);
+    stage().events().keyReleased(KeyCode::Back);
+    EXPECT_EQ(keys, std::vector<std::string>({"unbound", "b"}));
+}
+
 TEST_F(StageTest, ReplaceDuringAFadeFinishesItFirstAndZeroSecondsIsAtOnce) {
     stage().runScene(TracedScene::make("a"));
     stage().replaceScene(TracedScene::make("b"), 0.5f);

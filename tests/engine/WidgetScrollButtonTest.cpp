@@ -294,11 +294,11 @@ TEST_F(ScrollButtonTest, TheViewClipsWhatItsChildrenDrawToItsWindowRectangle) {
     queue.beginFrame(768, 1024);
     scene->visit(queue, engine::Transform::identity());
     ASSERT_FALSE(queue.passes().empty());
-    const auto& batches = queue.passes()[0].batches;
+    const auto& pass = queue.passes()[0];
     auto batchOf = [&](const engine::Node* owner) -> const engine::Batch* {
-        for (const auto& batch : batches)
-            for (const engine::Node* o : batch.owners)
-                if (o == owner) return &batch;
+        for (const auto& batch : pass.batches)
+            for (size_t i = batch.firstQuad; i < batch.firstQuad + batch.quadCount; ++i)
+                if (pass.owners[i] == owner) return &batch;
         return nullptr;
     };
     const engine::Node* picture = nullptr;

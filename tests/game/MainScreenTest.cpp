@@ -8,6 +8,7 @@
 #include "LevelScreen.h"
 #include "MainScreen.h"
 #include "MenuFixture.h"
+#include "SplashScreen.h"
 
 namespace {
 
@@ -162,12 +163,13 @@ TEST_F(MainScreenTest, MoreAndRateActOnceForADoubleTap) {
     }
 }
 
-TEST_F(MainScreenTest, RatingFromThePromptOpensTheStoreLink) {
+TEST_F(MainScreenTest, RatingFromThePromptOpensTheGamesOwnStorePage) {
     dialogs.answer = 1;  // the rate button
     MainScreen* m = idleMenu();
     tapNode(m->rateButton);
     ASSERT_EQ(bridgeCalls("OpenURL"), 1u);
-    EXPECT_EQ(bridge.calls[0].args.at(0).text, storeLink());
+    EXPECT_EQ(bridge.calls[0].args.at(0).text, rateLink());
+    EXPECT_NE(rateLink(), storeLink());  // not the publisher's search page of More
 }
 
 TEST_F(MainScreenTest, MusicSwitchFlipsSoundOnEveryTap) {
@@ -301,6 +303,16 @@ TEST_F(MainScreenTest, EachSmallButtonKeepsItsOwnPauseOfTwoToSixSeconds) {
 TEST_F(MainScreenTest, BackKeyEndsTheRunEvenDuringTheIntro) {
     start<MainScreen>();
     seconds(0.2f);
+    backKey();
+    EXPECT_TRUE(stage().hasEnded());
+}
+
+TEST_F(MainScreenTest, BackKeyEndsTheRunWhileTheMenuFadesIn) {
+    start<SplashScreen>();
+    while (!stage().isFading() && stage().gameTime() < 10) seconds(0.1f);
+    ASSERT_TRUE(stage().isFading());
+    ASSERT_NE(current<MainScreen>(), nullptr);
+    seconds(0.1f);
     backKey();
     EXPECT_TRUE(stage().hasEnded());
 }

@@ -1,62 +1,35 @@
 // The make-up scene's hue slider: which layers a drag recolours, when it may, and the stored
 // hues put back when the scene is built.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <array>
-
-#include "HueSlider.h"
+#include "HueExpect.h"
 #include "MakeUpViewFixture.h"
 
 namespace {
 
 using engine::Vec2;
 using makeup_test::MakeUpFixture;
-using Mat = std::array<float, 9>;
+using namespace hue_expect;
 
-class MatSink : public engine::UniformSink {
-public:
-    void setFloat(const std::string&, float) override {}
-    void setVec4(const std::string&, const float*) override {}
-    void setMat3(const std::string& name, const float m[9]) override {
-        if (name == "u_hue") std::copy(m, m + 9, last.begin());
+using MakeUpViewHue = MakeUpFixture;
+
+// The scene tests' helpers report a broken scene as a failure of the test that uses them: they
+// neither crash the test binary nor turn pages forever.
+TEST_F(MakeUpViewHue, HelpersFailInsteadOfCrashingOrHanging) {
+    open();
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        engine::Sprite* plain = engine::Sprite::createEmpty();
+        uploaded(plain);  // no hue state at all
+        goToPage(99);     // a page that never comes
     }
-    Mat last{};
-};
-
-// The matrix a sprite's hue state uploads now.
-Mat uploaded(engine::Sprite* s) {
-    MatSink sink;
-    s->programState()->applyUniforms(sink);
-    return sink.last;
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("no hue state"), std::string::npos);
+    EXPECT_NE(std::string(results.GetTestPartResult(1).message()).find("page 99"), std::string::npos);
 }
-
-Mat expected(float percent) {
-    float m[3][3];
-    HueManger::hueMatrix(m, float(double(hue_slider::degreesOf(percent) / 360.0f) * 6.283185307179586));
-    Mat out;
-    for (int i = 0; i < 9; ++i) out[i] = m[i / 3][i % 3];
-    return out;
-}
-
-void expectMat(const Mat& got, const Mat& want) {
-    for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << i;
-}
-
-class MakeUpViewHue : public MakeUpFixture {
-protected:
-    // A drag on the slider from its top end down to `percent`.
-    void dragSliderTo(int percent) {
-        engine::Slider* s = view->hueSlider;
-        const engine::Rect bar = s->barSprite()->worldBoundingBox();
-        const float x = bar.midX();
-        // Rotated clockwise: 0 % at the top of the bar.
-        auto at = [&](int p) { return Vec2(x, bar.maxY() - bar.size.height * float(p) / 100.0f); };
-        stage().events().touchBegan(0, at(0));
-        stage().events().touchMoved(0, at(percent));
-        stage().events().touchEnded(0, at(percent));
-        frames(1);
-    }
-};
 
 TEST_F(MakeUpViewHue, DragRecoloursHairAndBackHairWithOneManager) {
     HairNo = 5;
@@ -147,9 +120,7 @@ TEST_F(MakeUpViewHue, StoredHuesComeBackInTheirOrderWhenBuilt) {
     for (engine::Sprite* s : {view->eyeColor, view->necklace, view->eyeShadow, view->cheekGlow})
         EXPECT_EQ(s->programState(), nullptr) << s->name();
     // The earrings come after the lips and eyebrows: the last manager made is theirs.
-    Mat latest;
-    for (int i = 0; i < 9; ++i) latest[i] = huemanger->hueMat[i / 3][i % 3];
-    expectMat(latest, expected(60));
+    expectMat(held(huemanger.get()), expected(60));
 }
 
 TEST_F(MakeUpViewHue, BackHairAndLashesGetAStateEvenAtZero) {

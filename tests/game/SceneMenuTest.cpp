@@ -13,6 +13,7 @@
 #include "MenuStandIn.h"
 #include "NativeInterface.h"
 #include "SceneMenu.h"
+#include "support/FaultyDisk.h"
 
 namespace {
 
@@ -365,6 +366,32 @@ TEST_F(SceneMenuTest, AFailedWriteIsNeverPassedOnAsAPicture) {
     // The game goes on: the panel still works.
     tapItem(menu().settingsItem);
     EXPECT_FALSE(menu().isMenuOpen);
+}
+
+TEST_F(SceneMenuTest, ADiskThatFillsDuringASaveTellsThePlayerAndKeepsTheEarlierPicture) {
+    open();
+    openPanel();
+    tapItem(menu().saveItem);
+    frames(1);
+    const fs::path picture = data / "my_image.jpg";
+    std::ifstream in(picture, std::ios::binary);
+    const std::string earlier((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(earlier.size(), 1000u);
+    port.calls.clear();
+
+    testing_support::FaultyDisk disk(testing_support::FaultyDisk::Write, ENOSPC, 1000);
+    testing_support::ScopedWriteCalls full(&disk);
+    tapItem(menu().saveItem);
+    frames(1);
+    EXPECT_TRUE(port.calls.empty());  // no gallery copy of the earlier picture
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].text, "There is some problem in downloading the Image. Please try after some time.");
+    std::ifstream again(picture, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), earlier);
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(data)) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);  // nothing half-written beside it
+    EXPECT_EQ(counting.live, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The GL ES 2 backend on a real context: blending, picture orientation, batching counts, custom
 // fragment programs with uniform callbacks, and programs that fail to build.
 #include "gl/GlFixture.h"
+#include "port/gles2/gles2_backend.h"
 
 using namespace engine;
 using namespace gltest;
@@ -187,6 +188,66 @@ TEST_F(GlesBackendTest, ObjectCountsFollowWhatTheBackendMakesAndFrees) {
     // Shutting down frees everything it still had.
     backend.shutdown();
     EXPECT_EQ(backend.objectCounts().liveTotal(), 0u);
+}
+
+// Counts the state calls of one frame drawn after an identical one, so only real changes show.
+TEST_F(GlesBackendTest, StateReachesGlOnlyWhenItDiffersFromWhatTheContextHolds) {
+    auto& gles = dynamic_cast<GlesRenderBackend&>(surface->backend());
+    Texture* a = solid(8, 8, {255, 0, 0, 255});
+    Texture* b = solid(8, 8, {0, 255, 0, 255});
+    Program* own = Program::create("test.tint", Program::stockVertexSource(),
+                                   "precision mediump float;\n"
+                                   "varying vec2 v_texCoord;\n"
+                                   "varying vec4 v_fragmentColor;\n"
+                                   "uniform sampler2D u_texture;\n"
+                                   "uniform float u_level;\n"
+                                   "void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * u_level; }\n");
+    RefPtr<ProgramState> tinted(ProgramState::create(own));
+    float level = 1;
+    tinted->setUniformCallback("u_level", [&level](ProgramState&, UniformSink& sink, const std::string& name) {
+        sink.setFloat(name, level);
+    });
+    Rect clip(0, 0, 48, 64);
+    // Batches: a, b additive, b clipped, a with its own program, a.
+    auto frame = [&] {
+        RenderQueue q;
+        q.beginFrame(kWidth, kHeight);
+        Quad quad{};
+        quad.tr = {8, 8, 1, 0, Color4B(255, 255, 255, 255)};
+        q.addQuads(nullptr, a, nullptr, BlendFunc::PREMULTIPLIED, &quad, 1);
+        q.addQuads(nullptr, b, nullptr, BlendFunc::ADDITIVE, &quad, 1);
+        q.pushClip(clip);
+        q.addQuads(nullptr, b, nullptr, BlendFunc::PREMULTIPLIED, &quad, 1);
+        q.popClip();
+        q.addQuads(nullptr, a, tinted.get(), BlendFunc::PREMULTIPLIED, &quad, 1);
+        q.addQuads(nullptr, a, nullptr, BlendFunc::PREMULTIPLIED, &quad, 1);
+        const auto before = gles.stateCalls();
+        EXPECT_EQ(renderFrame(gles, q).drawCalls, 5u);
+        const auto& after = gles.stateCalls();
+        return GlesRenderBackend::StateCalls{after.programs - before.programs, after.textures - before.textures,
+                                             after.blends - before.blends, after.scissors - before.scissors,
+                                             after.uniforms - before.uniforms};
+    };
+    frame();
+    auto calls = frame();
+    EXPECT_EQ(calls.programs, 2u);  // into the own program and back
+    EXPECT_EQ(calls.textures, 2u);  // a to b, b to a; the frame starts on the a it ended with
+    EXPECT_EQ(calls.blends, 2u);    // to additive and back
+    EXPECT_EQ(calls.scissors, 2u);  // on and off; its rectangle is the one the context holds
+    EXPECT_EQ(calls.uniforms, 0u);  // each program keeps its projection and values
+
+    level = 0.5f;
+    clip = Rect(0, 0, 40, 64);
+    calls = frame();
+    EXPECT_EQ(calls.uniforms, 1u);
+    EXPECT_EQ(calls.scissors, 3u);
+
+    // Other code used the context: everything goes again once.
+    gles.forgetContextState();
+    calls = frame();
+    EXPECT_EQ(calls.programs, 3u);
+    EXPECT_EQ(calls.blends, 3u);
+    EXPECT_EQ(calls.textures, 3u);
 }
 
 }  // namespace

@@ -398,11 +398,12 @@ void writeDressupReview(const Output& o, const std::string& dir) {
     auto doll = [&](const Screen& S, const DressLook& L, bool closed = false) {
         return [&o, S, L, closed](cairo_t* c) { dressupDoll(o, c, S, L, closed); };
     };
-    reviewGrid(dir, "review-du-dresses.png", 8, 2, 147, 420, [&](cairo_t* c, int i) {
+    reviewGrid(dir, "review-du-dresses.png", 8, 2, 190, 290, [&](cairo_t* c, int i) {
         DressLook L;
         L.dress = i + 1;
+        L.hair = 4;  // short: the neckline shows
         if (i == 15) L.dress = 1;
-        dollCrop(c, i == 15 ? narrow : tall, 300, 280, 210, 600, 147, 420, doll(i == 15 ? narrow : tall, L));
+        dollCrop(c, i == 15 ? narrow : tall, 212, 270, 380, 580, 190, 290, doll(i == 15 ? narrow : tall, L));
         caption(c, i == 15 ? "dress 1 @720" : "dress " + std::to_string(i + 1));
     });
     static const int kBottomSamples[5] = {1, 3, 5, 6, 12};
@@ -410,6 +411,7 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         reviewGrid(dir, half ? "review-du-tops-9-15.png" : "review-du-tops-1-8.png", 8, 5, 147, 300,
                    [&](cairo_t* c, int i) {
                        DressLook L;
+                       L.hair = 4;
                        L.top = half * 8 + i % 8 + 1;
                        L.bottom = kBottomSamples[i / 8];
                        if (L.top > 15) return;
@@ -418,6 +420,7 @@ void writeDressupReview(const Output& o, const std::string& dir) {
                    });
     reviewGrid(dir, "review-du-bottoms.png", 8, 4, 147, 420, [&](cairo_t* c, int i) {
         DressLook L;
+        L.hair = 4;
         L.bottom = i % 16 + 1;
         L.top = i < 16 ? 1 : 13;
         if (L.bottom > 15) return;
@@ -439,19 +442,21 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         dollCrop(c, tall, 290, 90, 230, 430, 161, 301, doll(tall, L));
         caption(c, "hair " + std::to_string(i + 1) + (hairHasBack(i + 1) ? " +back" : ""));
     });
-    // socks n with sandals 1, sandals n with socks 1, both n; then on the screen over the panel
-    reviewGrid(dir, "review-du-feet.png", 10, 4, 125, 300, [&](cairo_t* c, int i) {
+    // socks n with sandals 1, sandals n with socks 1, both n, every sock in each pair of boots;
+    // then on the screen over the category buttons
+    reviewGrid(dir, "review-du-feet.png", 10, 6, 125, 300, [&](cairo_t* c, int i) {
+        // rows: socks n with sandals 1; sandals n with socks 1; both n; every sock in the ankle
+        // boots and in the knee boots; both n on the screen over the category buttons
+        static const int kSandalOfRow[6] = {1, 0, 0, 3, 7, 0};
         DressLook L;
-        int n = i % 10 + 1;
-        L.socks = i / 10 == 1 ? 1 : n;
-        L.sandal = i / 10 == 0 ? 1 : n;
-        if (i < 30) dollCrop(c, tall, 340, 560, 125, 300, 125, 300, doll(tall, L));
-        else {
-            const Screen& S = n <= 5 ? tall : narrow;
-            dollCrop(c, S, 340, 560, 125, 300, 125, 300,
-                     [&o, &S, L](cairo_t* cc) { dressupScene(o, cc, S, L); });
-        }
-        caption(c, "s" + std::to_string(L.socks) + " / sh" + std::to_string(L.sandal) + (i >= 35 ? " @720" : ""));
+        int n = i % 10 + 1, row = i / 10;
+        L.socks = row == 1 ? 1 : n;
+        L.sandal = kSandalOfRow[row] ? kSandalOfRow[row] : n;
+        bool onScreen = row == 5, narrowScreen = onScreen && n > 5;
+        const Screen& S = narrowScreen ? narrow : tall;
+        if (!onScreen) dollCrop(c, S, 340, 560, 125, 300, 125, 300, doll(S, L));
+        else dollCrop(c, S, 340, 560, 125, 300, 125, 300, [&o, &S, L](cairo_t* cc) { dressupScene(o, cc, S, L); });
+        caption(c, "s" + std::to_string(L.socks) + " / sh" + std::to_string(L.sandal) + (narrowScreen ? " @720" : ""));
     });
     reviewGrid(dir, "review-du-bracelets.png", 3, 5, 384, 108, [&](cairo_t* c, int i) {
         DressLook L;
@@ -477,6 +482,18 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         L.dress = i < 16 ? 1 : 7;
         dollCrop(c, tall, 330, 140, 145, 240, 160, 264, doll(tall, L));
         caption(c, (i < 16 ? "earring " : "necklace ") + std::to_string(n));
+    });
+    // the neck and chin close up: the body alone, and with a dress, a choker and a necklace
+    reviewGrid(dir, "review-du-neck.png", 4, 1, 300, 300, [&](cairo_t* c, int i) {
+        DressLook L;
+        L.hair = 4;
+        L.necklace = i == 2 ? 3 : i == 3 ? 1 : 0;
+        if (i == 0)
+            dollCrop(c, tall, 350, 240, 105, 105, 300, 300, [&](cairo_t* cc) {
+                put(cc, tall, file(o, "default_dressup_char.png"), 384, 512, 1, 1);
+            });
+        else dollCrop(c, tall, 350, 240, 105, 105, 300, 300, doll(tall, L));
+        caption(c, i == 0 ? "body alone" : "necklace " + std::to_string(L.necklace));
     });
     // the make-up face carried over: every shadow, brow, eye colour, lipstick, cheek colour
     reviewGrid(dir, "review-du-face.png", 4, 5, 300, 285, [&](cairo_t* c, int i) {
@@ -514,6 +531,40 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         const Screen& S = i < 4 ? tall : narrow;
         dollCrop(c, S, 352, 180, 100, 95, 300, 285, doll(S, L));
         caption(c, std::string(L.eyeGlow ? "eye" : "cheek") + " shimmer" + (i < 4 ? "" : " @720"));
+    });
+    // the side panel with each category's first thumbnails, as the strip shows them scrolled to
+    // the bottom (clipped to the scroll view), at both window shapes
+    struct Strip {
+        const char* pattern;
+        int first;
+        double firstY, step;  // first y as a fraction of the view's height, step in units
+    };
+    static const Strip kStrips[11] = {
+        {"thumb_dress (%d).png", 1, 1 / 5.0, 150},      {"thumb_top_%d.png", 1, 1 / 5.0, 150},
+        {"thumb_bottom (%d).png", 1, 1 / 5.0, 150},     {"thumb_sandal (%d).png", 1, 1 / 7.0, 110},
+        {"thumb_bracelet__ (%d).png", 0, 1 / 7.0, 110}, {"thumb_hairstyle_ (%d).png", 1, 1 / 7.0, 150},
+        {"thumb_socks (%d).png", 1, 1 / 7.0, 110},      {"thumb_earring_ (%d).png", 0, 1 / 7.0, 110},
+        {"thumb_hand_on (%d).png", 0, 1 / 7.0, 110},    {"thumb_necklace (%d).png", 0, 1 / 7.0, 110},
+        {"thumb_bg (%d).png", 1, 1 / 7.0, 110},
+    };
+    reviewGrid(dir, "review-du-strip.png", 11, 2, 130, 600, [&](cairo_t* c, int i) {
+        const Screen& S = i < 11 ? tall : narrow;
+        const Strip& st = kStrips[i % 11];
+        double x0 = 640 * S.sx, top = (1024 - 864) * S.sy, h = 580 * S.sy;
+        double k = std::min(130 / (S.W - x0), 600 / h);
+        cairo_save(c);
+        cairo_scale(c, k, k);
+        cairo_translate(c, -x0, -top);
+        put(c, S, file(o, "background_1.jpg"), S.W / 2, S.H / 2, S.sx, S.sy);
+        put(c, S, file(o, "side_panel.png"), 702 * S.sx, 574 * S.sy, S.sy, S.sy);
+        double viewH = 481 * S.sy, viewB = 574 * S.sy - viewH / 2;
+        cairo_rectangle(c, 712 * S.sx - 49 * S.sx, S.H - (viewB + viewH), 98 * S.sx, viewH);
+        cairo_clip(c);
+        double y = viewB + st.firstY * viewH;
+        for (int n = st.first; n < st.first + 5; ++n, y += st.step * S.sy)
+            put(c, S, file(o, fmt(st.pattern, n)), 712 * S.sx, y, S.sx, S.sx);
+        cairo_restore(c);
+        caption(c, std::string(i < 11 ? "" : "@720 ") + std::to_string(i % 11 + 1));
     });
     // whole screens at both window shapes, burst points marked
     DressLook looks[3];

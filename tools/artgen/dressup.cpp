@@ -77,8 +77,10 @@ void strokeCol(cairo_t* cr, Col c, double w) {
 
 void torsoPath(cairo_t* cr, double grow = 0) {
     double g = grow;
+    // the neck reaches up under the chin (the head is painted over its top)
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, CX - 17 - g * 0.3, 296);
+    cairo_move_to(cr, CX - 17 - g * 0.3, 262);
+    cairo_line_to(cr, CX + 17 + g * 0.3, 262);
     cairo_line_to(cr, CX + 17 + g * 0.3, 296);
     cairo_curve_to(cr, CX + 19, 318, CX + 34, 326, CX + 58 + g, 332 - g);
     cairo_curve_to(cr, CX + 60 + g, 346, CX + 52 + g, 360, CX + 49 + g, kBustY);
@@ -840,6 +842,12 @@ void duBody(cairo_t* cr) {
     }
     torsoPath(cr);
     skinFill(cr);
+    // the chin's shadow on the neck
+    cairo_save(cr);
+    cairo_rectangle(cr, CX - 17, 262, 34, 40);
+    cairo_clip(cr);
+    softShadow(cr, CX, 284, 20, 8, 0.2);
+    cairo_restore(cr);
     // knees
     for (int s : {-1, 1}) {
         cairo_arc(cr, CX + s * 26.0, 690, 6, 0.3, 2.8);
@@ -1039,13 +1047,13 @@ void duSocks(cairo_t* cr, int n) {
         double cxl = CX + side * 26.0;
         double w = s.top < 620 ? 44 : s.top < 700 ? 30 : 22;
         switch (s.deco) {
-            case 1:
-                for (int k = -2; k <= 2; ++k) ellipse(cr, cxl + k * 6.0, s.top + 2, 6, 6);
+            case 1:  // frills and lace stay narrower than the boots' shafts
+                for (int k = -2; k <= 2; ++k) ellipse(cr, cxl + k * 5.0, s.top + 2, 6, 6);
                 garment(cr, lighten(col, 0.45), 0, s.top - 6, s.top + 8, 900 + n);
                 break;
             case 2:
                 cairo_new_path(cr);
-                for (int k = -2; k <= 2; ++k) cairo_arc(cr, cxl + k * 7.0, s.top, 6, 0, 2 * M_PI);
+                for (int k = -2; k <= 2; ++k) cairo_arc(cr, cxl + k * 6.0, s.top, 5.5, 0, 2 * M_PI);
                 set(cr, alpha(pal::white, 0.85));
                 cairo_fill(cr);
                 break;
@@ -1093,13 +1101,14 @@ void duSandals(cairo_t* cr, int n) {
                 fillCol(cr, darken(col, 0.3));
                 break;
             case 3:  // ankle boots
-                cairo_move_to(cr, fx - 15, 770);
-                cairo_line_to(cr, fx + 15, 770);
-                cairo_line_to(cr, fx + 15, fy + 6);
-                cairo_curve_to(cr, fx + 15, fy + 26, fx - 15, fy + 26, fx - 15, fy + 6);
+                // wide enough at the shaft to cover every sock's cuff
+                cairo_move_to(cr, fx - 19, 770);
+                cairo_line_to(cr, fx + 19, 770);
+                cairo_line_to(cr, fx + 16, fy + 6);
+                cairo_curve_to(cr, fx + 16, fy + 26, fx - 16, fy + 26, fx - 16, fy + 6);
                 cairo_close_path(cr);
                 garment(cr, col, 0, 770, fy + 26, 3);
-                cairo_rectangle(cr, fx - 15, fy + 18, 30, 6);
+                cairo_rectangle(cr, fx - 16, fy + 18, 32, 6);
                 fillCol(cr, darken(col, 0.4));
                 break;
             case 4:  // sneakers
@@ -1136,12 +1145,12 @@ void duSandals(cairo_t* cr, int n) {
                 break;
             case 7:  // knee-high boots
                 cairo_new_path(cr);
-                taper(cr, {{fx + s * -1.0, 692}, {fx + s * -2.0, 760}, {fx, 808}}, {32, 28, 24});
+                taper(cr, {{fx + s * -1.0, 692}, {fx + s * -2.0, 760}, {fx, 808}}, {38, 36, 30});
                 ellipse(cr, fx, fy + 6, 14, 20);
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
                 garment(cr, col, 0, 690, fy + 26, 7);
                 cairo_new_path(cr);
-                roundRect(cr, fx - 18, 686, 36, 12, 5);
+                roundRect(cr, fx - 21, 686, 42, 12, 5);
                 garment(cr, lighten(col, 0.3), 0, 686, 698, 8);
                 break;
             case 8:  // gladiator
@@ -1301,7 +1310,9 @@ void duBracelet(cairo_t* cr, int n) {
     cairo_restore(cr);
 }
 
-void duHandItem(cairo_t* cr, int n, bool back) {
+namespace {
+
+void heldItem(cairo_t* cr, int n, bool back) {
     P h = kHandR;
     Col col = handItemColour(n);
     if (n == 1) {
@@ -1339,10 +1350,6 @@ void duHandItem(cairo_t* cr, int n, bool back) {
             cairo_move_to(cr, grip.x, grip.y);
             cairo_line_to(cr, c.x + rim * std::sin(phi), c.y + rim * std::cos(phi));
             strokeCol(cr, hex(0xB05A30), 5);
-            cairo_new_path(cr);
-            handPath(cr, 1);
-            set(cr, pal::skin);
-            cairo_fill(cr);
         }
         return;
     }
@@ -1482,14 +1489,24 @@ void duHandItem(cairo_t* cr, int n, bool back) {
             break;
         }
     }
-    // fingers over the handle
-    cairo_new_path(cr);
-    handPath(cr, 1);
-    set(cr, pal::skin);
-    cairo_fill_preserve(cr);
-    set(cr, alpha(pal::skinLine, 0.9));
-    cairo_set_line_width(cr, 1.4);
-    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void duHandItem(cairo_t* cr, int n, bool back) {
+    // The body's fingers close over the handle: the item is cut away where the right hand is,
+    // so the layer holds no skin for the hue slider to recolour.
+    cairo_push_group(cr);
+    heldItem(cr, n, back);
+    if (!back) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_new_path(cr);
+        handPath(cr, 1);
+        set(cr, {0, 0, 0, 1});
+        cairo_fill(cr);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void duHair(cairo_t* cr, int n, bool back) {
@@ -2043,15 +2060,17 @@ void registerDressup(std::vector<Job>& jobs) {
                            }, 90, 90));
             Surf bg(kThumbW, kThumbH);
             {
+                // the scene as a 3:4 picture, as wide as the card's inner area, centred in it
+                const double bw = kThumbW - 16, bh = bw * 4 / 3, bx = 8, by = 7 + (kThumbH - 16 - bh) / 2;
                 Ctx c(bg);
                 thumbCard(c, kThumbW, kThumbH, hex(0x80C0F0));
                 cairo_save(c);
-                roundRect(c, 8, 7, kThumbW - 16, kThumbH - 16, 12);
+                roundRect(c, bx, by, bw, bh, 4);
                 cairo_clip(c);
-                cairo_translate(c, 8 + (kThumbW - 16 - 63) / 2.0, 7);
-                drawBackground(c, n, 63, kThumbH - 16);
+                cairo_translate(c, bx, by);
+                drawBackground(c, n, int(bw), int(std::ceil(bh)));
                 cairo_restore(c);
-                roundRect(c, 8 + (kThumbW - 16 - 63) / 2.0, 7, 63, kThumbH - 16, 4);
+                roundRect(c, bx, by, bw, bh, 4);
                 set(c, pal::white);
                 cairo_set_line_width(c, 2);
                 cairo_stroke(c);

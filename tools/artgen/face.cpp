@@ -1443,9 +1443,9 @@ void drawNecklace(cairo_t* cr, int n) {
         case 2:
             alongChain(62, 64, 40, 26, [&](double x, double y, int) { gem(cr, x, y, 6.5, c); });
             break;
-        case 3:  // choker
-            cairo_move_to(cr, -52, -58);
-            cairo_curve_to(cr, -30, -44, 30, -44, 52, -58);
+        case 3:  // choker: its ends stop at the sides of the neck
+            cairo_move_to(cr, -40, -57);
+            cairo_curve_to(cr, -24, -44, 24, -44, 40, -57);
             strokeLine(cr, c, 12);
             gem(cr, 0, -40, 9, hex(0xF0E0FF));
             break;

@@ -6,7 +6,6 @@
 // later starts at the same levels.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,6 @@ private:
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
     std::string music_;
     bool musicLoops_ = false;
-    std::set<std::string> reportedMissing_;
 };
 
 }  // namespace engine

@@ -76,7 +76,8 @@ public:
     void removeAllListeners();
     size_t listenerCount() const;
 
-    // Input from the host; positions in window pixels. While disabled (during a fade) input is dropped.
+    // Input from the host; positions in window pixels. While disabled (during a fade) touches are
+    // dropped, and keys reach only the listeners bound within the key scope, if there is one.
     void touchBegan(int id, Vec2 p);
     void touchMoved(int id, Vec2 p);
     void touchEnded(int id, Vec2 p);
@@ -84,7 +85,9 @@ public:
     void keyPressed(KeyCode k);
     void keyReleased(KeyCode k);
     // Turning input off also forgets the touches in flight (their moves and ends are dropped).
-    void setEnabled(bool on);
+    // `keyScope` (not retained, only used while off) is the node whose listeners still get keys:
+    // the scene coming on stage during a fade. Turning input on again clears it.
+    void setEnabled(bool on, Node* keyScope = nullptr);
     bool isEnabled() const { return enabled_; }
     void reset();
 
@@ -116,6 +119,7 @@ private:
     std::vector<KeyEntry> keyListeners_;
     std::vector<std::pair<int, ActiveTouch>> active_;
     bool enabled_ = true;
+    Node* keyScope_ = nullptr;
     int dispatching_ = 0;
 };
 

@@ -10,6 +10,20 @@
 
 namespace engine {
 
+// The system calls an atomic write is made of. The real ones are POSIX; a test puts in its own
+// (Files::setWriteCalls) to act out a full disk or a folder that refuses new files. Each returns
+// what its POSIX call returns and leaves errno set on failure.
+class WriteCalls {
+public:
+    virtual ~WriteCalls() = default;
+    // Creates and opens a new file from a mkstemp pattern, which it rewrites in place.
+    virtual int createTemporary(std::string& pattern);
+    virtual long write(int fd, const void* data, size_t size);
+    virtual int close(int fd);
+    virtual int rename(const std::string& from, const std::string& to);
+    virtual int remove(const std::string& path);
+};
+
 class Files {
 public:
     static Files& instance();
@@ -31,6 +45,12 @@ public:
     std::string writablePath(const std::string& fileName) { return writableDirectory() + fileName; }
     // The folder of a path, with its trailing '/', or "" for a bare name.
     static std::string directoryOf(const std::string& path);
+    // Whether a name read from a resource file stays inside that file's folder: relative, not
+    // empty, and no ".." part. A name that fails this must not be read.
+    static bool staysInFolder(const std::string& name);
+    // The calls writeFileAtomically makes; nullptr puts the real ones back. Not owned.
+    void setWriteCalls(WriteCalls* calls) { writeCalls_ = calls; }
+    WriteCalls& writeCalls();
 
 private:
     std::vector<std::string> searchPaths_;
@@ -38,10 +58,12 @@ private:
     std::string writable_;  // "" until set or first derived from the name
     bool writableGiven_ = false;  // set by setWritableDirectory, not derived
     bool writableMade_ = false;  // mkdir -p done for the current writable_
+    WriteCalls* writeCalls_ = nullptr;
 };
 
 // Writes bytes to a temporary file beside `path` and renames it over `path`, so no reader sees
-// a half-written file. Returns false and sets `error` on failure (nothing is left behind).
+// a half-written file. Returns false and sets `error` on failure: nothing is left behind and a
+// file already at `path` is kept as it was.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error);
 
 }  // namespace engine

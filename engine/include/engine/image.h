@@ -19,9 +19,31 @@ struct Image {
 
 // Decodes PNG or JPEG bytes (told apart by their signature). False, with a reason, on failure.
 bool decodeImage(const std::vector<unsigned char>& bytes, Image& out, std::string* error);
+// The picture's size from the PNG or JPEG header alone, without decoding. False, with a reason.
+bool readImageSize(const std::vector<unsigned char>& bytes, int& width, int& height, std::string* error);
+// Reads a whole file by full path. False, with a reason.
+bool readFileBytes(const std::string& path, std::vector<unsigned char>& out, std::string* error);
 // Reads and decodes a file by full path.
 bool loadImageFile(const std::string& path, Image& out, std::string* error);
-// Encodes RGBA rows (top first) as JPEG, dropping alpha.
+// JPEG bytes in the encoder's own buffer, handed on without a copy; freed with the object.
+class JpegBytes {
+public:
+    JpegBytes() = default;
+    ~JpegBytes();
+    JpegBytes(const JpegBytes&) = delete;
+    JpegBytes& operator=(const JpegBytes&) = delete;
+    const unsigned char* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    friend bool encodeJpeg(const Image&, int, JpegBytes&, std::string*, bool);
+    unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+};
+// Encodes RGBA rows as JPEG, dropping alpha. `bottomUp` says the rows run from the bottom (as GL
+// reads them); the encoder turns them round as it reads, so no flipped copy is made.
+bool encodeJpeg(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp = false);
+// The same into a vector (a copy of the bytes).
 bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error);
 // Encodes RGBA rows (top first) as PNG.
 bool encodePng(const Image& image, std::vector<unsigned char>& out, std::string* error);

@@ -31,6 +31,12 @@ LogSink* setLogSink(LogSink* sink);
 // Formats and writes one line.
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A problem with a resource file (missing, damaged): only the first report of `file` in a run is
+// written, however often the game asks for the file again.
+void logFileProblem(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Starts a new run: every file may be reported once more (the stage's shutdown calls it).
+void forgetFileProblems();
+
 // Installs a recording sink for the life of a scope.
 class ScopedLogCapture {
 public:

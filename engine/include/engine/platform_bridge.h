@@ -3,9 +3,13 @@
 // port decides what that means: real JNI on Android, a desktop stand-in that logs and records the
 // calls (and can answer a gallery copy) elsewhere. Nothing here knows any method by name; the
 // port is owned by whoever installs it.
+// The platform answers from threads of its own (on Android the activity's UI thread); what it
+// wants done in the game is posted here and runs on the game thread at the start of the next
+// frame, so nothing the game owns is ever touched from another thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,5 +41,12 @@ BridgePort* bridgePort();
 // method.
 bool callStaticVoid(const std::string& classPath, const std::string& method, const std::string& signature,
                     const std::vector<BridgeArg>& args);
+
+// Queues `task` to run on the game thread at the start of the next frame. Safe from any thread.
+void postToGameThread(std::function<void()> task);
+// Runs, in order, what was posted before this call (the stage does it once per frame).
+void runPostedTasks();
+// Drops what was posted and has not run (the stage's shutdown).
+void discardPostedTasks();
 
 }  // namespace engine

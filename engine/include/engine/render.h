@@ -56,7 +56,6 @@ struct Batch {
     bool clipped = false;
     Rect clip;  // window pixels, when clipped
     size_t firstQuad = 0, quadCount = 0;
-    std::vector<const Node*> owners;  // the node of each quad, for recording backends
 };
 
 // An off-screen drawing surface, made and owned by a RenderTarget object (render_texture.h).
@@ -72,6 +71,7 @@ struct RenderPass {
     bool clear = false;
     Color4F clearColor{0, 0, 0, 1};
     std::vector<Quad> quads;
+    std::vector<const Node*> owners;  // the node of each quad, for recording backends
     std::vector<Batch> batches;
     // Runs after this pass is drawn, with the backend (e.g. to read the target's pixels).
     std::vector<std::function<void()>> after;
@@ -167,6 +167,12 @@ public:
     virtual bool readScreen(Image& out) = 0;
     // Reads a target's pixels as RGBA rows, top row first (the picture the right way up).
     virtual bool readTarget(const TargetInfo& target, Image& out) = 0;
+    // The same with the rows as the backend holds them; `bottomUp` says which way they run. Saves
+    // use it to hand GL's bottom-first rows to the encoder without turning them round first.
+    virtual bool readTargetRows(const TargetInfo& target, Image& out, bool& bottomUp) {
+        bottomUp = false;
+        return readTarget(target, out);
+    }
     // Makes or drops an off-screen target.
     virtual TargetInfo createTarget(int width, int height) = 0;
     virtual void destroyTarget(const TargetInfo& target) = 0;

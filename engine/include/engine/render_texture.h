@@ -55,6 +55,9 @@ private:
     RenderTarget() = default;
     // Draws what was recorded with the backend (once); drops it when the backend went away.
     void flush();
+    // The picture's rows, top first, or with `anyOrder` as the backend holds them (`bottomUp` says
+    // which way they run).
+    bool readRows(Image& out, bool& bottomUp, bool anyOrder);
     void finishSave(const std::string& fileName, const SaveCallback& done);
 
     int width_ = 0, height_ = 0;

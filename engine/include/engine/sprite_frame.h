@@ -19,6 +19,9 @@ public:
                                Size sourceSize, const std::string& name);
     // The whole of a texture as one frame.
     static SpriteFrame* createFromTexture(Texture* texture);
+    // The part `rect` of this frame's untrimmed picture (pixels, top-left origin) as a frame of its
+    // own, with source size rect.size; the part of it outside the trimmed picture stays clear.
+    SpriteFrame* cut(const Rect& rect) const;
 
     Texture* texture() const { return texture_.get(); }
     // Region in the atlas in pixels, top-left origin, size of the unrotated trimmed picture.
@@ -41,10 +44,11 @@ private:
 
 class FrameCache {
 public:
-    // Loads every frame of a sheet and its atlas. A missing or malformed sheet (including a frame
-    // outside its atlas) logs one line naming it and adds nothing; an unusable atlas adds nothing
-    // either (the texture cache names the atlas, and one more line names the sheet).
-    // Returns the number of frames added.
+    // Loads every frame of a sheet and its atlas. A missing or malformed sheet logs one line naming
+    // it and adds nothing; so does an atlas name that leaves the sheet's folder (it is never read).
+    // Bad frames (a bad rectangle, a frame outside its atlas) are left out with one line naming the
+    // sheet, and the good frames are added. An unusable atlas adds nothing (the texture cache names
+    // the atlas, and one more line names the sheet). Returns the number of frames added.
     int addSheet(const std::string& plistFile);
     // A frame by name, or nullptr (a miss logs one line naming the frame, once per name).
     SpriteFrame* find(const std::string& name);

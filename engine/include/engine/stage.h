@@ -5,7 +5,8 @@
 // `startLoop()` resumes it with no jump.
 // Scene changes: `replaceScene(next, seconds)` fades through black: the next scene enters the stage
 // at once, the first half darkens the old scene, the second half brightens the new one, and at the
-// end the old scene leaves the stage and is released. Input is dropped during the fade.
+// end the old scene leaves the stage and is released. Touches are dropped during the fade; keys
+// reach only the incoming scene's listeners.
 // The stage retains the running scene(s). `shutdown()` tears everything down (tests, exit).
 #pragma once
 

@@ -8,12 +8,17 @@
 // each picture's non-transparent rectangle, so sprites skip the empty margin (fill rate), and it
 // copies small pictures onto shared pages, so the pictures of one screen draw in few batches. A
 // paged texture keeps its own name and size; its pixels live on the page, which it references.
+// Larger files decode on the engine's loader threads: `add` reads the file and its header (so the
+// size is known at once) and returns; the pixels are waited for where they are first needed (an
+// upload, the visible rectangle), always on the game thread. A file whose header is sound but whose
+// data is not then logs its line at that moment and draws nothing.
 #pragma once
 
 #include <functional>
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/math.h"
@@ -36,8 +41,10 @@ public:
     bool valid() const { return width_ > 0 && height_ > 0; }
     // The file (resource name) it came from, or a descriptive name.
     const std::string& name() const { return name_; }
-    // CPU pixels, present until a backend uploads them and drops them.
-    const Image& image() const { return image_; }
+    // CPU pixels, present until a backend uploads them and drops them (waits for a decode).
+    const Image& image() const;
+    // Waits for the pixels when a loader thread is still decoding them; nothing otherwise.
+    void finishLoading() const;
 
     // For render backends: the backend's handle (0 until uploaded).
     // 0 as well when the backend that uploaded it has gone.
@@ -54,19 +61,31 @@ public:
     // The part of the picture worth drawing, in its pixels (top-left origin): every texel that is
     // not fully transparent, one texel more on each side for the filtering, or the whole picture
     // when the margin was not looked for. Empty for a picture with nothing visible.
-    const Rect& drawnRect() const { return drawnRect_; }
-    // Finds drawnRect from the pixels (the cache does it once for every file it loads).
-    void findDrawnRect();
+    const Rect& drawnRect() const {
+        finishLoading();
+        return drawnRect_;
+    }
     // The texture whose pixels are drawn: the shared page this picture was copied onto, or itself.
     Texture* pixelSource() { return page_ ? page_.get() : this; }
     // Where this picture's top-left pixel lies in pixelSource().
     Vec2 originInSource() const { return pageOrigin_; }
+
+    // A decode on a loader thread, shared with it (defined where the loader is).
+    struct Decode;
 
 protected:
     ~Texture() override;
 
 private:
     friend class TextureCache;
+    // A picture whose pixels are still decoding, and where they go on this page.
+    struct Fill {
+        std::shared_ptr<Decode> decode;
+        int x, y;
+    };
+    void finishLoadingNow();
+    std::shared_ptr<Decode> decode_;  // this texture's own pending pixels
+    std::vector<Fill> fills_;          // a page's pending pictures
     int width_ = 0, height_ = 0;
     std::string name_;
     Image image_;
@@ -93,6 +112,8 @@ public:
     // Drops the textures that nothing but the cache uses.
     void removeUnused();
     size_t count() const { return textures_.size(); }
+    // The names of the files it holds, in name order.
+    std::vector<std::string> files() const;
     // Clears the cache and the memory of failed files (for tests and shutdown).
     void reset();
 
@@ -107,12 +128,13 @@ public:
     static constexpr int kPageSide = 1024, kMaxPagedSide = 256;
 
 private:
-    // Copies a decoded picture onto the open page (opening one when needed); false when it does not
-    // qualify and stays a texture of its own.
+    // Puts a picture on the open page (opening one when needed): its pixels now, or a slot they fill
+    // when their decode ends. False when it does not qualify and stays a texture of its own.
     bool placeOnPage(Texture* texture);
+    // Where a w x h picture goes on the open page, opening a page when needed; false when too big.
+    bool reserveSlot(int w, int h, int& x, int& y);
 
     std::map<std::string, RefPtr<Texture>> textures_;
-    std::set<std::string> failedOnce_;
     bool trimming_ = true, sharing_ = true;
     // The page being filled, with its shelf cursor: pictures go left to right in rows.
     RefPtr<Texture> openPage_;

@@ -1,11 +1,12 @@
-// The Android bridge port: static Java methods called through JNI on the calling thread's
-// environment. It looks the class and method up for every call, converts string arguments to new
-// Java strings and releases every local reference it made before returning. It does not cache
-// method IDs or hold global references, and it does not know any method by name.
-// Built only for Android.
+// The JNI bridge port: static Java methods called on the calling thread's JNI environment, the
+// port the phone runs (built on the desktop too, against the JDK, so the same code is tested in a
+// real JVM). It looks the class and method up for every call, passes strings as new Java strings
+// (converted from UTF-8 to UTF-16 here, so any text arrives as it was) and releases every local
+// reference it made before returning. After every JNI call that can raise a Java exception it
+// checks, logs and clears it, so the next JNI call on the thread is valid and the game goes on.
+// It caches no method IDs, holds no global references and knows no method by name. A thread that
+// is not attached to the VM is attached for the call and detached again afterwards.
 #pragma once
-
-#ifdef __ANDROID__
 
 #include <jni.h>
 
@@ -21,13 +22,10 @@ public:
                         const std::vector<BridgeArg>& args) override;
 
 private:
-    // The environment of the calling thread, attaching it when it is not yet attached (the NDK
-    // declares AttachCurrentThread with JNIEnv**, unlike the desktop JDK header).
-    JNIEnv* environment();
-
     JavaVM* vm_;
 };
 
-}  // namespace engine
+// UTF-8 to UTF-16; a byte that does not start a well-formed sequence becomes U+FFFD.
+std::u16string utf16FromUtf8(const std::string& text);
 
-#endif  // __ANDROID__
+}  // namespace engine

@@ -70,22 +70,19 @@ void pixelProjection(int width, int height, float m[16]) {
 // Uploads a program state's uniforms by name into the bound program.
 class GlUniformSink : public UniformSink {
 public:
-    GlUniformSink(GlesRenderBackend::ProgramInfo& info, GLuint program) : info_(info), program_(program) {}
-    void setFloat(const std::string& name, float v) override {
-        GLint loc = location(name);
-        if (loc >= 0) glUniform1f(loc, v);
-    }
+    GlUniformSink(GlesRenderBackend& backend, GlesRenderBackend::ProgramInfo& info, GLuint program)
+        : backend_(backend), info_(info), program_(program) {}
+    void setFloat(const std::string& name, float v) override { backend_.sendUniform(info_, location(name), &v, 1); }
     void setVec4(const std::string& name, const float v[4]) override {
-        GLint loc = location(name);
-        if (loc >= 0) glUniform4fv(loc, 1, v);
+        backend_.sendUniform(info_, location(name), v, 4);
     }
     void setMat3(const std::string& name, const float m[9]) override {
-        GLint loc = location(name);
-        if (loc >= 0) glUniformMatrix3fv(loc, 1, GL_FALSE, m);
+        backend_.sendUniform(info_, location(name), m, 9);
     }
 
 private:
     GLint location(const std::string& name);
+    GlesRenderBackend& backend_;
     GlesRenderBackend::ProgramInfo& info_;
     GLuint program_;
 };
@@ -111,7 +108,7 @@ GlesRenderBackend::GlesRenderBackend() {
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     ++counts_.created[GpuObjectCounts::Textures];
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    bindTexture(whiteTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -212,6 +209,7 @@ void GlesRenderBackend::destroyProgram(uint32_t handle) {
         glDeleteProgram(handle);
         ++counts_.deleted[GpuObjectCounts::Programs];
     }
+    if (state_.program == handle) state_.known = false;
     programs_.erase(it);
 }
 
@@ -243,7 +241,7 @@ uint32_t GlesRenderBackend::textureFor(Texture* texture) {
     GLuint id = 0;
     glGenTextures(1, &id);
     ++counts_.created[GpuObjectCounts::Textures];
-    glBindTexture(GL_TEXTURE_2D, id);
+    bindTexture(id);
     // Clamp and no mipmaps: ES 2 samples non-power-of-two textures only this way.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -264,6 +262,8 @@ void GlesRenderBackend::releaseTexture(uint32_t handle) {
         glDeleteTextures(1, &handle);
         ++counts_.deleted[GpuObjectCounts::Textures];
     }
+    // GL unbinds a deleted texture; a new one may get the same name.
+    if (state_.texture == handle) state_.texture = 0;
     textures_.erase(it);
 }
 
@@ -285,7 +285,7 @@ TargetInfo GlesRenderBackend::createTarget(int width, int height) {
     t.height = height;
     glGenTextures(1, &t.texture);
     ++counts_.created[GpuObjectCounts::Textures];
-    glBindTexture(GL_TEXTURE_2D, t.texture);
+    bindTexture(t.texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -306,7 +306,7 @@ TargetInfo GlesRenderBackend::createTarget(int width, int height) {
         return TargetInfo();
     }
     // A fresh target is transparent black, so drawing into it without a clear starts from nothing.
-    glDisable(GL_SCISSOR_TEST);
+    setScissor(false);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -328,12 +328,13 @@ void GlesRenderBackend::destroyTarget(const TargetInfo& target) {
         ++counts_.deleted[GpuObjectCounts::Framebuffers];
         ++counts_.deleted[GpuObjectCounts::Textures];
     }
+    if (state_.texture == it->second.texture) state_.texture = 0;
     targets_.erase(it);
 }
 
 // ---- reading ----
 
-bool GlesRenderBackend::readFramebuffer(uint32_t framebuffer, int width, int height, Image& out) {
+bool GlesRenderBackend::readFramebuffer(uint32_t framebuffer, int width, int height, Image& out, bool keepGlOrder) {
     if (!alive_ || width <= 0 || height <= 0) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Image img;
@@ -347,6 +348,10 @@ bool GlesRenderBackend::readFramebuffer(uint32_t framebuffer, int width, int hei
     if (err != GL_NO_ERROR) {
         logLine("GL: reading %dx%d pixels failed (error 0x%x)", width, height, unsigned(err));
         return false;
+    }
+    if (keepGlOrder) {
+        out = std::move(img);
+        return true;
     }
     // GL's first row is the bottom one; pictures start at the top.
     const size_t stride = size_t(width) * 4;
@@ -368,6 +373,16 @@ bool GlesRenderBackend::readScreen(Image& out) {
         return false;
     }
     return readFramebuffer(0, screenWidth_, screenHeight_, out);
+}
+
+bool GlesRenderBackend::readTargetRows(const TargetInfo& target, Image& out, bool& bottomUp) {
+    auto it = targets_.find(target.handle);
+    if (it == targets_.end()) {
+        logLine("GL: readTarget of unknown target %u", target.handle);
+        return false;
+    }
+    bottomUp = true;
+    return readFramebuffer(it->second.framebuffer, it->second.width, it->second.height, out, true);
 }
 
 bool GlesRenderBackend::readTarget(const TargetInfo& target, Image& out) {
@@ -432,12 +447,84 @@ void GlesRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
     }
 }
 
+// ---- context state ----
+
+void GlesRenderBackend::forgetContextState() { state_ = ContextState(); }
+
+void GlesRenderBackend::useProgram(uint32_t program) {
+    if (state_.known && state_.program == program) return;
+    if (!state_.known) {
+        // Everything else is unknown too: send each of it once.
+        state_ = ContextState();
+        state_.known = true;
+        state_.texture = ~0u;
+        state_.blendSrc = state_.blendDst = ~0u;
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glUseProgram(program);
+    state_.program = program;
+    ++calls_.programs;
+}
+
+void GlesRenderBackend::bindTexture(uint32_t texture) {
+    if (state_.known && state_.texture == texture) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (state_.known) state_.texture = texture;
+    ++calls_.textures;
+}
+
+void GlesRenderBackend::setBlend(uint32_t src, uint32_t dst) {
+    if (state_.known && state_.blendSrc == src && state_.blendDst == dst) return;
+    glBlendFunc(GLenum(src), GLenum(dst));
+    state_.blendSrc = src;
+    state_.blendDst = dst;
+    ++calls_.blends;
+}
+
+void GlesRenderBackend::setScissor(bool on, int x, int y, int width, int height) {
+    if (!state_.known || state_.scissorOn != on) {
+        if (on)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        state_.scissorOn = on;
+        ++calls_.scissors;
+    }
+    if (!on) return;
+    const int rect[4] = {x, y, width, height};
+    if (state_.scissorRectKnown && std::equal(rect, rect + 4, state_.scissor)) return;
+    glScissor(x, y, width, height);
+    std::copy(rect, rect + 4, state_.scissor);
+    state_.scissorRectKnown = true;
+    ++calls_.scissors;
+}
+
+void GlesRenderBackend::sendUniform(ProgramInfo& info, int location, const float* values, size_t count) {
+    if (location < 0) return;
+    std::vector<float>& last = info.sent[location];
+    if (last.size() == count && std::equal(values, values + count, last.begin())) return;
+    last.assign(values, values + count);
+    switch (count) {
+        case 1: glUniform1f(location, values[0]); break;
+        case 4: glUniform4fv(location, 1, values); break;
+        case 9: glUniformMatrix3fv(location, 1, GL_FALSE, values); break;
+        case 16: glUniformMatrix4fv(location, 1, GL_FALSE, values); break;
+        default: return;
+    }
+    ++calls_.uniforms;
+}
+
+// ---- drawing ----
+
 void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameStats& stats) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
+    if (!state_.known) useProgram(stockProgram_);
     if (pass.clear) {
+        setScissor(false);  // a scissor would limit the clear
         const Color4F& c = pass.clearColor;
         glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -446,19 +533,32 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.quads.size() * sizeof(Quad)), pass.quads.data(), GL_STREAM_DRAW);
-    size_t longest = 0;
-    for (const Batch& b : pass.batches) longest = std::max(longest, b.quadCount);
-    ensureIndices(longest);
+    // Indices for the whole pass where they reach, so batches draw from one set of vertex pointers.
+    ensureIndices(pass.quads.size());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
-    glEnable(GL_BLEND);
-    glActiveTexture(GL_TEXTURE0);
 
     float projection[16];
     pixelProjection(width, height, projection);
-    GLuint bound = 0;
+    size_t pointerBase = SIZE_MAX;  // the quad the vertex pointers start at
+    auto pointAt = [&](size_t quad) {
+        if (quad == pointerBase) return;
+        const size_t base = quad * sizeof(Quad);
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+        pointerBase = quad;
+    };
+    // Consecutive batches mostly share a texture or a program: remember the last lookups.
+    Texture* lastTexture = nullptr;
+    GLuint lastTextureId = 0;
+    GLuint lastProgram = 0;
+    ProgramInfo* lastInfo = nullptr;
 
     for (const Batch& batch : pass.batches) {
         if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > pass.quads.size()) continue;
@@ -469,47 +569,63 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
             // A program that failed to build draws nothing; its log line was written when it failed.
             if (!program) continue;
         }
-        auto info = programs_.find(program);
-        if (info == programs_.end()) continue;
-        const GLuint tex = textureFor(batch.texture);
+        if (program != lastProgram || !lastInfo) {
+            auto info = programs_.find(program);
+            if (info == programs_.end()) continue;
+            lastProgram = program;
+            lastInfo = &info->second;
+        }
+        ProgramInfo& info = *lastInfo;
+        if (batch.texture != lastTexture || !lastTextureId) {
+            lastTexture = batch.texture;
+            lastTextureId = textureFor(batch.texture);
+        }
+        const GLuint tex = lastTextureId;
         if (!tex) continue;
 
-        if (program != bound) {
-            glUseProgram(program);
-            bound = program;
+        useProgram(program);
+        // Uniforms belong to their program: each keeps what it was last sent.
+        sendUniform(info, info.projection, projection, 16);
+        if (info.texture >= 0) {
+            const float unit0 = 0;
+            if (info.sent.find(info.texture) == info.sent.end()) {
+                glUniform1i(info.texture, 0);
+                info.sent[info.texture].assign(1, unit0);
+                ++calls_.uniforms;
+            }
         }
-        // Set per batch: a state's uniforms may live in any program and projection is per pass.
-        if (info->second.projection >= 0) glUniformMatrix4fv(info->second.projection, 1, GL_FALSE, projection);
-        if (info->second.texture >= 0) glUniform1i(info->second.texture, 0);
         if (batch.programState) {
-            GlUniformSink sink(info->second, program);
+            GlUniformSink sink(*this, info, program);
             batch.programState->applyUniforms(sink);
         }
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glBlendFunc(GLenum(batch.blend.src), GLenum(batch.blend.dst));
+        bindTexture(tex);
+        setBlend(batch.blend.src, batch.blend.dst);
         if (batch.clipped) {
-            glEnable(GL_SCISSOR_TEST);
             const Rect& c = batch.clip;
-            glScissor(GLint(c.minX()), GLint(c.minY()), GLsizei(std::max(0.0f, c.size.width)),
-                      GLsizei(std::max(0.0f, c.size.height)));
+            setScissor(true, GLint(c.minX()), GLint(c.minY()), GLsizei(std::max(0.0f, c.size.width)),
+                       GLsizei(std::max(0.0f, c.size.height)));
         } else {
-            glDisable(GL_SCISSOR_TEST);
+            setScissor(false);
         }
         for (size_t done = 0; done < batch.quadCount; done += kMaxQuadsPerDraw) {
             const size_t count = std::min(kMaxQuadsPerDraw, batch.quadCount - done);
-            const size_t base = (batch.firstQuad + done) * sizeof(Quad);
-            glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
-            glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
-            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
-            glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
+            const size_t first = batch.firstQuad + done;
+            // Within the index buffer's reach, draw by index offset from the pointers already set.
+            size_t from = 0;
+            if (first + count <= indexQuads_) {
+                pointAt(pointerBase != SIZE_MAX && first >= pointerBase && first - pointerBase + count <= indexQuads_
+                            ? pointerBase
+                            : 0);
+                from = first - pointerBase;
+            } else {
+                pointAt(first);
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(from * 6 * sizeof(GLushort)));
             ++stats.drawCalls;
             stats.quads += count;
         }
     }
-    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace engine

@@ -26,6 +26,7 @@ public:
     void render(RenderQueue& queue, FrameStats& stats) override;
     bool readScreen(Image& out) override;
     bool readTarget(const TargetInfo& target, Image& out) override;
+    bool readTargetRows(const TargetInfo& target, Image& out, bool& bottomUp) override;
     TargetInfo createTarget(int width, int height) override;
     void destroyTarget(const TargetInfo& target) override;
     uint32_t compileProgram(const std::string& vertexSource, const std::string& fragmentSource,
@@ -43,13 +44,25 @@ public:
     // nothing else ends a frame, and a software driver keeps every frame's commands meanwhile.
     void finishQueuedWork();
 
-    // Locations of one linked program, looked up once.
+    // Locations of one linked program, looked up once, and the values last sent to them.
     struct ProgramInfo {
         int projection = -1, texture = -1;
         std::string key;
         std::map<std::string, int> uniforms;  // by name, -1 for names the program lacks
         std::set<std::string> reportedMissing;
+        std::map<int, std::vector<float>> sent;  // by location
     };
+
+    // How many state-setting calls reached GL: each is made only when the value differs from the
+    // one the context holds, so these count real changes.
+    struct StateCalls {
+        size_t programs = 0, textures = 0, blends = 0, scissors = 0, uniforms = 0;
+    };
+    const StateCalls& stateCalls() const { return calls_; }
+    // Forgets what the context holds (after other code has used it), so the next values are all sent.
+    void forgetContextState();
+    // Sends a uniform of `count` floats (1, 4, 9 or 16) unless the program already has that value.
+    void sendUniform(ProgramInfo& info, int location, const float* values, size_t count);
 
 private:
     struct Target {
@@ -60,8 +73,25 @@ private:
     void drawPass(RenderPass& pass, int width, int height, FrameStats& stats);
     // The GL texture of a batch: uploaded on first use; 0 when it cannot draw.
     uint32_t textureFor(Texture* texture);
-    bool readFramebuffer(uint32_t framebuffer, int width, int height, Image& out);
+    // Reads a framebuffer's pixels; rows top first, or as GL gives them (bottom first) with `keepGlOrder`.
+    bool readFramebuffer(uint32_t framebuffer, int width, int height, Image& out, bool keepGlOrder = false);
     void ensureIndices(size_t quads);
+    // The context's state, set only on change.
+    void useProgram(uint32_t program);
+    void bindTexture(uint32_t texture);
+    void setBlend(uint32_t src, uint32_t dst);
+    void setScissor(bool on, int x = 0, int y = 0, int width = 0, int height = 0);
+
+    // What the context holds; `known` false means it must be sent whatever it is.
+    struct ContextState {
+        bool known = false;
+        uint32_t program = 0, texture = 0, blendSrc = 0, blendDst = 0;
+        bool scissorOn = false;
+        int scissor[4] = {0, 0, 0, 0};
+        bool scissorRectKnown = false;
+    };
+    ContextState state_;
+    StateCalls calls_;
 
     bool ready_ = false, alive_ = true;
     uint32_t stockProgram_ = 0, whiteTexture_ = 0;

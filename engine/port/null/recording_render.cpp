@@ -122,7 +122,7 @@ void RecordingRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
                 const size_t qi = batch.firstQuad + i;
                 if (qi >= pass.quads.size()) break;
                 RecordedQuad r;
-                r.owner = i < batch.owners.size() ? batch.owners[i] : nullptr;
+                r.owner = qi < pass.owners.size() ? pass.owners[qi] : nullptr;
                 r.ownerName = r.owner ? r.owner->name() : std::string();
                 r.textureName = pictureName(r.owner, batchTexture);
                 r.programKey = programKey;

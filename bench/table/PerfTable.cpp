@@ -1,0 +1,388 @@
+// One command, one table: each row times our engine against a plain reference in the same run
+// (the same SDL/EGL context where both draw), and prints ours, the reference's, the median of the
+// per-repetition ratios and the target. Figures on a software GL are only meaningful as ratios.
+// Usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART]
+#include <SDL.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AssetNames.h"
+#include "DressupView.h"
+#include "LevelScreen.h"
+#include "MakeUpView.h"
+#include "References.h"
+#include "engine/engine.h"
+#include "port/gles2/gles2_backend.h"
+#include "port/sdl/sdl_surface.h"
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double timeIt(const std::function<void()>& fn) {
+    const auto t0 = Clock::now();
+    fn();
+    return seconds(t0, Clock::now());
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+struct Row {
+    std::string what, unit;
+    double ours = 0, reference = 0, ratio = 0;
+    std::string target;
+    bool hasReference = true;
+};
+std::vector<Row> g_rows;
+
+// Runs ours and the reference alternately `reps` times; the ratio is the median of the ratios.
+void compare(const std::string& what, const std::string& target, int reps, const std::function<double()>& ours,
+             const std::function<double()>& reference, double scale = 1000, const std::string& unit = "ms") {
+    std::vector<double> o, r, q;
+    ours();
+    reference();  // warm both
+    for (int i = 0; i < reps; ++i) {
+        const double a = ours(), b = reference();
+        o.push_back(a);
+        r.push_back(b);
+        q.push_back(b > 0 ? a / b : 0);
+    }
+    g_rows.push_back({what, unit, median(o) * scale, median(r) * scale, median(q), target, true});
+    std::fprintf(stderr, "  %s done\n", what.c_str());
+}
+
+void figure(const std::string& what, const std::string& unit, double value, const std::string& target,
+            double base = 0) {
+    g_rows.push_back({what, unit, value, base, base > 0 ? value / base : 0, target, base > 0});
+}
+
+// The median time of `frames` calls, after `warm` untimed ones.
+double perFrame(const std::function<void()>& frame, int frames, int warm = 2) {
+    for (int i = 0; i < warm; ++i) frame();
+    std::vector<double> t;
+    for (int i = 0; i < frames; ++i) t.push_back(timeIt(frame));
+    return median(t);
+}
+
+struct Bench {
+    std::string art, hostExe, bareExe;
+    bool quick = false;
+    std::unique_ptr<SdlSurface> surface;
+    GlesRenderBackend* gles = nullptr;
+    int reps() const { return quick ? 3 : 7; }
+
+    void stageOn(int w, int h) {
+        auto& stage = Stage::instance();
+        stage.shutdown();
+        stage.setWindowSize(Size(float(w), float(h)));
+        stage.setBackend(gles);
+        Files::instance().setSearchPaths({art + "/"});
+    }
+    void loadSheets() {
+        for (const char* s :
+             {glimmer::assets::kSheetMakeup, glimmer::assets::kSheetMakeupBtn, glimmer::assets::kSheetEyeShadows})
+            Stage::instance().frames().addSheet(s);
+    }
+    void ourFrame() {
+        Stage::instance().frame(1.0f / 60);
+        bench::finishGl();
+    }
+
+    // ---- sprites ----
+    void sprites() {
+        const int w = surface->width(), h = surface->height();
+        const auto pictures = bench::spritePictures();
+        const std::string spriteDir = "/tmp/glimmer-bench-sprites";
+        mkdir(spriteDir.c_str(), 0755);
+        for (int p = 0; p < 4; ++p) {
+            Image img;
+            img.width = img.height = bench::kSpriteSide;
+            img.pixels = pictures[size_t(p)];
+            std::vector<unsigned char> png;
+            encodePng(img, png, nullptr);
+            writeFileAtomically(spriteDir + "/sprite" + std::to_string(p) + ".png", png.data(), png.size(), nullptr);
+        }
+        bench::SdlRendererSprites sdl(w, h);
+        SDL_GLContext ours = SDL_GL_GetCurrentContext();
+        auto backToOurs = [&] {
+            SDL_GL_MakeCurrent(surface->window(), ours);
+            gles->forgetContextState();
+        };
+        backToOurs();
+        bench::PlainGlSprites plain(w, h);
+        auto run = [&](int count, int kinds, bool vsSdl) {
+            stageOn(w, h);
+            // Our sprites load their pictures from files, as the game's do.
+            Files::instance().setSearchPaths({spriteDir + "/"});
+            const auto places = bench::spritePlaces(count, kinds, w, h);
+            Scene* scene = Scene::create();
+            for (const auto& p : places) {
+                Sprite* s = Sprite::create("sprite" + std::to_string(p.picture) + ".png");
+                s->setAnchorPoint(Vec2(0, 0));
+                s->setPosition(p.x, p.y);
+                scene->addChild(s);
+            }
+            Stage::instance().runScene(scene);
+            const int frames = count >= 100000 ? 3 : 10;
+            const std::string n = std::to_string(count);
+            auto oursFn = [&] {
+                backToOurs();
+                return perFrame([&] { ourFrame(); }, frames);
+            };
+            if (!vsSdl) {
+                compare(n + " sprites, one texture, vs a plain GLES2 loop", "<= 1.0", reps(), oursFn, [&] {
+                    backToOurs();
+                    return perFrame([&] { plain.frame(places); }, frames);
+                });
+            } else if (sdl.ok()) {
+                compare(n + " sprites, 4 textures interleaved, vs SDL_RenderGeometry", "<= 1.0", reps(), oursFn,
+                        [&] { return perFrame([&] { sdl.frameGeometry(places); }, frames); });
+                compare(n + " sprites, 4 textures interleaved, vs SDL_RenderCopy", "<= 1.0", reps(), oursFn,
+                        [&] { return perFrame([&] { sdl.frameCopy(places); }, frames); });
+            }
+            backToOurs();
+            Stage::instance().shutdown();
+        };
+        run(10000, 4, true);
+        run(1000, 4, true);
+        for (int n : {1000, 10000, 100000}) run(n, 1, false);
+    }
+
+    // ---- make-up frame, particles, capture ----
+    void scenes() {
+        const int w = surface->width(), h = surface->height();
+        stageOn(w, h);
+        loadSheets();
+        auto& stage = Stage::instance();
+        stage.runScene(MakeUpView::createScene());
+        for (int i = 0; i < 30; ++i) ourFrame();
+        const FrameStats st = stage.lastFrameStats();
+        figure("make-up frame: fragments per window pixel", "x", st.fragmentsPerPixel, "<= 3.0");
+        figure("make-up frame: draw calls (" + std::to_string(st.quads) + " quads)", "calls", double(st.drawCalls),
+               "<= 40");
+
+        // Growth with extra particle systems over the make-up scene.
+        Scene* scene = stage.runningScene();
+        double one = 0;
+        for (int extra : {1, 10, 100}) {
+            Node* holder = Node::create();
+            for (int i = 0; i < extra; ++i) {
+                ParticleSystem* p = ParticleSystem::create(glimmer::assets::kParticlesBgSparkle);
+                p->setPosition(float(40 + (i * 37) % (w - 80)), float(40 + (i * 53) % (h - 80)));
+                holder->addChild(p);
+            }
+            scene->addChild(holder, 100);
+            for (int i = 0; i < 60; ++i) ourFrame();  // let them fill
+            const double t = perFrame([&] { ourFrame(); }, quick ? 10 : 30) * 1000;
+            if (extra == 1) one = t;
+            figure("make-up frame + " + std::to_string(extra) + " particle systems (vs +1)", "ms", t, "grows gently",
+                   extra == 1 ? 0 : one);
+            holder->removeFromParent();
+        }
+
+        // Capture: render into a 720 x 1280 target, read back, encode and write, vs the bare path.
+        RefPtr<RenderTarget> target(RenderTarget::create(720, 1280));
+        bench::PlainCapture plain(720, 1280);
+        const std::string oursFile = "bench-capture.jpg", plainFile = "/tmp/glimmer-bench-plain.jpg";
+        compare("capture 720x1280: render+read+JPEG+write vs bare read+encode+write", "<= 1.3", reps(),
+                [&] {
+                    // The frame the save rides on is drawn anyway: count only what the capture adds.
+                    const double base = perFrame([&] { ourFrame(); }, 3, 0);
+                    bool done = false;
+                    const double t = timeIt([&] {
+                        target->begin();
+                        target->visit(scene);
+                        target->end();
+                        target->saveJpeg(oursFile, [&](RenderTarget*, const std::string&, bool) { done = true; });
+                        ourFrame();
+                    });
+                    return done ? std::max(1e-6, t - base) : 1e9;
+                },
+                [&] {
+                    const double t = timeIt([&] { plain.capture(plainFile); });
+                    gles->forgetContextState();
+                    return t;
+                });
+        std::remove(plainFile.c_str());
+        stage.shutdown();
+    }
+
+    // ---- building the activity scenes ----
+    void builds() {
+        const int w = surface->width(), h = surface->height();
+        struct S {
+            const char* name;
+            std::function<Scene*()> make;
+        };
+        const S scenesToBuild[] = {{"make-up", MakeUpView::createScene}, {"dress-up", DressupView::createScene}};
+        for (const S& s : scenesToBuild) {
+            stageOn(w, h);
+            loadSheets();
+            auto& stage = Stage::instance();
+            // The files it loads, as the bare decoder will read them.
+            stage.textures().removeAll();
+            { RefPtr<Scene> once(s.make()); }
+            std::vector<std::string> paths;
+            for (const std::string& f : stage.textures().files()) {
+                const std::string p = Files::instance().resolve(f);
+                if (!p.empty()) paths.push_back(p);
+            }
+            compare(std::string("building the ") + s.name + " scene after the purge vs bare decoding", "<= 1.1",
+                    reps(),
+                    [&] {
+                        stage.textures().removeAll();
+                        AutoreleasePool::instance().drain();
+                        return timeIt([&] {
+                            RefPtr<Scene> scene(s.make());
+                            AutoreleasePool::instance().drain();
+                        });
+                    },
+                    [&] { return timeIt([&] { bench::decodeFiles(paths); }); });
+
+            // The longest frame going into the scene from the option screen: the build, the fade,
+            // the first draws with their uploads.
+            stage.runScene(LevelScreen::createScene());
+            for (int i = 0; i < 10; ++i) ourFrame();
+            double longest = 0;
+            stage.textures().removeAll();
+            longest = timeIt([&] {
+                stage.replaceScene(s.make(), 0.5f);
+                ourFrame();
+            });
+            for (int i = 0; i < 45; ++i) longest = std::max(longest, timeIt([&] { ourFrame(); }));
+            figure(std::string("longest frame from the option screen into the ") + s.name + " scene", "ms",
+                   longest * 1000, "< 700");
+            stage.shutdown();
+        }
+    }
+
+    // ---- start-up in a process of its own ----
+    // Seconds from fork until the child prints a line starting with `marker`; the child is then stopped.
+    static double untilLine(const std::vector<std::string>& argv, const std::string& marker) {
+        int fds[2];
+        if (pipe(fds) != 0) return 0;
+        const auto t0 = Clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            close(fds[1]);
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string buf;
+        double at = 0;
+        char chunk[4096];
+        ssize_t n;
+        while (at == 0 && (n = read(fds[0], chunk, sizeof chunk)) > 0) {
+            buf.append(chunk, size_t(n));
+            for (size_t start = 0; start < buf.size();) {
+                const size_t end = buf.find('\n', start);
+                if (end == std::string::npos) break;
+                if (buf.compare(start, marker.size(), marker) == 0) {
+                    at = seconds(t0, Clock::now());
+                    break;
+                }
+                start = end + 1;
+            }
+        }
+        kill(pid, SIGTERM);
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return at;
+    }
+
+    void startUp() {
+        const std::string script = "/tmp/glimmer-bench-first-frame.play", out = "/tmp/glimmer-bench-out";
+        FILE* f = std::fopen(script.c_str(), "w");
+        if (!f) return;
+        std::fputs("wait 0.017\nwait 10\n", f);
+        std::fclose(f);
+        compare("start-up to the first drawn frame, headless, vs bare SDL2+EGL+one textured quad", "<= 1.5",
+                reps(),
+                [&] {
+                    return untilLine({hostExe, "--headless", "--script", script, "--out", out, "--resources", art},
+                                     "line 1:");
+                },
+                [&] { return untilLine({bareExe, art + "/" + glimmer::assets::kSplash}, "drawn"); });
+        std::remove(script.c_str());
+    }
+};
+
+void printTable(const std::string& renderer) {
+    std::printf("GL renderer: %s\n\n", renderer.c_str());
+    std::printf("| What | Ours | Reference | Ratio | Target |\n|---|---|---|---|---|\n");
+    for (const Row& r : g_rows) {
+        if (r.hasReference)
+            std::printf("| %s | %.3g %s | %.3g %s | %.2f | %s |\n", r.what.c_str(), r.ours, r.unit.c_str(),
+                        r.reference, r.unit.c_str(), r.ratio, r.target.c_str());
+        else
+            std::printf("| %s | %.3g %s | | | %s |\n", r.what.c_str(), r.ours, r.unit.c_str(), r.target.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick]\n");
+        return 2;
+    }
+    Bench b;
+    b.art = argv[1];
+    b.hostExe = argv[2];
+    b.bareExe = argv[3];
+    std::string only;  // --only startup|scenes|builds|sprites runs one part
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) b.quick = true;
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+    }
+    auto part = [&only](const char* name) { return only.empty() || only == name; };
+    ScopedLogCapture quiet;
+    SurfaceOptions o;
+    o.width = 768;
+    o.height = 1024;
+    o.headless = true;
+    std::string why;
+    b.surface = SdlSurface::open(o, &why);
+    if (!b.surface) {
+        std::fprintf(stderr, "no GL ES surface: %s\n", why.c_str());
+        return 1;
+    }
+    b.gles = dynamic_cast<GlesRenderBackend*>(&b.surface->backend());
+    const std::string renderer = b.gles->describe();
+    std::fprintf(stderr, "GL renderer: %s\n", renderer.c_str());
+    Files::instance().setWritableDirectory("/tmp/glimmer-bench-data");
+    if (part("startup")) b.startUp();
+    if (part("scenes")) b.scenes();
+    if (part("builds")) b.builds();
+    if (part("sprites")) b.sprites();
+    Stage::instance().shutdown();
+    Stage::instance().setBackend(nullptr);
+    printTable(renderer);
+    return 0;
+}

@@ -1,0 +1,157 @@
+// A headless play-through on a damaged copy of the art pack: files removed, cut short, emptied
+// or filled with garbage, and sheets and particle files that parse but say hostile things. The
+// run finishes, a sheet with bad frames keeps its good ones, names that leave the pack are
+// refused, and every damaged file the run touches is named exactly once in the log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "Host.h"
+#include "engine/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// Replaces the first match of `pattern` in a text file; the test fails when nothing matches, so a
+// change of the art pack cannot quietly turn a hostile file back into a good one.
+void rewrite(const fs::path& p, const std::string& pattern, const std::string& replacement) {
+    const std::string before = readFile(p);
+    const std::string after = std::regex_replace(before, std::regex(pattern), replacement,
+                                                 std::regex_constants::format_first_only);
+    ASSERT_NE(before, after) << p << " has no match for " << pattern;
+    writeFile(p, after);
+}
+
+// Bytes that start like a picture of the given kind and then make no sense.
+std::string garbage(const std::string& head, size_t size) {
+    std::string bytes = head;
+    uint32_t x = 12345;
+    while (bytes.size() < size) {
+        x = x * 1103515245u + 12345u;
+        bytes += char(x >> 24);
+    }
+    return bytes;
+}
+
+class HostileArt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(GLIMMER_TEST_TMP) / "hostile_art";
+        fs::remove_all(dir);
+        pack = dir / "pack";
+        outside = dir / "outside";
+        fs::create_directories(outside);
+        fs::copy(GLIMMER_ART_DIR, pack, fs::copy_options::recursive);
+    }
+    // Damages one file of the pack copy and remembers its name as one the log must name once.
+    void damage(const std::string& name, const std::function<void(const fs::path&)>& how) {
+        const fs::path p = pack / name;
+        ASSERT_TRUE(fs::exists(p)) << name << " is not in the art pack";
+        how(p);
+        damaged.push_back(name);
+    }
+    int play(const std::string& script) {
+        const fs::path scriptPath = dir / "run.play";
+        writeFile(scriptPath, script);
+        std::vector<std::string> args = {"--headless", "--script", scriptPath.string(), "--out",
+                                         (dir / "out").string(), "--data-dir", (dir / "data").string(),
+                                         "--resources", pack.string()};
+        return host::hostMain(args, progress, problems);
+    }
+
+    fs::path dir, pack, outside;
+    std::vector<std::string> damaged;
+    std::ostringstream progress, problems;
+};
+
+TEST_F(HostileArt, APlayThroughOnADamagedPackFinishesAndNamesEachBadFileOnce) {
+    auto removed = [](const fs::path& p) { fs::remove(p); };
+    auto emptied = [](const fs::path& p) { writeFile(p, ""); };
+    auto cutShort = [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); };
+    // Plain files gone wrong.
+    damage("default_title.png", removed);
+    damage("option_panel_bottom.png", emptied);
+    damage("option_screen_1-01.jpg", cutShort);
+    damage("makeup_hairstyle_3_back.png", cutShort);
+    damage("default_bg-01.jpg", [](const fs::path& p) { writeFile(p, garbage("\xFF\xD8\xFF\xE0", 4000)); });
+    damage("hue_slider.png", [](const fs::path& p) { writeFile(p, garbage("\x89PNG\r\n\x1a\n", 3000)); });
+    damage("thumb_hairstyle_ (15).png", [](const fs::path& p) { writeFile(p, garbage("", 3000)); });
+    damage("option_screen.plist", emptied);
+    // A sheet whose first three frames are bad: NaN, negative, and outside the atlas.
+    damage("ZephyneMakeupBtn.plist", [](const fs::path& p) {
+        const std::string frame = R"(<key>frame</key><string>\{\{\d+,\d+\},\{\d+,\d+\}\})";
+        rewrite(p, frame, "<key>frame</key><string>{{nan,0},{138,124}}");
+        rewrite(p, frame, "<key>frame</key><string>{{0,0},{-138,124}}");
+        rewrite(p, frame, "<key>frame</key><string>{{4000,4000},{138,124}}");
+    });
+    // A sheet whose atlas sits beside the pack, named by a path that climbs out of it.
+    fs::copy(pack / "EyeShadows.png", outside / "EyeShadows.png");
+    damage("EyeShadows.plist", [](const fs::path& p) {
+        rewrite(p, "<key>textureFileName</key><string>[^<]*",
+                "<key>textureFileName</key><string>../outside/EyeShadows.png");
+    });
+    // Particle files: absurd counts, a NaN size, a picture outside the pack, data that is not gzip.
+    damage("bg.plist", [](const fs::path& p) {
+        rewrite(p, "<key>maxParticles</key><integer>\\d+", "<key>maxParticles</key><integer>2147483647");
+    });
+    damage("bg_sparkle.plist", [](const fs::path& p) {
+        rewrite(p, "<key>maxParticles</key><integer>\\d+", "<key>maxParticles</key><integer>-100");
+    });
+    damage("RightSel.plist", [](const fs::path& p) {
+        rewrite(p, "<key>startParticleSize</key><real>[^<]*", "<key>startParticleSize</key><real>nan");
+    });
+    fs::copy(pack / "particle_star.png", outside / "particle_star.png");
+    damage("MoveParticle.plist", [](const fs::path& p) {
+        rewrite(p, "<key>textureFileName</key><string>[^<]*",
+                "<key>textureFileName</key><string>../outside/particle_star.png");
+    });
+    damage("Sparkling.plist", [](const fs::path& p) {
+        rewrite(p, "<key>textureImageData</key><string>[^<]*",
+                "<key>textureImageData</key><string>bm90IGd6aXAsIG5vdCBhIHBpY3R1cmU=");  // "not gzip, not a picture"
+    });
+
+    engine::ScopedLogCapture log;
+    // Main menu, Play, Make-up, a hairstyle, pages on to the eye shadows and a slider drag.
+    const int rc = play(
+        "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 712 608\nwait 1.5\n"
+        "tap 723 159\nwait 1.1\ntap 723 159\nwait 1.1\ndrag 55 480 55 620 0.3\nwait 0.3\nshot end.png\n");
+    ASSERT_EQ(rc, 0) << problems.str();
+    engine::Image shot;
+    std::string why;
+    ASSERT_TRUE(engine::loadImageFile((dir / "out" / "end.png").string(), shot, &why)) << why;
+    EXPECT_EQ(shot.width, 768);
+
+    std::ostringstream all;
+    for (const std::string& line : log.sink.lines) all << line << "\n";
+    for (const std::string& name : damaged) {
+        // Particle files are still named at every use; the rest once per run.
+        static const std::set<std::string> particles = {"option_screen.plist", "bg.plist", "bg_sparkle.plist",
+                                                        "RightSel.plist", "MoveParticle.plist", "Sparkling.plist"};
+        if (particles.count(name))
+            EXPECT_GE(log.sink.count("'" + name + "'"), 1u) << name << " in:\n" << all.str();
+        else
+            EXPECT_EQ(log.sink.count("'" + name + "'"), 1u) << name << " in:\n" << all.str();
+    }
+    EXPECT_EQ(log.sink.count("ZephyneMakeupBtn.plist' is malformed: frame"), 1u) << all.str();
+    EXPECT_TRUE(log.sink.contains("(3 bad frames left out,")) << all.str();
+    EXPECT_FALSE(log.sink.contains(" 0 kept)")) << all.str();
+    EXPECT_TRUE(log.sink.contains("'../outside/EyeShadows.png' leaves the sheet's folder")) << all.str();
+    EXPECT_TRUE(log.sink.contains("'../outside/particle_star.png' leaves the particle file's folder")) << all.str();
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Writes that fail: a disk that fills up or refuses files, acted out through the write calls of
+// the file layer. Nothing half-written is left under a final name, the earlier file stays as it
+// was, and a picture save still calls back. (A data folder that cannot exist is in
+// tests/gl/RenderTargetGlTest.cpp.)
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/FaultyDisk.h"
+#include "support/StageFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+using testing_support::FaultyDisk;
+using testing_support::ScopedWriteCalls;
+
+namespace {
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> entriesOf(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string freshDir(const std::string& name) {
+    std::string dir = std::string(GLIMMER_TEST_TMP) + "/failing_write/" + name + "/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(FailingWrite, EveryFailingStepKeepsTheEarlierFileAndLeavesNothingElse) {
+    struct Case {
+        const char* what;
+        FaultyDisk disk;
+        int reportedError;
+    };
+    const Case cases[] = {
+        {"a folder that refuses new files", FaultyDisk(FaultyDisk::Create, EACCES), EACCES},
+        {"a disk that fills after 3 bytes", FaultyDisk(FaultyDisk::Write, ENOSPC, 3), ENOSPC},
+        {"a disk that takes nothing, without an error", FaultyDisk(FaultyDisk::Write, 0), ENOSPC},
+        {"a write error surfacing at close", FaultyDisk(FaultyDisk::Close, EIO), EIO},
+        {"a rename that fails", FaultyDisk(FaultyDisk::Rename, EXDEV), EXDEV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = freshDir("steps");
+        const std::string path = dir + "picture.jpg";
+        std::string error;
+        ASSERT_TRUE(writeFileAtomically(path, "earlier", 7, &error)) << error;
+
+        FaultyDisk disk = c.disk;
+        ScopedWriteCalls faulty(&disk);
+        const std::string next = "the new picture, longer than what the disk takes";
+        EXPECT_FALSE(writeFileAtomically(path, next.data(), next.size(), &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(c.reportedError)), std::string::npos) << error;
+        EXPECT_EQ(contentsOf(path), "earlier");
+        EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"picture.jpg"});
+    }
+}
+
+class FailingSaveTest : public testing_support::StageFixture {
+protected:
+    void SetUp() override {
+        StageFixture::SetUp();
+        scene = Scene::create();
+        stage().runScene(scene);
+    }
+    // Saves a small picture as `name` and plays the frame that writes it; returns what the
+    // completion callback was given: the path, and whether the save worked.
+    std::vector<std::pair<std::string, bool>> save(const std::string& name) {
+        std::vector<std::pair<std::string, bool>> calls;
+        RenderTarget* target = RenderTarget::create(32, 24);
+        target->begin();
+        target->visit(scene);
+        target->end();
+        target->saveJpeg(name, [&](RenderTarget*, const std::string& path, bool saved) {
+            calls.emplace_back(path, saved);
+        });
+        frames(1);
+        return calls;
+    }
+    Scene* scene = nullptr;
+};
+
+TEST_F(FailingSaveTest, AFullDiskStillCallsBackAndKeepsTheEarlierPicture) {
+    const std::string dir = freshDir("full_disk");
+    Files::instance().setWritableDirectory(dir);
+    using Calls = std::vector<std::pair<std::string, bool>>;
+    ASSERT_EQ(save("my_image.jpg"), (Calls{{dir + "my_image.jpg", true}}));
+    const std::string earlier = contentsOf(dir + "my_image.jpg");
+    ASSERT_GT(earlier.size(), 100u);
+
+    FaultyDisk disk(FaultyDisk::Write, ENOSPC, 100);
+    ScopedWriteCalls faulty(&disk);
+    EXPECT_EQ(save("my_image.jpg"), (Calls{{dir + "my_image.jpg", false}}));
+    EXPECT_EQ(contentsOf(dir + "my_image.jpg"), earlier);
+    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"my_image.jpg"});
+    EXPECT_EQ(log.sink.count("could not save '" + dir + "my_image.jpg'"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The in-scene menu as the two activity scenes carry it, built from the generated art pack: the
+// music toggle starts on the sound's state, preview hides each scene's interface and brings back
+// what its rules allow (the make-up side panel stays away on the lashes, the eye shadows and the
+// lips), the captures leave the interface out of a window-sized picture, and home leads to the
+// option screen with the look kept.
+#include <filesystem>
+#include <functional>
+
+#include "DressupView.h"
+#include "GameApp.h"
+#include "LevelScreen.h"
+#include "MakeUpViewFixture.h"
+#include "port/null/recording_bridge.h"
+#include "port/null/recording_dialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec2;
+
+enum class Which { MakeUp, Dressup };
+const char* nameOf(Which w) { return w == Which::MakeUp ? "make-up" : "dress-up"; }
+
+class SceneMenuInScenesTest : public makeup_test::MakeUpFixture {
+protected:
+    void SetUp() override {
+        MakeUpFixture::SetUp();
+        if (!artReady) return;
+        data = fs::path(GLIMMER_TEST_TMP) /
+               (std::string("scene-menu-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+        fs::create_directories(data);
+        engine::Files::instance().setWritableDirectory(data.string() + "/");
+        engine::setBridgePort(&bridge);
+        engine::setDialogPort(&dialogs);
+        Sound_flag = true;
+    }
+    void TearDown() override {
+        engine::setBridgePort(nullptr);
+        engine::setDialogPort(nullptr);
+        Sound_flag = true;
+        MakeUpFixture::TearDown();
+    }
+
+    // Builds one of the scenes fresh (after tearing down whatever ran) and lets a frame pass.
+    void openScene(Which which) {
+        stage().shutdown();
+        stage().setWindowSize(window);
+        for (const char* sheet : {"ZephyneMakeUp.plist", "ZephyneMakeupBtn.plist", "EyeShadows.plist"})
+            stage().frames().addSheet(sheet);
+        engine::Scene* scene = which == Which::MakeUp ? MakeUpView::createScene() : DressupView::createScene();
+        stage().runScene(scene);
+        scene_ = static_cast<ActivityScene*>(scene->children().at(0));
+        if (which == Which::MakeUp) {
+            auto* v = static_cast<MakeUpView*>(scene_);
+            menu_ = &v->gameMenu;
+            title_ = v->title;
+            doll_ = v->dollBody;
+            pages_.assign(std::begin(v->toolPages) + 1, std::end(v->toolPages));
+        } else {
+            auto* v = static_cast<DressupView*>(scene_);
+            menu_ = &v->gameMenu;
+            title_ = v->title;
+            doll_ = v->dollBody;
+            pages_ = {v->categoryPages[1], v->categoryPages[2]};
+        }
+        frames(1);
+    }
+    void tapItem(const engine::Node* item) { tap(centre(item)); }
+    void openPanel() {
+        tapItem(menu_->settingsItem);
+        seconds(0.7f);
+        ASSERT_TRUE(menu_->isMenuOpen);
+    }
+    // Every part of the interface except the preview toggle.
+    std::vector<engine::Node*> interface() const {
+        std::vector<engine::Node*> all = {menu_->settingsItem,     menu_->homeItem,          menu_->musicToggle,
+                                          menu_->shareItem,        menu_->saveItem,          scene_->nextPageButton,
+                                          scene_->prevPageButton,  scene_->hueSlider,       scene_->bottomPanel,
+                                          scene_->sidePanelLayer,  scene_->hintHand};
+        all.insert(all.end(), pages_.begin(), pages_.end());
+        return all;
+    }
+    // Whether `n` or one of its ancestors drew a quad into the last capture.
+    bool captured(const engine::Node* n) const {
+        for (const auto& q : backend.lastOffscreenFrame().quads)
+            for (const engine::Node* p = q.owner; p; p = p->parent())
+                if (p == n) return true;
+        return false;
+    }
+    size_t calls(const std::string& method) const {
+        size_t c = 0;
+        for (const auto& call : bridge.calls) c += call.method == method;
+        return c;
+    }
+
+    engine::Size window{768, 1024};
+    fs::path data;
+    engine::RecordingBridge bridge;
+    engine::RecordingDialogs dialogs;
+    ActivityScene* scene_ = nullptr;
+    SceneMenu* menu_ = nullptr;
+    engine::Node* title_ = nullptr;
+    engine::Node* doll_ = nullptr;
+    std::vector<engine::Node*> pages_;
+};
+
+TEST_F(SceneMenuInScenesTest, MenuSitsOverTheSceneAndTheMusicToggleStartsOnTheSoundState) {
+    for (Which which : {Which::MakeUp, Which::Dressup}) {
+        for (bool soundOn : {true, false}) {
+            SCOPED_TRACE(std::string(nameOf(which)) + (soundOn ? " sound on" : " sound off"));
+            Sound_flag = soundOn;
+            openScene(which);
+            for (const char* n : {"settingsItem", "homeItem", "musicToggle", "saveItem", "shareItem", "previewToggle"})
+                EXPECT_NE(menu_->container->childByName(n), nullptr) << n;
+            EXPECT_EQ(menu_->container->parent(), scene_);
+            EXPECT_EQ(menu_->container->localZOrder(), 100);
+            EXPECT_EQ(menu_->musicToggle->selectedItem()->name(), soundOn ? "musicOn" : "musicOff");
+            openPanel();
+            tapItem(menu_->musicToggle);
+            EXPECT_EQ(Sound_flag, !soundOn);
+            EXPECT_EQ(menu_->musicToggle->selectedItem()->name(), soundOn ? "musicOff" : "musicOn");
+            EXPECT_EQ(engine::Audio::instance().musicVolume(), soundOn ? 0.0f : 1.0f);
+            EXPECT_EQ(engine::Audio::instance().effectsVolume(), soundOn ? 0.0f : 1.0f);
+        }
+    }
+}
+
+TEST_F(SceneMenuInScenesTest, PreviewShowsOnlyTheDollAndBringsBackWhatEachSceneAllows) {
+    struct Case {
+        Which which;
+        int category;
+        bool sidePanelBack;
+    };
+    const Case cases[] = {{Which::MakeUp, 1, true},  {Which::MakeUp, 3, false}, {Which::MakeUp, 4, false},
+                          {Which::MakeUp, 6, false}, {Which::MakeUp, 7, true},  {Which::Dressup, 1, true},
+                          {Which::Dressup, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.which)) + " category " + std::to_string(c.category));
+        openScene(c.which);
+        scene_->currentCategory = c.category;
+        scene_->hueSlider->setVisible(false);  // a category without a hue
+        openPanel();
+        tapItem(menu_->previewToggle);
+        EXPECT_EQ(menu_->previewToggle->selectedIndex(), 1u);
+        for (engine::Node* n : interface()) EXPECT_FALSE(n->isVisible()) << n->name();
+        EXPECT_TRUE(menu_->previewToggle->isVisible());
+        EXPECT_TRUE(doll_->isVisible());
+
+        tapItem(menu_->previewToggle);
+        for (engine::Node* n : interface()) {
+            const bool back = n == scene_->hintHand ? false : n == scene_->sidePanelLayer ? c.sidePanelBack : true;
+            EXPECT_EQ(n->isVisible(), back) << n->name();
+        }
+        EXPECT_EQ(menu_->homeItem->position(), menu_->homeOpenPos);
+    }
+}
+
+TEST_F(SceneMenuInScenesTest, CapturesLeaveTheInterfaceOutOfAWindowSizedPicture) {
+    window = engine::Size(720, 1280);
+    for (Which which : {Which::MakeUp, Which::Dressup}) {
+        SCOPED_TRACE(nameOf(which));
+        bridge.calls.clear();
+        openScene(which);
+        // On the eye shadows the make-up side panel stays away after a capture; the rest comes back.
+        scene_->currentCategory = 4;
+        openPanel();
+        for (bool share : {false, true}) {
+            SCOPED_TRACE(share ? "share" : "save");
+            tapItem(share ? menu_->shareItem : menu_->saveItem);
+            for (engine::Node* n : interface()) EXPECT_FALSE(captured(n)) << n->name();
+            EXPECT_FALSE(captured(menu_->previewToggle));
+            EXPECT_TRUE(captured(doll_));
+            EXPECT_EQ(captured(title_), share);
+            EXPECT_FALSE(title_->isVisible());
+            EXPECT_TRUE(scene_->bottomPanel->isVisible());
+            EXPECT_EQ(scene_->sidePanelLayer->isVisible(), which == Which::Dressup);
+            EXPECT_FALSE(scene_->hintHand->isVisible());
+
+            engine::Image pic;
+            std::string why;
+            ASSERT_TRUE(engine::loadImageFile((data / "my_image.jpg").string(), pic, &why)) << why;
+            EXPECT_EQ(pic.width, 720);
+            EXPECT_EQ(pic.height, 1280);
+        }
+        EXPECT_EQ(calls("saveImageToLibrary"), 1u);
+        EXPECT_EQ(calls("OpenShareActivityWithScore"), 1u);
+    }
+}
+
+TEST_F(SceneMenuInScenesTest, HomeLeadsToTheOptionScreenWithTheLookAndHuesKept) {
+    for (Which which : {Which::MakeUp, Which::Dressup}) {
+        SCOPED_TRACE(nameOf(which));
+        HairNo = 3;
+        DressNo = 2;
+        Hairpercent = 25;
+        LipsPercent = 60;
+        openScene(which);
+        openPanel();
+        log.sink.lines.clear();
+        tapItem(menu_->homeItem);
+        EXPECT_EQ(log.sink.contains("HairpercentM : 25.000000"), which == Which::MakeUp);
+        seconds(0.6f);
+        engine::Scene* now = stage().runningScene();
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(dynamic_cast<LevelScreen*>(now->children().at(0)), nullptr);
+        EXPECT_EQ(HairNo, 3);
+        EXPECT_EQ(DressNo, 2);
+        EXPECT_EQ(Hairpercent, 25);
+        EXPECT_EQ(LipsPercent, 60);
+    }
+}
+
+}  // namespace
