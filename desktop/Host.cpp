@@ -2,6 +2,7 @@
 #include "Host.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -195,6 +196,11 @@ int Host::stopSignal() const { return catchingSignals_ ? int(stopSignalSeen) : 0
 
 bool Host::start(std::string& error) {
     catchStopSignals();
+    // Decoded pictures (up to 16 MiB for an atlas) come and go with every screen, partly on the
+    // loader threads. Left to itself the allocator soon serves them from its heaps, where freed
+    // ones leave holes it never returns, and a long run's memory creeps up screen by screen. A
+    // fixed threshold keeps every large block in a mapping of its own, handed back when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!openSurface(error)) return false;
     setUpFiles();

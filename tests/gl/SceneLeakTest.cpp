@@ -38,6 +38,11 @@ protected:
         fs::remove_all(dir);
         resetLookState();
         Sound_flag = true;
+        // The software driver's drawing threads free a deleted texture only when the frames that
+        // used it are done with it, which sometimes keeps an atlas of a screen long gone alive
+        // for many trips; drawing on the game thread frees it at once, so what stays is ours.
+        // (It takes effect when this test is the first in its process to open GL, as under ctest.)
+        setenv("LP_NUM_THREADS", "0", 0);
         // A small window: every screen lays itself out for it, and software GL draws it quickly.
         const std::vector<std::string> args = {"--headless", "--size", "192x256", "--out", (dir / "out").string(),
                                                "--data-dir", (dir / "data").string(), "--pictures-dir",
@@ -121,8 +126,7 @@ protected:
     }
 
     // Resident memory on the main menu: the least of a second of frames, each after handing the
-    // allocator's free pages back, so that only memory still in use counts (the software GL
-    // driver's threads keep scratch memory of their own that comes and goes between frames).
+    // allocator's free pages back, so that only memory still in use counts.
     static uint64_t residentInUse(host::Host& game) {
         uint64_t least = UINT64_MAX;
         for (int i = 0; i < 60; ++i) {
@@ -145,23 +149,23 @@ TEST_F(SceneLeak, TwentyRoundTripsThroughEveryScreenLeaveNothingBehind) {
     const host::ObjectCounts first = host::countObjects();
     ASSERT_GT(first.gpuObjects, 0u);
 
-    // Memory is compared floor to floor, the least of the first five trips against the least of
-    // the last five: the software driver keeps the dress-up atlas (16 MiB) alive for a few trips
-    // at a time and then lets it go, while a leak raises every trip's floor.
-    std::vector<uint64_t> resident = {residentInUse(*game)};
-    for (int trip = 2; trip <= 20; ++trip) {
-        ASSERT_TRUE(roundTrip()) << "trip " << trip;
-        resident.push_back(residentInUse(*game));
-    }
+    const uint64_t firstResident = residentInUse(*game);
+
+    for (int trip = 2; trip <= 20; ++trip) ASSERT_TRUE(roundTrip()) << "trip " << trip;
     const host::ObjectCounts last = host::countObjects();
     EXPECT_EQ(last.nodes, first.nodes);
     EXPECT_EQ(last.textures, first.textures);
     EXPECT_EQ(last.gpuObjects, first.gpuObjects);
-    const uint64_t early = *std::min_element(resident.begin(), resident.begin() + 5);
-    const uint64_t late = *std::min_element(resident.end() - 5, resident.end());
-    std::ostringstream trips;
-    for (uint64_t r : resident) trips << " " << r / 1024 << " KiB";
-    EXPECT_LT(double(late), 1.02 * double(early)) << "resident memory after each trip:" << trips.str();
+    const uint64_t lastResident = residentInUse(*game);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed memory back in its quarantine: resident memory says nothing there.
+    (void)lastResident;
+    (void)firstResident;
+#else
+    EXPECT_LT(double(lastResident), 1.02 * double(firstResident))
+        << "resident memory after the first trip " << firstResident / 1024 << " KiB, after twenty "
+        << lastResident / 1024 << " KiB";
+#endif
 }
 
 }  // namespace
