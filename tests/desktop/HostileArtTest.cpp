@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <set>
 #include <sstream>
 
 #include "Host.h"
@@ -85,13 +84,8 @@ protected:
 
         std::ostringstream all;
         for (const std::string& line : log.sink.lines) all << line << "\n";
-        for (const std::string& name : damaged) {
-            // Particle files are still named at every use; the rest once per run.
-            if (particleFiles.count(name))
-                EXPECT_GE(log.sink.count("'" + name + "'"), 1u) << name << " in:\n" << all.str();
-            else
-                EXPECT_EQ(log.sink.count("'" + name + "'"), 1u) << name << " in:\n" << all.str();
-        }
+        for (const std::string& name : damaged)
+            EXPECT_EQ(log.sink.count("'" + name + "'"), 1u) << name << " in:\n" << all.str();
         return all.str();
     }
     static bool has(const std::string& log, const std::string& part) {
@@ -100,9 +94,6 @@ protected:
 
     fs::path dir, pack, outside;
     std::vector<std::string> damaged;
-    const std::set<std::string> particleFiles = {
-        "option_screen.plist", "bg.plist",        "bg_sparkle.plist",    "RightSel.plist",
-        "MoveParticle.plist",  "Sparkling.plist", "SparklingDress.plist"};
     std::ostringstream progress, problems;
 };
 
