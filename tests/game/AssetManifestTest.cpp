@@ -138,7 +138,7 @@ TEST(AssetManifest, EveryNameOfTheGameIsInThePack) {
     EXPECT_GT(checked, 700u);
 }
 
-TEST(AssetManifest, SpecialNamesAreSpelledAsTheSpecSpellsThem) {
+TEST(AssetManifest, OddlySpelledNamesKeepTheirSpelling) {
     EXPECT_EQ(A::format(A::kDressupEyebrow, 3), "dresup_eyebrow_3.png");
     EXPECT_EQ(A::format(A::kThumbHair, 7), "thumb_hairstyle_ (7).png");
     EXPECT_EQ(A::format(A::kThumbBracelet, 0), "thumb_bracelet__ (0).png");
