@@ -25,8 +25,6 @@ using engine::logLine;
 
 namespace {
 
-// The picture the game writes into its writable directory before a save or a share.
-constexpr const char* kPictureFile = "my_image.jpg";
 constexpr const char* kOpener = "xdg-open";
 
 const char* env(const char* name) {
@@ -205,7 +203,7 @@ void DesktopActivity::openUrl(const std::string& url) {
 }
 
 void DesktopActivity::openShare(int64_t score) {
-    const std::string picture = engine::Files::instance().writablePath(kPictureFile);
+    const std::string picture = engine::Files::instance().writablePath(NativeInterface::kPictureFile);
     std::error_code ec;
     if (!windowed_) {
         logLine("DesktopActivity: headless; no share dialog for %s (score %lld)", picture.c_str(),
@@ -219,7 +217,7 @@ void DesktopActivity::openShare(int64_t score) {
 }
 
 bool DesktopActivity::copyToGallery(std::string& why) {
-    const std::string source = engine::Files::instance().writablePath(kPictureFile);
+    const std::string source = engine::Files::instance().writablePath(NativeInterface::kPictureFile);
     std::ifstream in(source, std::ios::binary);
     if (!in) {
         why = "cannot read " + source + ": " + std::strerror(errno);
@@ -268,9 +266,9 @@ void DesktopActivity::saveImageToLibrary() {
     std::string why;
     const bool ok = copyToGallery(why);
     if (ok)
-        logLine("DesktopActivity: %s copied to %s", kPictureFile, lastGalleryFile_.c_str());
+        logLine("DesktopActivity: %s copied to %s", NativeInterface::kPictureFile, lastGalleryFile_.c_str());
     else
-        logLine("DesktopActivity: gallery copy of %s failed: %s", kPictureFile, why.c_str());
+        logLine("DesktopActivity: gallery copy of %s failed: %s", NativeInterface::kPictureFile, why.c_str());
     if (!imageReport_) {
         logLine("DesktopActivity: no image report installed; outcome %d dropped", ok ? 1 : 0);
         return;

@@ -108,6 +108,14 @@ bool Host::openSurface(std::string& error) {
     engine::SurfaceOptions so;
     so.width = options_.width;
     so.height = options_.height;
+    int usableW = 0, usableH = 0;
+    // A window larger than the display would open with its title or its bottom out of reach.
+    if (!options_.headless && engine::SdlSurface::usableDisplayArea(usableW, usableH)) {
+        fitWindow(options_.width, options_.height, usableW, usableH, so.width, so.height);
+        if (options_.sizeGiven && (so.width != options_.width || so.height != options_.height))
+            out_ << "glimmerloft: --size " << options_.width << "x" << options_.height << " is larger than the display ("
+                 << usableW << "x" << usableH << " usable); the window is " << so.width << "x" << so.height << "\n";
+    }
     so.headless = options_.headless;
     so.title = kWindowTitle;
     so.attributes = app_.surfaceAttributes();

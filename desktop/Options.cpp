@@ -1,8 +1,11 @@
 // Command-line parsing and the defaults that come from the environment.
 #include "Options.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 namespace host {
 
@@ -42,7 +45,7 @@ bool parseSeed(const std::string& s, uint64_t& seed) {
 
 std::string usage() {
     return "usage: glimmerloft [options]\n"
-           "  --size WxH         window size in pixels (default 768x1024)\n"
+           "  --size WxH         window size in pixels (default 768x1024, or less to fit the display)\n"
            "  --headless         no window; plays --script, or the demo script without one\n"
            "  --script FILE      play a script of input and capture lines\n"
            "  --out DIR          where relative shot and dump paths go (default ./out)\n"
@@ -55,6 +58,20 @@ std::string usage() {
            "  --store-link URL   the page the More button opens (or $GLIMMERLOFT_STORE_LINK)\n"
            "  --rate-link URL    the game's store page a rating opens (or $GLIMMERLOFT_RATE_LINK)\n"
            "  --help             this text\n";
+}
+
+void fitWindow(int w, int h, int usableW, int usableH, int& outW, int& outH) {
+    outW = w;
+    outH = h;
+    if (usableW <= 0 || usableH <= 0 || w <= 0 || h <= 0 || (w <= usableW && h <= usableH)) return;
+    const double scale = std::min(double(usableW) / w, double(usableH) / h);
+    // The nudge keeps an exact product (1999 * 1000 / 1999) from rounding down a pixel.
+    outW = std::max(1, int(std::floor(w * scale + 1e-9)));
+    outH = std::max(1, int(std::floor(h * scale + 1e-9)));
+    const int g = std::gcd(w, h), p = w / g, q = h / g;
+    if (p > 64 || q > 64) return;
+    const int k = std::min(usableW / p, usableH / q);
+    if (k >= 1) outW = k * p, outH = k * q;
 }
 
 bool displayAvailable() { return env("DISPLAY") || env("WAYLAND_DISPLAY"); }

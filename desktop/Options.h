@@ -38,6 +38,11 @@ std::string usage();
 // be opened (no display forces headless). False with a message naming the bad argument.
 bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options& out, std::string& error);
 
+// The window size for `w` x `h` on a display whose usable area is `usableW` x `usableH`: as asked
+// when it fits (or the area is unknown, 0), else the largest size of the same aspect that fits,
+// exactly in a small whole ratio (3:4, 9:16) where one exists.
+void fitWindow(int w, int h, int usableW, int usableH, int& outW, int& outH);
+
 // True when DISPLAY or WAYLAND_DISPLAY is set and not empty.
 bool displayAvailable();
 

@@ -62,9 +62,10 @@ void ActivityScene::buildCatalogue(float viewRows) {
 }
 
 void ActivityScene::addHueSlider(const std::vector<HueRestore>& restore) {
+    const Category* first = category(1);
     hueSlider = hue_slider::make(
         this, [this](engine::Slider* s, engine::SliderEvent e) { recolourOpen(s, e); }, sx, sy,
-        categories.empty() ? 0.0f : *categories.front().percent);
+        first ? *first->percent : 0.0f);
     for (const HueRestore& line : restore) {
         if (line.worn && *line.worn <= 0) continue;
         if (line.needsPercent && *line.percent <= 0) continue;

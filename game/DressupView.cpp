@@ -319,7 +319,7 @@ void DressupView::buildTable() {
                              8.6f)};
     socksRow.page = 1;
     socksRow.flight = Flight::Copy;
-    socksRow.burst = burstOf(A::kParticlesSparkling, {{402, 205}});  // between the ankles
+    socksRow.burst = burstOf(A::kParticlesSparkling, {{402, 232}});  // between the feet, where every pair of socks shows
     socksRow.showsSlider = socksRow.putsOn = true;
     socksRow.pictures = {{socks, A::kSocksFrame, false, {&SocksNo}}};
     socksRow.recolours = {socks};

@@ -41,7 +41,6 @@ namespace {
 namespace act = engine::actions;
 namespace fx = scene_effects;
 namespace A = glimmer::assets;
-using engine::Size;
 using engine::Vec2;
 
 std::string managerJson(const engine::RefPtr<HueManger>& m) {

@@ -81,7 +81,6 @@ public:
     void addInterface(const SceneInterface& parts);
     // The title picture shown on shares only, and the doll's eye sprites paused while drawing.
     void setCaptureParts(engine::Node* title, std::vector<engine::Node*> eyes);
-    const std::vector<Row>& rows() const { return rows_; }
 
     // ---- what the scene's handlers forward to ----
     // Opens or closes the panel: the five items slide out with a fade-in or back with a fade-out.

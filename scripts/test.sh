@@ -9,4 +9,4 @@ if ! bash scripts/install-deps.sh; then
 fi
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
-ctest --preset default -j"$(nproc)"
+bash scripts/ctest-strict.sh --preset default -j"$(nproc)"

@@ -26,6 +26,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr uint32_t kGlOne = 1;
 constexpr uint32_t kGlSrcAlpha = 770;
+// Most particles a file may ask for: the art needs a few hundred at most, and a million would
+// stall every frame that emits and draws them.
+constexpr int kMaxParticles = 10000;
 // Largest picture we agree to inflate from embedded data.
 constexpr size_t kMaxInflated = 64u << 20;
 
@@ -229,7 +232,7 @@ bool parseParticleConfig(const std::string& xmlText, ParticleConfig& c, std::str
     if (type != 0 && type != 1) return fail("emitterType " + std::to_string(type) + " is neither 0 nor 1");
     c.mode = type == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
     float maxP = p.num("maxParticles", 0);
-    if (maxP < 1 || maxP > 1e6f) return fail("maxParticles out of range");
+    if (maxP < 1 || maxP > float(kMaxParticles)) return fail("maxParticles out of range");
     c.maxParticles = int(maxP);
     c.duration = p.num("duration", -1);
     c.life = std::max(0.0f, p.num("particleLifespan", 0));

@@ -36,6 +36,7 @@ bool Slider::init(const std::string& barFile, const std::string& knobNormalFile,
     bar_->setAnchorPoint(Vec2(0, 0));
     bar_->setPosition(0, 0);
     Node::addChild(bar_, 0);
+    progressSize_ = progress_->contentSize();
     progress_->setAnchorPoint(Vec2(0, 0.5f));
     progress_->setPosition(0, size.height * 0.5f);
     Node::addChild(progress_, 1);
@@ -53,8 +54,9 @@ bool Slider::init(const std::string& barFile, const std::string& knobNormalFile,
 void Slider::layout() {
     Size size = contentSize();
     float f = percent_ / 100.0f;
-    // The progress picture is stretched from the bar's start to the knob.
-    progress_->setScale(f, 1.0f);
+    // The progress picture shows its own part from the bar's start to the knob, never squeezed:
+    // a colour bar under it keeps every colour in its place.
+    progress_->setTextureRect(Rect(0, 0, progressSize_.width * f, progressSize_.height));
     Vec2 at(size.width * f, size.height * 0.5f);
     for (Sprite* k : {knob_, knobPressed_, knobDisabled_}) k->setPosition(at);
     showKnob();

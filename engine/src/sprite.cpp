@@ -65,6 +65,7 @@ void Sprite::setTexture(const std::string& file) {
 void Sprite::setTexture(Texture* texture) {
     texture_ = texture;
     frame_ = texture ? SpriteFrame::createFromTexture(texture) : nullptr;
+    whole_ = frame_;
     textureFile_ = texture ? texture->name() : "";
     frameName_.clear();
     setContentSize(texture ? texture->size() : Size());
@@ -76,10 +77,17 @@ void Sprite::setFrame(const std::string& frameName) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     frame_ = frame;
+    whole_ = frame;
     texture_ = frame ? frame->texture() : nullptr;
     textureFile_.clear();
     frameName_ = frame ? frame->name() : "";
     setContentSize(frame ? frame->sourceSize() : Size());
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    if (!whole_) return;
+    frame_ = whole_->cut(rect);
+    setContentSize(rect.size);
 }
 
 Quad Sprite::worldQuad(const Transform& world) const {
@@ -97,6 +105,7 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q) const {
     const Rect& reg = frame_->region();
     float ax = reg.origin.x, ay = reg.origin.y;
     float w = reg.size.width, h = reg.size.height;
+    if (!(w > 0) || !(h > 0)) return false;
     Size src = frame_->sourceSize();
     Vec2 off = frame_->offset();
     // The trimmed picture stands where it stood in the untrimmed source.

@@ -1,6 +1,8 @@
 // Sprite frames and the loader of property-list sprite sheets (docs/resource-formats.md).
 #include "engine/sprite_frame.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -30,6 +32,24 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& regionInAtlas, bo
 SpriteFrame* SpriteFrame::createFromTexture(Texture* texture) {
     Size s = texture ? texture->size() : Size();
     return create(texture, Rect(0, 0, s.width, s.height), false, Vec2(), s, texture ? texture->name() : "");
+}
+
+SpriteFrame* SpriteFrame::cut(const Rect& rect) const {
+    const float w = region_.size.width, h = region_.size.height;
+    // Where the trimmed picture lies in the untrimmed one, top-left origin (the offset is y up).
+    const float left = (sourceSize_.width - w) * 0.5f + offset_.x, top = (sourceSize_.height - h) * 0.5f - offset_.y;
+    const float a0 = std::max(rect.minX(), left), a1 = std::max(a0, std::min(rect.maxX(), left + w));
+    const float b0 = std::max(rect.minY(), top), b1 = std::max(b0, std::min(rect.maxY(), top + h));
+    // The kept part in trimmed-picture pixels, then in the atlas.
+    const float u0 = a0 - left, u1 = a1 - left, v0 = b0 - top, v1 = b1 - top;
+    const Vec2 at = region_.origin;
+    // A frame packed turned clockwise holds picture point (u, v) at atlas (x + h - v, y + u).
+    const Rect region = rotated_ ? Rect(at.x + h - v1, at.y + u0, u1 - u0, v1 - v0)
+                                 : Rect(at.x + u0, at.y + v0, u1 - u0, v1 - v0);
+    const float keptW = a1 - a0, keptH = b1 - b0;
+    const Vec2 offset(a0 - rect.minX() - (rect.size.width - keptW) * 0.5f,
+                      (rect.size.height - keptH) * 0.5f - (b0 - rect.minY()));
+    return create(texture_.get(), region, rotated_, offset, rect.size, name_);
 }
 
 namespace {

@@ -1,14 +1,13 @@
-// A headless play-through on a damaged copy of the art pack: files removed, cut short, emptied
-// or filled with garbage, and sheets and particle files that parse but say hostile things. The
-// run finishes, a sheet with bad frames keeps its good ones, names that leave the pack are
-// refused, and every damaged file the run touches is named exactly once in the log.
+// Headless play-throughs of the make-up and the dress-up scenes on a damaged copy of the art
+// pack: files removed, cut short, emptied or filled with garbage, and sheets and particle files
+// that parse but say hostile things. Each run finishes, a sheet with bad frames keeps its good
+// ones, names that leave the pack are refused, and every damaged file is named once in the log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <set>
 #include <sstream>
 
 #include "Host.h"
@@ -25,14 +24,16 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void writeFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 // Replaces the first match of `pattern` in a text file; the test fails when nothing matches, so a
 // change of the art pack cannot quietly turn a hostile file back into a good one.
 void rewrite(const fs::path& p, const std::string& pattern, const std::string& replacement) {
     const std::string before = readFile(p);
-    const std::string after = std::regex_replace(before, std::regex(pattern), replacement,
-                                                 std::regex_constants::format_first_only);
+    const std::string after =
+        std::regex_replace(before, std::regex(pattern), replacement, std::regex_constants::format_first_only);
     ASSERT_NE(before, after) << p << " has no match for " << pattern;
     writeFile(p, after);
 }
@@ -65,13 +66,30 @@ protected:
         how(p);
         damaged.push_back(name);
     }
-    int play(const std::string& script) {
+    // Plays the script on the damaged pack; the run must end well, draw its last shot and name
+    // every damaged file once. Returns the log as one text for further checks.
+    std::string playNamingEachOnce(const std::string& script) {
         const fs::path scriptPath = dir / "run.play";
-        writeFile(scriptPath, script);
-        std::vector<std::string> args = {"--headless", "--script", scriptPath.string(), "--out",
-                                         (dir / "out").string(), "--data-dir", (dir / "data").string(),
-                                         "--resources", pack.string()};
-        return host::hostMain(args, progress, problems);
+        writeFile(scriptPath, script + "shot end.png\n");
+        std::vector<std::string> args = {
+            "--headless",           "--script",   scriptPath.string(),     "--out",
+            (dir / "out").string(), "--data-dir", (dir / "data").string(), "--resources",
+            pack.string()};
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(host::hostMain(args, progress, problems), 0) << problems.str();
+        engine::Image shot;
+        std::string why;
+        EXPECT_TRUE(engine::loadImageFile((dir / "out" / "end.png").string(), shot, &why)) << why;
+        EXPECT_EQ(shot.width, 768);
+
+        std::ostringstream all;
+        for (const std::string& line : log.sink.lines) all << line << "\n";
+        for (const std::string& name : damaged)
+            EXPECT_EQ(log.sink.count("'" + name + "'"), 1u) << name << " in:\n" << all.str();
+        return all.str();
+    }
+    static bool has(const std::string& log, const std::string& part) {
+        return log.find(part) != std::string::npos;
     }
 
     fs::path dir, pack, outside;
@@ -79,7 +97,7 @@ protected:
     std::ostringstream progress, problems;
 };
 
-TEST_F(HostileArt, APlayThroughOnADamagedPackFinishesAndNamesEachBadFileOnce) {
+TEST_F(HostileArt, AMakeUpPlayThroughOnADamagedPackFinishesAndNamesEachBadFileOnce) {
     auto removed = [](const fs::path& p) { fs::remove(p); };
     auto emptied = [](const fs::path& p) { writeFile(p, ""); };
     auto cutShort = [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); };
@@ -122,36 +140,32 @@ TEST_F(HostileArt, APlayThroughOnADamagedPackFinishesAndNamesEachBadFileOnce) {
     });
     damage("Sparkling.plist", [](const fs::path& p) {
         rewrite(p, "<key>textureImageData</key><string>[^<]*",
-                "<key>textureImageData</key><string>bm90IGd6aXAsIG5vdCBhIHBpY3R1cmU=");  // "not gzip, not a picture"
+                "<key>textureImageData</key><string>bm90IGd6aXAsIG5vdCBhIHBpY3R1cmU=");  // "not gzip, not a
+                                                                                         // picture"
     });
 
-    engine::ScopedLogCapture log;
     // Main menu, Play, Make-up, a hairstyle, pages on to the eye shadows and a slider drag.
-    const int rc = play(
+    const std::string log = playNamingEachOnce(
         "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 712 608\nwait 1.5\n"
-        "tap 723 159\nwait 1.1\ntap 723 159\nwait 1.1\ndrag 55 480 55 620 0.3\nwait 0.3\nshot end.png\n");
-    ASSERT_EQ(rc, 0) << problems.str();
-    engine::Image shot;
-    std::string why;
-    ASSERT_TRUE(engine::loadImageFile((dir / "out" / "end.png").string(), shot, &why)) << why;
-    EXPECT_EQ(shot.width, 768);
+        "tap 723 159\nwait 1.1\ntap 723 159\nwait 1.1\ndrag 55 480 55 620 0.3\nwait 0.3\n");
+    EXPECT_TRUE(has(log, "'ZephyneMakeupBtn.plist' is malformed: frame")) << log;
+    EXPECT_TRUE(has(log, "(3 bad frames left out,")) << log;
+    EXPECT_FALSE(has(log, " 0 kept)")) << log;
+    EXPECT_TRUE(has(log, "'../outside/EyeShadows.png' leaves the sheet's folder")) << log;
+    EXPECT_TRUE(has(log, "'../outside/particle_star.png' leaves the particle file's folder")) << log;
+}
 
-    std::ostringstream all;
-    for (const std::string& line : log.sink.lines) all << line << "\n";
-    for (const std::string& name : damaged) {
-        // Particle files are still named at every use; the rest once per run.
-        static const std::set<std::string> particles = {"option_screen.plist", "bg.plist", "bg_sparkle.plist",
-                                                        "RightSel.plist", "MoveParticle.plist", "Sparkling.plist"};
-        if (particles.count(name))
-            EXPECT_GE(log.sink.count("'" + name + "'"), 1u) << name << " in:\n" << all.str();
-        else
-            EXPECT_EQ(log.sink.count("'" + name + "'"), 1u) << name << " in:\n" << all.str();
-    }
-    EXPECT_EQ(log.sink.count("ZephyneMakeupBtn.plist' is malformed: frame"), 1u) << all.str();
-    EXPECT_TRUE(log.sink.contains("(3 bad frames left out,")) << all.str();
-    EXPECT_FALSE(log.sink.contains(" 0 kept)")) << all.str();
-    EXPECT_TRUE(log.sink.contains("'../outside/EyeShadows.png' leaves the sheet's folder")) << all.str();
-    EXPECT_TRUE(log.sink.contains("'../outside/particle_star.png' leaves the particle file's folder")) << all.str();
+TEST_F(HostileArt, ADressUpPlayThroughOnADamagedPackFinishesAndNamesEachBadFileOnce) {
+    damage("DressupZephyne.plist", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); });
+    damage("dress_3.png", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 3); });
+    damage("thumb_dress (1).png",
+           [](const fs::path& p) { writeFile(p, garbage("\x89PNG\r\n\x1a\n", 2000)); });
+    damage("SparklingDress.plist", [](const fs::path& p) { writeFile(p, garbage("", 700)); });
+    // Main menu, Play, Dress-up, dress 3, then top 2 over it.
+    const std::string log = playNamingEachOnce(
+        "wait 3.6\ntap 180 470\nwait 2.2\ntap 167 924\nwait 2.2\ntap 712 730\nwait 1.5\n"
+        "tap 237 158\nwait 1.7\ntap 712 580\nwait 1.5\n");
+    EXPECT_TRUE(has(log, "'DressupZephyne.plist' is malformed: XML error")) << log;
 }
 
 }  // namespace

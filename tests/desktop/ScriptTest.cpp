@@ -139,6 +139,29 @@ TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
     }
 }
 
+TEST(Options, WindowSizesFitTheDisplaysUsableArea) {
+    struct Case {
+        int w, h, usableW, usableH;
+        int wantW, wantH;
+    } cases[] = {
+        {768, 1024, 1920, 1080, 768, 1024},   // fits: as asked
+        {768, 1024, 1280, 1000, 750, 1000},   // the default shrinks to the largest 3:4 that fits
+        {768, 1024, 1280, 999, 747, 996},     // exactly 3:4, not a pixel off it
+        {768, 1024, 700, 2000, 699, 932},     // a narrow display: the width decides
+        {1080, 1920, 1280, 1060, 594, 1056},  // a larger --size keeps its 9:16
+        {1001, 1999, 1280, 1000, 500, 1000},  // no small ratio: scaled, aspect to a pixel
+        {720, 1280, 0, 0, 720, 1280},         // no display size known: as asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " on " + std::to_string(c.usableW) + "x" +
+                     std::to_string(c.usableH));
+        int w = 0, h = 0;
+        host::fitWindow(c.w, c.h, c.usableW, c.usableH, w, h);
+        EXPECT_EQ(w, c.wantW);
+        EXPECT_EQ(h, c.wantH);
+    }
+}
+
 TEST(Options, DefaultsAndOverrides) {
     setenv("GLIMMERLOFT_STORE_LINK", "https://example.test/more", 1);
     setenv("GLIMMERLOFT_RATE_LINK", "https://example.test/rate", 1);

@@ -226,6 +226,7 @@ TEST_F(ParticlesTest, BadFileLogsOneLineNamingItAndGivesAnEmptySystem) {
         {"not a number", write("notnumber.plist", notNumber)},
         {"huge emitterType", write("hugetype.plist", with("emitterType", "<real>1e30</real>"))},
         {"most particles of an int", write("intmax.plist", with("maxParticles", integer(2147483647)))},
+        {"more particles than a frame can carry", write("tenthousand1.plist", with("maxParticles", integer(10001)))},
         {"negative particles", write("negative.plist", with("maxParticles", integer(-100)))},
         {"negative blend", write("negblend.plist", with("blendFuncSource", integer(-1)))},
         {"huge blend", write("hugeblend.plist", with("blendFuncDestination", "<real>1e20</real>"))},

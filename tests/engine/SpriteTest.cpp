@@ -412,6 +412,37 @@ TEST_F(SpriteTest, ASheetKeepsItsGoodFramesAndNamesItselfOnceForTheBadOnes) {
     EXPECT_EQ(draw().quads.size(), 1u);
 }
 
+TEST_F(SpriteTest, TextureRectCutsTrimmedAndRotatedFramesWithoutStretching) {
+    writeSheet();
+    ASSERT_EQ(stage().frames().addSheet("sheet.plist"), 3);
+    const Transform id;
+
+    // The left 12 of the 20 x 12 trimmed source: 5 of the trimmed 10 columns remain, in place.
+    Sprite* trim = Sprite::createWithFrame("trim.png");
+    trim->setTextureRect(Rect(0, 0, 12, 12));
+    EXPECT_EQ(trim->contentSize(), Size(12, 12));
+    Quad q = trim->worldQuad(id);
+    expectVertex(q.bl, 7, 2, 16 / 64.f, 6 / 32.f);
+    expectVertex(q.tr, 12, 8, 21 / 64.f, 0);
+
+    // Halves of the rotated 12 x 8 picture: its columns run down the atlas region (32, 0, 8, 12).
+    Sprite* rot = Sprite::createWithFrame("rot.png");
+    rot->setTextureRect(Rect(6, 0, 6, 8));
+    EXPECT_EQ(rot->contentSize(), Size(6, 8));
+    q = rot->worldQuad(id);
+    expectVertex(q.tl, 0, 8, 40 / 64.f, 6 / 32.f);
+    expectVertex(q.br, 6, 0, 32 / 64.f, 12 / 32.f);
+    rot->setTextureRect(Rect(0, 0, 6, 8));  // cut from the whole picture again, not from the half
+    q = rot->worldQuad(id);
+    expectVertex(q.tl, 0, 8, 40 / 64.f, 0);
+    expectVertex(q.br, 6, 0, 32 / 64.f, 6 / 32.f);
+
+    // An empty rectangle draws nothing.
+    rot->setTextureRect(Rect(0, 0, 0, 8));
+    q = rot->worldQuad(id);
+    expectVertex(q.tr, 0, 0, 0, 0);
+}
+
 TEST_F(SpriteTest, AnAtlasNameLeavingTheSheetsFolderIsNeverRead) {
     // A good atlas right beside the folder the sheets are read from.
     fs::create_directories(dir + "/pack");

@@ -112,6 +112,29 @@ TEST_F(SliderTest, OnlyTouchesOnTheRotatedBarOrKnobAreTaken) {
     EXPECT_TRUE(events.empty()) << "a disabled slider takes nothing";
 }
 
+// The progress picture shows its own part up to the knob, so with the bar's picture (as the game
+// uses it) the whole bar reads the same at every percent.
+TEST_F(SliderTest, TheProgressPictureIsCutAtTheKnobNotStretched) {
+    const engine::Quad bar = slider->barSprite()->worldQuad(slider->barSprite()->worldTransform());
+    const float barU0 = bar.bl.u, barU1 = bar.br.u;
+    for (int percent : {40, 100, 7}) {
+        SCOPED_TRACE(percent);
+        slider->setPercent(percent);
+        engine::Sprite* progress = slider->progressSprite();
+        EXPECT_EQ(progress->scaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(progress->contentSize().width, 2.0f * percent);
+        const engine::Quad q = progress->worldQuad(progress->worldTransform());
+        // It covers the bar from its start to the knob, with the texels that lie there.
+        EXPECT_NEAR(q.bl.y, bar.bl.y, 1e-3);
+        EXPECT_NEAR(q.br.y, bar.bl.y - 2.0f * percent, 1e-3);  // turned clockwise: down the window
+        EXPECT_FLOAT_EQ(q.bl.u, barU0);
+        EXPECT_NEAR(q.br.u, barU0 + (barU1 - barU0) * percent / 100.0f, 1e-6);
+    }
+    slider->setPercent(0);
+    frames(1);
+    for (const auto& q : backend.lastFrame().quads) EXPECT_NE(q.owner, slider->progressSprite());
+}
+
 TEST_F(SliderTest, MissingPicturesGiveAnInertSliderAndALogLine) {
     Slider* empty = Slider::create("missing_bar.png", "missing_knob.png", "", "", "");
     ASSERT_NE(empty, nullptr);

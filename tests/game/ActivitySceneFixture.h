@@ -1,6 +1,6 @@
 // An activity scene (make-up or dress-up) on the recording backends, built from the generated
-// art pack. Tests are skipped when the art pack has not been generated: the scene's geometry
-// (zones, buttons, thumbnails) comes from its pictures. The look state is reset before and after
+// art pack. Tests fail when the art pack has not been generated: the scene's geometry (zones,
+// buttons, thumbnails) comes from its pictures, and a broken pack must not pass as skipped tests. The look state is reset before and after
 // every test.
 #pragma once
 
@@ -24,7 +24,7 @@ protected:
         const std::string art = GLIMMER_ART_DIR;
         struct stat st {};
         if (art.empty() || stat((art + "/ZephyneMakeUp.plist").c_str(), &st) != 0)
-            GTEST_SKIP() << "no art pack in '" << art << "'";
+            FAIL() << "no art pack in '" << art << "' (the default build generates it)";
         savedPaths = engine::Files::instance().searchPaths();
         engine::Files::instance().setSearchPaths({art + "/"});
         for (const char* sheet : {"ZephyneMakeUp.plist", "ZephyneMakeupBtn.plist", "EyeShadows.plist"})
@@ -64,14 +64,11 @@ protected:
         return {r.midX(), r.midY()};
     }
     void tapNode(const engine::Node* n) { tap(centre(n)); }
-    // Turns pages with the arrows until `page` is on screen.
+    // Turns pages with the arrows until `page` is on screen; fails when it does not come.
     void goToPage(int page) {
-        while (view->currentPage < page) {
-            tap(view->nextPageButton->position());
-            seconds(1.1f);
-        }
-        while (view->currentPage > page) {
-            tap(view->prevPageButton->position());
+        for (int turns = 0; view->currentPage != page; ++turns) {
+            ASSERT_LT(turns, 12) << "page " << page << " not reached: still on page " << view->currentPage;
+            tap(view->currentPage < page ? view->nextPageButton->position() : view->prevPageButton->position());
             seconds(1.1f);
         }
     }

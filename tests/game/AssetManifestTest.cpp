@@ -138,7 +138,7 @@ TEST(AssetManifest, EveryNameOfTheGameIsInThePack) {
     EXPECT_GT(checked, 700u);
 }
 
-TEST(AssetManifest, SpecialNamesAreSpelledAsTheSpecSpellsThem) {
+TEST(AssetManifest, OddlySpelledNamesKeepTheirSpelling) {
     EXPECT_EQ(A::format(A::kDressupEyebrow, 3), "dresup_eyebrow_3.png");
     EXPECT_EQ(A::format(A::kThumbHair, 7), "thumb_hairstyle_ (7).png");
     EXPECT_EQ(A::format(A::kThumbBracelet, 0), "thumb_bracelet__ (0).png");
@@ -303,25 +303,33 @@ TEST(AssetManifest, MenuTitleStaysInsideWhileItSpinsAndBouncesIn) {
     }
 }
 
-// The make-up strip: the scroll view is as wide as the side-panel picture times sx, centred
-// 10 x sx right of the panel, which is scaled by sy; thumbnails sit at its middle at scale sx,
-// one every 105 x sy. Every make-up thumbnail must lie inside the panel's card with a margin,
-// near its middle, inside the view's clip, and clear of its neighbours.
-TEST(AssetManifest, MakeupThumbnailsFitTheSidePanel) {
+// Both strips: the scroll view is as wide as the side-panel picture times sx, centred 10 x sx
+// right of the panel, which is scaled by sy; thumbnails sit at its middle at scale sx, one every
+// 105 x sy in the make-up strip and 110 or 150 x sy in the dress-up one. Every thumbnail must
+// lie inside the panel's card with a margin, near its middle, inside the view's clip, and clear
+// of its neighbours.
+TEST(AssetManifest, CatalogueThumbnailsFitTheSidePanel) {
     engine::Image panel;
     std::string err;
     ASSERT_TRUE(engine::loadImageFile(artPath("side_panel.png"), panel, &err)) << err;
     const Placed panelAt{"side_panel.png", 702, 574, By::Sy, 1.0};
-    std::vector<std::string> names;
-    for (const A::Pattern& p : A::allPatterns())
-        if (p.id.substr(0, 12) == "makeup.thumb")
-            for (const std::string& n : A::expand(p)) names.push_back(n);
-    ASSERT_GT(names.size(), 100u);
+    std::vector<std::pair<std::string, double>> names;  // thumbnail and its strip's step
+    for (const A::Pattern& p : A::allPatterns()) {
+        double step = p.id.substr(0, 12) == "makeup.thumb" ? 105 : 0;
+        if (p.id.substr(0, 13) == "dressup.thumb") {
+            bool tall = p.id == "dressup.thumbDress" || p.id == "dressup.thumbTop" ||
+                        p.id == "dressup.thumbBottom" || p.id == "dressup.thumbHair";
+            step = tall ? 150 : 110;
+        }
+        if (step > 0)
+            for (const std::string& n : A::expand(p)) names.push_back({n, step});
+    }
+    ASSERT_GT(names.size(), 250u);
     for (auto [W, H] : {std::pair<double, double>{768, 1024}, {720, 1280}}) {
         const double sx = W / 768, sy = H / 1024;
         const Box card = placedBox(panelAt, panel, W, H, false);
         const double viewW = panel.width * sx, viewX = 702 * sx + 10 * sx;
-        for (const std::string& n : names) {
+        for (const auto& [n, step] : names) {
             engine::Image img;
             ASSERT_TRUE(engine::loadImageFile(artPath(n), img, &err)) << n << ": " << err;
             const Box v = placedBox({n.c_str(), viewX / sx, 574, By::Sx, 1.0}, img, W, H, false);
@@ -331,7 +339,7 @@ TEST(AssetManifest, MakeupThumbnailsFitTheSidePanel) {
             EXPECT_NEAR((v.l + v.r) / 2, (card.l + card.r) / 2, 4.0) << at;
             EXPECT_GE(v.l, viewX - viewW / 2) << at;
             EXPECT_LE(v.r, viewX + viewW / 2) << at;
-            EXPECT_LT(v.t - v.b, 105 * sy - 4) << at;
+            EXPECT_LT(v.t - v.b, step * sy - 4) << at;
         }
     }
 }

@@ -216,7 +216,7 @@ TEST_F(DressupViewApply, BurstPositionsWithTheLaunchOffset) {
         {202, {{375 * 2, 197.5f * 2}}},
         {502, {{391 * 2, 839 * 2}}},
         {1002, {{397 * 2, 579.5f * 2}}},
-        {604, {{402 * 2, 205 * 2}}},    // socks: between the ankles
+        {604, {{402 * 2, 232 * 2}}},    // socks: between the feet
         {2004, {{402 * 2, 504 * 2}}},   // bottom: the hips
     };
     open();

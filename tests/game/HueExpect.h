@@ -25,9 +25,13 @@ public:
     Mat last{};
 };
 
-// The matrix a sprite's hue state uploads now.
+// The matrix a sprite's hue state uploads now; a failure (and zeros) when it has none.
 inline Mat uploaded(engine::Sprite* s) {
     MatSink sink;
+    if (!s || !s->programState()) {
+        ADD_FAILURE() << "no hue state on " << (s ? "sprite '" + s->name() + "'" : std::string("a null sprite"));
+        return sink.last;
+    }
     s->programState()->applyUniforms(sink);
     return sink.last;
 }

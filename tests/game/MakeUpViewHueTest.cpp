@@ -1,5 +1,6 @@
 // The make-up scene's hue slider: which layers a drag recolours, when it may, and the stored
 // hues put back when the scene is built.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "HueExpect.h"
@@ -12,6 +13,23 @@ using makeup_test::MakeUpFixture;
 using namespace hue_expect;
 
 using MakeUpViewHue = MakeUpFixture;
+
+// The scene tests' helpers report a broken scene as a failure of the test that uses them: they
+// neither crash the test binary nor turn pages forever.
+TEST_F(MakeUpViewHue, HelpersFailInsteadOfCrashingOrHanging) {
+    open();
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        engine::Sprite* plain = engine::Sprite::createEmpty();
+        uploaded(plain);  // no hue state at all
+        goToPage(99);     // a page that never comes
+    }
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("no hue state"), std::string::npos);
+    EXPECT_NE(std::string(results.GetTestPartResult(1).message()).find("page 99"), std::string::npos);
+}
 
 TEST_F(MakeUpViewHue, DragRecoloursHairAndBackHairWithOneManager) {
     HairNo = 5;

@@ -297,6 +297,13 @@ TEST_F(MakeUpViewCatalogue, ToolOnAParkedPageDoesNothing) {
 
 using MakeUpViewApply = MakeUpFixture;
 
+// The doll as the remover leaves her: the item's layer hidden and clear, the natural one full.
+void wipedAway(engine::Sprite* item, engine::Sprite* natural) {
+    item->setVisible(false);
+    item->setOpacity(0);
+    natural->setOpacity(255);
+}
+
 // Every category's application, row by row: the layer it changes and the bursts it makes.
 TEST_F(MakeUpViewApply, ApplicationTable) {
     struct Row {
@@ -347,6 +354,30 @@ TEST_F(MakeUpViewApply, ApplicationTable) {
         {"lipstick 6", 6, [](MakeUpView* v) { return v->lipstickThumbs[6]; },
          [](MakeUpView* v) {
              EXPECT_EQ(v->lips->frameName(), "makeup_lipstick_6.png");
+             EXPECT_EQ(v->baseLips->opacity(), 0);
+         },
+         1},
+        // After a wipe the remover has hidden the item's layer and raised the natural one in full.
+        {"lashes 2/3 after a wipe", 3,
+         [](MakeUpView* v) {
+             wipedAway(v->lashesOpen, v->baseLashes);
+             v->lashFamily = 2;
+             return v->lashThumbs2[3];
+         },
+         [](MakeUpView* v) {
+             EXPECT_TRUE(v->lashesOpen->isVisible());
+             EXPECT_EQ(v->lashesOpen->opacity(), 255);
+             EXPECT_EQ(v->baseLashes->opacity(), 0);
+         },
+         1},
+        {"lipstick 6 after a wipe", 6,
+         [](MakeUpView* v) {
+             wipedAway(v->lips, v->baseLips);
+             return v->lipstickThumbs[6];
+         },
+         [](MakeUpView* v) {
+             EXPECT_TRUE(v->lips->isVisible());
+             EXPECT_EQ(v->lips->opacity(), 255);
              EXPECT_EQ(v->baseLips->opacity(), 0);
          },
          1},

@@ -72,9 +72,10 @@ Win autoWindow(const std::function<void(cairo_t*)>& fn, double minW, double minH
 // A thumbnail showing what item draws (fitted), over the context painter.
 Surf itemThumb(int w, int h, Col tint, const std::function<void(cairo_t*)>& context,
                const std::function<void(cairo_t*)>& item, double minW, double minH);
-// Dimensions of the catalogue thumbnails.
-constexpr int kThumbW = 100, kThumbH = 100, kThumbTallH = 140;
-// The make-up strip is narrower: its thumbnails stand upright inside the 98-wide side panel.
+// Dimensions of the catalogue thumbnails. Both strips show them at scale sx inside the side
+// panel's card (73 x sy wide), so they stand upright and 68 wide; the dress-up ones are as tall
+// as their strip's step allows (110 or 150 units).
+constexpr int kThumbW = 68, kThumbH = 100, kThumbTallH = 140;
 constexpr int kMakeupThumbW = 68, kMakeupThumbH = 96;
 
 // Rotated hue of the i-th of n items, saturated (item colours spread around the wheel).

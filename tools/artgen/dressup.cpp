@@ -2060,15 +2060,17 @@ void registerDressup(std::vector<Job>& jobs) {
                            }, 90, 90));
             Surf bg(kThumbW, kThumbH);
             {
+                // the scene as a 3:4 picture, as wide as the card's inner area, centred in it
+                const double bw = kThumbW - 16, bh = bw * 4 / 3, bx = 8, by = 7 + (kThumbH - 16 - bh) / 2;
                 Ctx c(bg);
                 thumbCard(c, kThumbW, kThumbH, hex(0x80C0F0));
                 cairo_save(c);
-                roundRect(c, 8, 7, kThumbW - 16, kThumbH - 16, 12);
+                roundRect(c, bx, by, bw, bh, 4);
                 cairo_clip(c);
-                cairo_translate(c, 8 + (kThumbW - 16 - 63) / 2.0, 7);
-                drawBackground(c, n, 63, kThumbH - 16);
+                cairo_translate(c, bx, by);
+                drawBackground(c, n, int(bw), int(std::ceil(bh)));
                 cairo_restore(c);
-                roundRect(c, 8 + (kThumbW - 16 - 63) / 2.0, 7, 63, kThumbH - 16, 4);
+                roundRect(c, bx, by, bw, bh, 4);
                 set(c, pal::white);
                 cairo_set_line_width(c, 2);
                 cairo_stroke(c);

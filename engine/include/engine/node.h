@@ -97,7 +97,7 @@ public:
     int tag() const { return tag_; }
     void setName(const std::string& n) { name_ = n; }
     const std::string& name() const { return name_; }
-    // The class name for dumps and logs ("Sprite", "MakeUpView"...), from the dynamic type.
+    // The class name for dumps and logs ("Sprite", "Menu", a derived class's own), from the dynamic type.
     virtual std::string className() const;
 
     // ---- stage ----

@@ -1,8 +1,8 @@
 // The bridge to the host platform's own code (on Android: static Java methods of the activity,
 // reached through JNI). The game calls static methods by class path, name and signature; the
-// port decides what that means: real JNI on Android, a desktop stand-in that logs and records the
-// calls (and can answer a gallery copy) elsewhere. Nothing here knows any method by name; the
-// port is owned by whoever installs it.
+// port decides what that means: real JNI on Android, the host's own stand-in on the desktop, a
+// recording port in tests. Nothing here knows any method by name; the port is owned by whoever
+// installs it.
 // The platform answers from threads of its own (on Android the activity's UI thread); what it
 // wants done in the game is posted here and runs on the game thread at the start of the next
 // frame, so nothing the game owns is ever touched from another thread.

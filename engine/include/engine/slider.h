@@ -1,5 +1,5 @@
-// A slider: a bar with a knob that the finger drags along it, and a progress picture that fills
-// the bar up to the knob. Its value is a whole percent 0..100 along the bar's own x axis, so a
+// A slider: a bar with a knob that the finger drags along it, and a progress picture over the bar
+// whose part up to the knob shows (cut there, not squeezed). Its value is a whole percent 0..100 along the bar's own x axis, so a
 // rotated slider works in its own space (rotated 90 degrees clockwise, 0 is at the top).
 // Dragging raises DragBegan, PercentChanged each time the whole percent changes, and DragEnded;
 // setPercent from code raises nothing. A touch that begins on the bar or the knob is claimed and
@@ -73,6 +73,7 @@ private:
     Sprite* knobDisabled_ = nullptr;
     RefPtr<TouchListener> touchListener_;
     Listener listener_;
+    Size progressSize_;  // the whole progress picture
     int percent_ = 0;
     bool enabled_ = true, dragging_ = false;
     int touchId_ = -1;

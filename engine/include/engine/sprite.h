@@ -36,6 +36,10 @@ public:
     // Swaps the picture to a named frame; an unknown name keeps the current picture (logged once).
     void setFrame(const std::string& frameName);
     void setSpriteFrame(SpriteFrame* frame);
+    // Shows only `rect` of the picture (pixels of the whole, untrimmed picture, top-left origin):
+    // the content size becomes the rectangle's size and nothing is stretched. A later call cuts
+    // from the whole picture again; setting a new picture shows it whole.
+    void setTextureRect(const Rect& rect);
     Texture* texture() const { return texture_.get(); }
     // The file the picture came from, or "" for a frame.
     const std::string& textureFile() const { return textureFile_; }
@@ -62,6 +66,7 @@ private:
 
     RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_;
+    RefPtr<SpriteFrame> whole_;  // the picture before any setTextureRect
     RefPtr<ProgramState> programState_;
     std::string textureFile_, frameName_;
     BlendFunc blend_;

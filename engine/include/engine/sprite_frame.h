@@ -19,6 +19,9 @@ public:
                                Size sourceSize, const std::string& name);
     // The whole of a texture as one frame.
     static SpriteFrame* createFromTexture(Texture* texture);
+    // The part `rect` of this frame's untrimmed picture (pixels, top-left origin) as a frame of its
+    // own, with source size rect.size; the part of it outside the trimmed picture stays clear.
+    SpriteFrame* cut(const Rect& rect) const;
 
     Texture* texture() const { return texture_.get(); }
     // Region in the atlas in pixels, top-left origin, size of the unrotated trimmed picture.

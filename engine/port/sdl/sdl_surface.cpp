@@ -115,6 +115,15 @@ std::unique_ptr<SdlSurface> SdlSurface::open(const SurfaceOptions& options, std:
     return surface;
 }
 
+bool SdlSurface::usableDisplayArea(int& width, int& height) {
+    if (!hasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_Rect area{};
+    const bool ok = SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (ok) width = area.w, height = area.h;
+    return ok;
+}
+
 SdlSurface::~SdlSurface() = default;
 
 RenderBackend& SdlSurface::backend() { return *impl_->backend; }

@@ -25,6 +25,9 @@ class SdlSurface {
 public:
     // Opens the surface; nullptr and a reason when SDL or GL cannot start.
     static std::unique_ptr<SdlSurface> open(const SurfaceOptions& options, std::string* error);
+    // The first display's area left to windows (without panels and docks), in window points;
+    // false when there is no display to ask.
+    static bool usableDisplayArea(int& width, int& height);
     ~SdlSurface();
     // The GLES2 backend drawing into this surface (owned by the surface).
     RenderBackend& backend();
