@@ -66,6 +66,7 @@ bool startDetached(const std::vector<std::string>& argv, std::string* error) {
     if (program.empty()) return fail(argv[0] + " is not on PATH");
     std::vector<std::string> args = argv;
     std::vector<char*> ptrs = pointers(args);
+    const long openMax = ::sysconf(_SC_OPEN_MAX);
     // Everything the children use is ready before fork: between fork and exec only
     // async-signal-safe calls are made. The middle child exits at once, so the program is
     // adopted by init and reaped there.
@@ -77,6 +78,10 @@ bool startDetached(const std::vector<std::string>& argv, std::string* error) {
         if (grandchild == 0) {
             const int null = ::open("/dev/null", O_RDWR);
             if (null >= 0) ::dup2(null, STDIN_FILENO);
+            // The program keeps only the standard streams: files the host holds open without
+            // close-on-exec (its own, its libraries') must not live on in a browser.
+            if (::close_range(3, ~0U, 0) != 0)
+                for (long fd = 3; fd < openMax; ++fd) ::close(int(fd));
             ::execv(program.c_str(), ptrs.data());
             ::_exit(127);
         }

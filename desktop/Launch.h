@@ -12,7 +12,8 @@ namespace host {
 std::string findOnPath(const std::string& program);
 
 // Starts argv[0] with the arguments argv[1..] and returns without waiting for it; the program
-// runs on after the host (no zombie is left behind). False with a reason when it cannot start.
+// runs on after the host (no zombie is left behind), with stdin from /dev/null and no other open
+// file of the host but stdout and stderr. False with a reason when it cannot start.
 bool startDetached(const std::vector<std::string>& argv, std::string* error);
 
 // Runs argv[0] with stdin from /dev/null, waits for it and gives its standard output. False when
