@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/engine.h"
@@ -19,6 +21,12 @@ Scratch::Scratch() {
     dir_ = pattern;
     engine::setLogSink(&quiet_);
     engine::Files::instance().setSearchPaths({dir_});
+}
+
+Scratch::~Scratch() {
+    engine::setLogSink(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
 }
 
 void Scratch::put(const std::string& name, const void* data, size_t size) const {

@@ -20,6 +20,8 @@ class Scratch {
 public:
     // Makes the folder, silences the log and makes the folder the only resource search path.
     Scratch();
+    // Removes the folder (when the process ends normally).
+    ~Scratch();
     const std::string& dir() const { return dir_; }
     // Writes bytes to `name` inside the folder.
     void put(const std::string& name, const void* data, size_t size) const;
