@@ -67,11 +67,30 @@ bool startDetached(const std::vector<std::string>& argv, std::string* error) {
     std::vector<std::string> args = argv;
     std::vector<char*> ptrs = pointers(args);
     const long openMax = ::sysconf(_SC_OPEN_MAX);
+    // The program's exec reports back through a pipe that closes itself when the exec succeeds:
+    // an empty read means the program runs, an errno that it could not start. Its write end sits
+    // above the standard streams, so giving the program its stdin cannot overwrite it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return fail(std::string("pipe failed: ") + std::strerror(errno));
+    if (report[1] <= STDERR_FILENO) {
+        const int above = ::fcntl(report[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(report[1]);
+        report[1] = above;
+        if (above < 0) {
+            ::close(report[0]);
+            return fail(std::string("pipe failed: ") + std::strerror(errno));
+        }
+    }
+    const unsigned keep = unsigned(report[1]);
     // Everything the children use is ready before fork: between fork and exec only
     // async-signal-safe calls are made. The middle child exits at once, so the program is
     // adopted by init and reaped there.
     const pid_t child = ::fork();
-    if (child < 0) return fail(std::string("fork failed: ") + std::strerror(errno));
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return fail(std::string("fork failed: ") + std::strerror(errno));
+    }
     if (child == 0) {
         ::setsid();
         const pid_t grandchild = ::fork();
@@ -80,15 +99,26 @@ bool startDetached(const std::vector<std::string>& argv, std::string* error) {
             if (null >= 0) ::dup2(null, STDIN_FILENO);
             // The program keeps only the standard streams: files the host holds open without
             // close-on-exec (its own, its libraries') must not live on in a browser.
-            if (::close_range(3, ~0U, 0) != 0)
-                for (long fd = 3; fd < openMax; ++fd) ::close(int(fd));
+            if ((keep > 3 && ::close_range(3, keep - 1, 0) != 0) || ::close_range(keep + 1, ~0U, 0) != 0)
+                for (long fd = 3; fd < openMax; ++fd)
+                    if (fd != long(keep)) ::close(int(fd));
             ::execv(program.c_str(), ptrs.data());
+            const int err = errno;
+            if (::write(int(keep), &err, sizeof err) < 0) ::_exit(126);
             ::_exit(127);
         }
         ::_exit(grandchild < 0 ? 1 : 0);
     }
+    ::close(report[1]);
     const int status = waitFor(child);
+    int err = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &err, sizeof err);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
     if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("could not start " + program);
+    if (got == ssize_t(sizeof err)) return fail("could not start " + program + ": " + std::strerror(err));
     return true;
 }
 

@@ -251,8 +251,11 @@ struct Bench {
                     [&] {
                         stage.textures().removeAll();
                         AutoreleasePool::instance().drain();
+                        // Until every picture is decoded: loader threads finish what the build started.
                         return timeIt([&] {
                             RefPtr<Scene> scene(s.make());
+                            for (const std::string& f : stage.textures().files())
+                                if (Texture* t = stage.textures().find(f)) t->finishLoading();
                             AutoreleasePool::instance().drain();
                         });
                     },

@@ -154,6 +154,11 @@ SdlRendererSprites::SdlRendererSprites(int width, int height) : width_(width), h
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // filtered like ours
+    // The same pixel format as ours: 8 bits a channel (SDL's defaults would allow 16-bit colour).
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     window_ = SDL_CreateWindow("sdl renderer", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!window_) return;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -166,7 +171,12 @@ SdlRendererSprites::SdlRendererSprites(int width, int height) : width_(width), h
         textures_[p] = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSpriteSide,
                                          kSpriteSide);
         SDL_UpdateTexture(textures_[p], nullptr, pictures[p].data(), kSpriteSide * 4);
-        SDL_SetTextureBlendMode(textures_[p], premultiplied);
+        // A texture starts unblended; where the driver lacks the premultiplied mode, straight alpha over
+        // these pictures (clear texels are zero) gives the same pixels at the same cost.
+        if (SDL_SetTextureBlendMode(textures_[p], premultiplied) != 0) {
+            if (p == 0) std::fprintf(stderr, "SDL renderer: no premultiplied blending; straight alpha instead\n");
+            SDL_SetTextureBlendMode(textures_[p], SDL_BLENDMODE_BLEND);
+        }
     }
 }
 

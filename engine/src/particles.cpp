@@ -494,6 +494,7 @@ void ParticleSystem::visit(RenderQueue& queue, const Transform& parentWorld) {
 
 void ParticleSystem::draw(RenderQueue& queue, const Transform& /*world*/) {
     if (particles_.empty()) return;
+    if (texture_) texture_->finishLoading();  // its pixels and their place on a page are settled
     if (texture_ && !texture_->valid()) return;  // its load failure was logged
 
     // A particle's corner v (system space, relative to its origin) lands at

@@ -100,6 +100,8 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q) const {
     q = Quad{};
     if (!frame_) return false;
     Texture* tex = frame_->texture();
+    if (tex) tex->finishLoading();  // a decode that failed late leaves nothing to draw
+    if (tex && !tex->valid()) return false;
     const Rect& reg = frame_->region();
     float ax = reg.origin.x, ay = reg.origin.y;
     float w = reg.size.width, h = reg.size.height;

@@ -1,5 +1,6 @@
 // Programs the host starts (the desktop's opener) get their arguments and the standard streams,
-// stdin from /dev/null, and no other file the host holds open.
+// stdin from /dev/null, and no other file the host holds open; one the system cannot run is a
+// failure that says why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -53,5 +54,27 @@ TEST(StartDetached, TheProgramInheritsNoFileOfTheHostButItsStandardStreams) {
         if (fd < 3) continue;
         EXPECT_NE(target, held.string()) << "descriptor " << fd;
         EXPECT_NE(target, "/dev/null") << "descriptor " << fd;
+    }
+}
+
+TEST(StartDetached, AProgramThatCannotRunIsAFailureWithItsReason) {
+    const fs::path root = fs::path(GLIMMER_TEST_TMP) / "launch-broken";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* reason;
+    };
+    // Both are executable files that the system refuses to run.
+    for (const Case& c :
+         {Case{"not-a-program", "plain words, no program\n", "Exec format error"},
+          Case{"lost-interpreter", "#!/no/such/interpreter\n", "No such file or directory"}}) {
+        const fs::path tool = root / c.name;
+        testing_support::writeText(tool.string(), c.body);
+        fs::permissions(tool, fs::perms::owner_all);
+        std::string why;
+        EXPECT_FALSE(host::startDetached({tool.string(), "https://example.test/"}, &why)) << c.name;
+        EXPECT_NE(why.find("could not start " + tool.string() + ": " + c.reason), std::string::npos) << why;
     }
 }
