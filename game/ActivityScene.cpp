@@ -161,7 +161,7 @@ void ActivityScene::apply(const Category& c) {
     for (engine::Sprite* s : c.hides) s->setVisible(false);
     for (engine::Sprite* s : c.shows) s->setVisible(true);
     // The burst starts in the same frame as the pictures change, so both show together.
-    burst(c);
+    applicationBurst();
     for (engine::Sprite* s : c.fades) s->setOpacity(0);
     const auto setPicture = [](engine::Sprite* layer, const char* pattern, bool file, int a, int b) {
         const std::string name = A::format(pattern, a, b);

@@ -177,6 +177,9 @@ protected:
     virtual engine::Vec2 effectPoint(Spot s) const = 0;
     // Plays the particle sound and the category's bursts (named "sparkle").
     void burst(const Category& c);
+    // The application's burst, played through the scene's own named step (which bursts the
+    // pending category).
+    virtual void applicationBurst() = 0;
     // The flying sparkle from the touched thumbnail to the category's target.
     void flySparkle(const Category& c);
     // A copy of the chosen item, tinted with the stored hue, growing from the touched thumbnail to

@@ -110,4 +110,5 @@ private:
 
     void takeOff(const Category& c) override;
     engine::Vec2 effectPoint(Spot s) const override;
+    void applicationBurst() override { ToolCompleteParticle(0); }
 };

@@ -73,7 +73,9 @@ public:
 
     // ---- effects ----
     void MoveParticle(float) override;
+    // The application's burst with its sound, for the pending category.
     void ApplyParticle(float);
+    // The remover's completion sparkle.
     void ToolCompleteParticle(float);
     void EyeCloseAnimation(float);
     void EyeOpenAnimation(float);
@@ -164,6 +166,7 @@ private:
 
     void takeOff(const Category& c) override;
     engine::Vec2 effectPoint(Spot s) const override;
+    void applicationBurst() override { ApplyParticle(0); }
     // A tool button of `page` is live when its page sits on screen and the bottom panel shows.
     bool pageOnScreen(int page) const;
     bool toolHit(engine::Sprite* button, int page, engine::Vec2 p) const;
