@@ -1,6 +1,7 @@
 // The per-frame rules of random play and the tallies kept beside them.
 #include "MonkeyRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -107,6 +108,12 @@ std::string MonkeyRules::check() {
     engine::Layer* screen = runningScreen();
     const std::string name = screen ? screen->className() : "";
     if (!name.empty()) screens_.insert(name);
+    if (name == "MakeUpView" || name == "DressupView") {
+        sinceActivity_ = true;
+    } else if (name == "MainScreen" && sinceActivity_) {
+        sinceActivity_ = false;
+        reach("home from an activity scene");
+    }
 
     std::string broken = checkLook();
     if (broken.empty()) {
@@ -356,7 +363,6 @@ void MonkeyRules::countLookChanges() {
         if (it != lastLook_.end() && it->second != *v.value) ++itemsApplied_;
         lastLook_[v.name] = *v.value;
     }
-    lookSeen_ = true;
 }
 
 }  // namespace host

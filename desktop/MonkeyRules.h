@@ -39,7 +39,8 @@ public:
     const std::map<std::string, std::set<int>>& pagesSeen() const { return pages_; }
     // Look values that changed (one per value and change).
     uint64_t itemsApplied() const { return itemsApplied_; }
-    // Other named things reached (the in-scene menu, preview, save, share), with how often.
+    // Other named things reached (the in-scene menu, preview, save, share, the main menu again
+    // after an activity scene), with how often.
     const std::map<std::string, uint64_t>& reached() const { return reached_; }
     // Counts one more time `what` was reached (the monkey's view of calls to the activity).
     void reach(const std::string& what) { ++reached_[what]; }
@@ -68,8 +69,8 @@ private:
     std::map<std::string, uint64_t> reached_;
     uint64_t itemsApplied_ = 0;
     std::map<std::string, int> lastLook_;
-    bool lookSeen_ = false;
     bool menuWasOpen_ = false, previewWasOn_ = false;
+    bool sinceActivity_ = false;  // an activity scene ran since the main menu last did
 
     // The busy flag: the screen it was seen on and the game time it went up.
     const engine::Layer* busyScreen_ = nullptr;
