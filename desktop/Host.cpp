@@ -233,19 +233,41 @@ engine::Vec2 Host::toWindow(float x, float y) const {
     return DesignCanvas::ofWindow().at(x, y);
 }
 
-void Host::touchBegan(engine::Vec2 p) { engine::Stage::instance().events().touchBegan(0, p); }
-void Host::touchMoved(engine::Vec2 p) { engine::Stage::instance().events().touchMoved(0, p); }
-void Host::touchEnded(engine::Vec2 p) { engine::Stage::instance().events().touchEnded(0, p); }
+// A phone delivers no touch or key to an app in the background, so neither does the host. The
+// first dropped input of each kind in a stay says so; the rest go quietly.
+bool Host::dropsInput(bool& logged, const char* kind) {
+    if (!backgrounded_) return false;
+    if (!logged) out_ << "glimmerloft: in the background; " << kind << " dropped until the foreground\n";
+    logged = true;
+    return true;
+}
+
+void Host::touchBegan(engine::Vec2 p) {
+    if (!dropsInput(touchDropLogged_, "touches")) engine::Stage::instance().events().touchBegan(0, p);
+}
+void Host::touchMoved(engine::Vec2 p) {
+    if (!dropsInput(touchDropLogged_, "touches")) engine::Stage::instance().events().touchMoved(0, p);
+}
+void Host::touchEnded(engine::Vec2 p) {
+    if (!dropsInput(touchDropLogged_, "touches")) engine::Stage::instance().events().touchEnded(0, p);
+}
 
 void Host::backKey() {
-    auto& events = engine::Stage::instance().events();
-    events.keyPressed(engine::KeyCode::Back);
-    events.keyReleased(engine::KeyCode::Back);
+    backKeyDown();
+    backKeyUp();
+}
+
+void Host::backKeyDown() {
+    if (!dropsInput(keyDropLogged_, "keys")) engine::Stage::instance().events().keyPressed(engine::KeyCode::Back);
+}
+void Host::backKeyUp() {
+    if (!dropsInput(keyDropLogged_, "keys")) engine::Stage::instance().events().keyReleased(engine::KeyCode::Back);
 }
 
 void Host::background() {
     if (backgrounded_) return;
     backgrounded_ = true;
+    touchDropLogged_ = keyDropLogged_ = false;
     app_.onBackground();
 }
 
@@ -266,7 +288,6 @@ void Host::pollWindow() {
 }
 
 void Host::handleWindowEvent(const SDL_Event& e) {
-    auto& events = engine::Stage::instance().events();
     // Mouse positions are in window points, top-left origin; the game wants pixels from the bottom.
     auto toPixels = [&](int x, int y) {
         const engine::Size px = engine::Stage::instance().windowSize();
@@ -278,18 +299,19 @@ void Host::handleWindowEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: closed_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
+            // A press in the background starts no touch, so its release ends none either.
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-                mouseDown_ = true;
-                events.touchBegan(0, toPixels(e.button.x, e.button.y));
+                mouseDown_ = !backgrounded_;
+                touchBegan(toPixels(e.button.x, e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) events.touchMoved(0, toPixels(e.motion.x, e.motion.y));
+            if (mouseDown_) touchMoved(toPixels(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                events.touchEnded(0, toPixels(e.button.x, e.button.y));
+                touchEnded(toPixels(e.button.x, e.button.y));
             }
             break;
         case SDL_KEYDOWN:
@@ -297,8 +319,14 @@ void Host::handleWindowEvent(const SDL_Event& e) {
             SDL_Keycode k = e.key.keysym.sym;
             bool back = k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
             if (!back || e.key.repeat) break;
-            if (e.type == SDL_KEYDOWN) events.keyPressed(engine::KeyCode::Back);
-            else events.keyReleased(engine::KeyCode::Back);
+            // Like the mouse: a release whose press came in the background is dropped too.
+            if (e.type == SDL_KEYDOWN) {
+                backDown_ = !backgrounded_;
+                backKeyDown();
+            } else if (backDown_) {
+                backDown_ = false;
+                backKeyUp();
+            }
             break;
         }
         case SDL_WINDOWEVENT:

@@ -40,7 +40,9 @@ public:
     void touchBegan(engine::Vec2 p);
     void touchMoved(engine::Vec2 p);
     void touchEnded(engine::Vec2 p);
+    // A press and release of the back key.
     void backKey();
+    // Touches and keys are dropped while the game is in the background.
     void background();
     void foreground();
     // Draws the current frame and writes it as PNG; false with a reason.
@@ -66,13 +68,18 @@ public:
 
     // Turns one window event into game input: the left mouse button as touch 0 (window points to
     // pixels, origin bottom left), Escape or Backspace as the back key, closing, minimising and
-    // restoring. Key repeats and other keys are ignored. `event` is an SDL_Event.
+    // restoring. Key repeats and other keys are ignored, and so is a release whose press was not
+    // delivered. `event` is an SDL_Event.
     void handleWindowEvent(const SDL_Event& event);
 
 private:
     bool openSurface(std::string& error);
     void setUpFiles();
     void pollWindow();
+    void backKeyDown();
+    void backKeyUp();
+    // True while in the background, logging the first drop of `kind` once per stay.
+    bool dropsInput(bool& logged, const char* kind);
     void pace();
     // run() without the stop signals' exit code.
     int play();
@@ -87,6 +94,7 @@ private:
     std::unique_ptr<Surface> surface_;
     PlatformServicesPtr services_;
     bool closed_ = false, backgrounded_ = false, mouseDown_ = false, launched_ = false, stopped_ = false;
+    bool backDown_ = false, touchDropLogged_ = false, keyDropLogged_ = false;
     std::function<bool()> frameObserver_;
     double nextFrameAt_ = 0;
     bool catchingSignals_ = false;

@@ -32,11 +32,35 @@ const std::map<std::string, Shape>& shapes() {
 // counts would not fit the runner's counter.
 constexpr float kLongestDuration = 24 * 60 * 60;
 
-// The whole word must be the number: a NUL byte inside it does not end it.
+// A plain decimal number: optional sign, digits with an optional fraction, optional exponent.
+// Hexadecimal, "inf" and "nan" are not numbers here, however strtof would read them.
+bool isPlainDecimal(const std::string& word) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    size_t mantissa = digits();
+    if (i < word.size() && word[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+        ++i;
+        if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    // The whole word must be the number: a NUL byte inside it does not end it.
+    return i == word.size();
+}
+
 bool parseNumber(const std::string& word, float& v) {
-    char* end = nullptr;
-    v = std::strtof(word.c_str(), &end);
-    return !word.empty() && end == word.c_str() + word.size() && std::isfinite(v);
+    if (!isPlainDecimal(word)) return false;
+    v = std::strtof(word.c_str(), nullptr);
+    return std::isfinite(v);
 }
 
 // The same white space the word split skips, so a trimmed line always holds a word.

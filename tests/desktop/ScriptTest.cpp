@@ -28,6 +28,8 @@ TEST(Script, ParsesEveryKindOfLine) {
         {"tap 384 512", Command::Tap, {384, 512}, ""},
         {"press 1 2", Command::Press, {1, 2}, ""},
         {"move -3.5 4", Command::Move, {-3.5f, 4}, ""},
+        {"move +1.5e2 .5", Command::Move, {150, 0.5f}, ""},     // sign, exponent, bare fraction
+        {"move 2. 25E-1", Command::Move, {2, 2.5f}, ""},
         {"release 5 6", Command::Release, {5, 6}, ""},
         {"drag 10 20 300 400 0.5", Command::Drag, {10, 20, 300, 400, 0.5f}, ""},
         {"key back", Command::KeyBack, {}, ""},
@@ -99,6 +101,14 @@ TEST(Script, BadLinesNameTheirLine) {
         {"wait 86401\n", "line 1:"},
         {"drag 0 0 1 1 1e8\n", "line 1:"},
         {"wait 1\0" "5\n"s, "line 1:"},        // a NUL inside a number
+        {"wait 0x10\n", "line 1:"},             // only plain decimals
+        {"wait 0x1p3\n", "line 1:"},
+        {"wait inf\n", "line 1:"},
+        {"tap 1 -infinity\n", "line 1:"},
+        {"wait 1\nwait 1e\n", "line 2:"},
+        {"tap . 1\n", "line 1:"},
+        {"tap 1 +-2\n", "line 1:"},
+        {"tap 1e99 1\n", "line 1:"},            // beyond a float
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);

@@ -76,6 +76,27 @@ TEST_F(WindowInput, EscapeAndBackspaceAreTheBackKeyOnce) {
     EXPECT_EQ(seen, std::vector<std::string>({"back down", "back up", "back down", "back up"}));
 }
 
+TEST_F(WindowInput, NothingArrivesWhileMinimised) {
+    host::Options options;
+    options.headless = true;
+    host::Host h(options, out, err);
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    window.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    h.handleWindowEvent(window);
+    h.handleWindowEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 30));
+    h.handleWindowEvent(mouseEvent(SDL_MOUSEMOTION, 20, 40));
+    h.handleWindowEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    window.window.event = SDL_WINDOWEVENT_RESTORED;
+    h.handleWindowEvent(window);
+    // Presses made while away started nothing: their releases end nothing, the next press begins.
+    h.handleWindowEvent(mouseEvent(SDL_MOUSEBUTTONUP, 25, 50));
+    h.handleWindowEvent(keyEvent(SDL_KEYUP, SDLK_ESCAPE));
+    h.handleWindowEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, 30, 60));
+    h.handleWindowEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    EXPECT_EQ(seen, std::vector<std::string>({"began 30,740", "back down"}));
+}
+
 TEST_F(WindowInput, LeftButtonIsOneTouchInPixelsFromTheBottom) {
     host::Options options;
     options.headless = true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,19 +45,24 @@ protected:
         surface.reset();
     }
 
-    // A w x h texture of one colour, or with `top` over the upper half when given.
-    static engine::Texture* solid(int w, int h, Rgba c, const Rgba* top = nullptr) {
+    // A w x h texture named `name` whose pixel (x, y), y counted from the top row, is `colour(x, y)`.
+    static engine::Texture* painted(int w, int h, const std::function<Rgba(int x, int y)>& colour,
+                                    const std::string& name) {
         engine::Image img;
         img.width = w;
         img.height = h;
         img.pixels.resize(size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const Rgba& p = (top && y < h / 2) ? *top : c;
+                const Rgba p = colour(x, y);
                 uint8_t* px = &img.pixels[(size_t(y) * w + x) * 4];
                 px[0] = uint8_t(p.r), px[1] = uint8_t(p.g), px[2] = uint8_t(p.b), px[3] = uint8_t(p.a);
             }
-        return engine::Texture::createFromImage(std::move(img), "solid");
+        return engine::Texture::createFromImage(std::move(img), name);
+    }
+    // A w x h texture of one colour, or with `top` over the upper half when given.
+    static engine::Texture* solid(int w, int h, Rgba c, const Rgba* top = nullptr) {
+        return painted(w, h, [&](int, int y) { return (top && y < h / 2) ? *top : c; }, "solid");
     }
     // A sprite covering the window rectangle (x, y, w, h), origin bottom left.
     engine::Sprite* addSprite(engine::Texture* t, float x, float y, int z = 0) {

@@ -27,20 +27,15 @@ protected:
     }
     // Every column its own colour: red to green to blue along the bar.
     static engine::Texture* rainbow() {
-        engine::Image img;
-        img.width = kBarWidth;
-        img.height = kBarHeight;
-        img.pixels.resize(size_t(kBarWidth) * kBarHeight * 4);
-        for (int y = 0; y < kBarHeight; ++y)
-            for (int x = 0; x < kBarWidth; ++x) {
+        return painted(
+            kBarWidth, kBarHeight,
+            [](int x, int) {
                 const float t = float(x) / (kBarWidth - 1);
-                uint8_t* px = &img.pixels[(size_t(y) * kBarWidth + x) * 4];
-                px[0] = uint8_t(std::lround(255 * std::max(0.0f, 1 - 2 * t)));
-                px[1] = uint8_t(std::lround(255 * (1 - std::abs(2 * t - 1))));
-                px[2] = uint8_t(std::lround(255 * std::max(0.0f, 2 * t - 1)));
-                px[3] = 255;
-            }
-        return engine::Texture::createFromImage(std::move(img), "rainbow.png");
+                return Rgba{int(std::lround(255 * std::max(0.0f, 1 - 2 * t))),
+                            int(std::lround(255 * (1 - std::abs(2 * t - 1)))),
+                            int(std::lround(255 * std::max(0.0f, 2 * t - 1))), 255};
+            },
+            "rainbow.png");
     }
     // The middle row of the bar, left to right.
     std::vector<Rgba> barRow() {

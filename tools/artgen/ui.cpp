@@ -662,9 +662,10 @@ void registerUi(std::vector<Job>& jobs) {
             Surf s(768, 260);
             Ctx c(s);
             roundRect(c, 6, 44, 756, 250, 46);
+            // An opaque body: the scene behind must not show through the panel.
             cairo_pattern_t* g = cairo_pattern_create_linear(0, 40, 0, 260);
-            cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.92, 0.97, 0.96);
-            cairo_pattern_add_color_stop_rgba(g, 1, 0.93, 0.72, 0.9, 0.96);
+            cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.92, 0.97, 1);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.93, 0.72, 0.9, 1);
             cairo_set_source(c, g);
             cairo_fill_preserve(c);
             cairo_pattern_destroy(g);
