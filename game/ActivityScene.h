@@ -80,6 +80,13 @@ struct Category {
     // of them is not at opacity 0.
     std::vector<engine::Sprite*> recolours;
     bool whenWorn = false;
+
+    // The chosen item shows on `layer` as `pattern` of the item number (a file texture when `file`),
+    // and the slider recolours that layer.
+    void showsOn(engine::Sprite* layer, const char* pattern, bool file = false) {
+        pictures = {{layer, pattern, file, {item}}};
+        recolours = {layer};
+    }
 };
 
 // One line of the hue restore at creation: a fresh manager for `sprites` at `*percent`, when

@@ -218,6 +218,13 @@ void DressupView::buildTable() {
         b.spots = std::move(spots);
         return b;
     };
+    // An item the doll can take off: item 0 removes it, putting one on shows it at full opacity with
+    // the slider, and the slider recolours it only while it is worn.
+    const auto wornItem = [](Category& row, engine::Sprite* layer, const char* pattern) {
+        row.removable = row.showsSlider = row.putsOn = true;
+        row.showsOn(layer, pattern);
+        row.whenWorn = true;
+    };
     const Spot centre{384, 512};
     categories.clear();
 
@@ -261,9 +268,8 @@ void DressupView::buildTable() {
     bottomRow.burst = burstOf(A::kParticlesSparklingDress, {{402, 504}});  // the hips
     bottomRow.hides = {dress, dressFront};
     bottomRow.shows = {top, bottom, topFront};
-    bottomRow.pictures = {{bottom, A::kBottom, false, {&BottomNo}}};
+    bottomRow.showsOn(bottom, A::kBottom);
     bottomRow.clears = {&DressNo};
-    bottomRow.recolours = {bottom};
     categories.push_back(bottomRow);
 
     Category sandalRow;
@@ -275,10 +281,7 @@ void DressupView::buildTable() {
     sandalRow.page = 1;
     sandalRow.flightTarget = {375, 197.5f};
     sandalRow.burst = burstOf(A::kParticlesSparkling, {{375, 197.5f}});
-    sandalRow.removable = sandalRow.showsSlider = sandalRow.putsOn = true;
-    sandalRow.pictures = {{sandals, A::kSandal, false, {&SandalNo}}};
-    sandalRow.recolours = {sandals};
-    sandalRow.whenWorn = true;
+    wornItem(sandalRow, sandals, A::kSandal);
     categories.push_back(sandalRow);
 
     Category braceletRow;
@@ -292,10 +295,7 @@ void DressupView::buildTable() {
     braceletRow.burst = burstOf(A::kParticlesSparkling, {{559, 553, -2}});
     braceletRow.burst.onLeft = A::braceletOnLeft;
     braceletRow.burst.leftSpots = {{302, 542, -2}};
-    braceletRow.removable = braceletRow.showsSlider = braceletRow.putsOn = true;
-    braceletRow.pictures = {{bracelet, A::kBracelet, false, {&BraceletNo}}};
-    braceletRow.recolours = {bracelet};
-    braceletRow.whenWorn = true;
+    wornItem(braceletRow, bracelet, A::kBracelet);
     categories.push_back(braceletRow);
 
     Category hairRow;
@@ -321,8 +321,7 @@ void DressupView::buildTable() {
     socksRow.flight = Flight::Copy;
     socksRow.burst = burstOf(A::kParticlesSparkling, {{402, 232}});  // between the feet, where every pair of socks shows
     socksRow.showsSlider = socksRow.putsOn = true;
-    socksRow.pictures = {{socks, A::kSocksFrame, false, {&SocksNo}}};
-    socksRow.recolours = {socks};
+    socksRow.showsOn(socks, A::kSocksFrame);
     categories.push_back(socksRow);
 
     Category earringRow;
@@ -334,10 +333,7 @@ void DressupView::buildTable() {
     earringRow.page = 2;
     earringRow.flight = Flight::Copy;
     earringRow.burst = burstOf(A::kParticlesSparkling, {{355.5f, 785.5f}, {449, 785.5f}});  // one per ear
-    earringRow.removable = earringRow.showsSlider = earringRow.putsOn = true;
-    earringRow.pictures = {{earrings, A::kDressupEarring, false, {&EarringNo}}};
-    earringRow.recolours = {earrings};
-    earringRow.whenWorn = true;
+    wornItem(earringRow, earrings, A::kDressupEarring);
     categories.push_back(earringRow);
 
     Category handRow;
@@ -349,11 +345,9 @@ void DressupView::buildTable() {
     handRow.page = 2;
     handRow.flight = Flight::Copy;
     handRow.burst = burstOf(A::kParticlesSparkling, {{575, 570, 1}});
-    handRow.removable = handRow.showsSlider = handRow.putsOn = true;
-    handRow.pictures = {{handItem, A::kHandItem, false, {&HandsonNo}}};
+    wornItem(handRow, handItem, A::kHandItem);
     handRow.back = {handItemBack, hasHandItemBack, nullptr, false};
     handRow.recolours = {handItem, handItemBack};
-    handRow.whenWorn = true;
     categories.push_back(handRow);
 
     Category necklaceRow;
@@ -365,10 +359,7 @@ void DressupView::buildTable() {
     necklaceRow.page = 2;
     necklaceRow.flight = Flight::Copy;
     necklaceRow.burst = burstOf(A::kParticlesSparkling, {{401.5f, 711}});
-    necklaceRow.removable = necklaceRow.showsSlider = necklaceRow.putsOn = true;
-    necklaceRow.pictures = {{necklace, A::kDressupNecklace, false, {&NeckLaceNo}}};
-    necklaceRow.recolours = {necklace};
-    necklaceRow.whenWorn = true;
+    wornItem(necklaceRow, necklace, A::kDressupNecklace);
     categories.push_back(necklaceRow);
 
     Category backgroundRow;
@@ -380,8 +371,7 @@ void DressupView::buildTable() {
     backgroundRow.page = 2;
     backgroundRow.flightTarget = {397, 579.5f};
     backgroundRow.burst = burstOf(A::kParticlesSparklingBg, {{397, 579.5f}});
-    backgroundRow.pictures = {{background, A::kBackground, true, {&BgNo}}};
-    backgroundRow.recolours = {background};
+    backgroundRow.showsOn(background, A::kBackground, true);
     categories.push_back(backgroundRow);
 }
 

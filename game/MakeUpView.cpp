@@ -343,8 +343,7 @@ void MakeUpView::buildTable() {
                                 215, 4.3f, 200)};
     eyeColorRow.flightTarget = {424, 630};
     eyeColorRow.burst = sparkling({{424, 630}});
-    eyeColorRow.pictures = {{eyeColor, A::kMakeupEyeColor, false, {&LensNo}}};
-    eyeColorRow.recolours = {eyeColor};
+    eyeColorRow.showsOn(eyeColor, A::kMakeupEyeColor);
     categories.push_back(eyeColorRow);
 
     Category eyebrowRow;  // chosen with the pencils, no thumbnails
@@ -354,9 +353,8 @@ void MakeUpView::buildTable() {
     eyebrowRow.flightTarget = {428, 658};
     eyebrowRow.burst = sparkling({{428, 658}});
     eyebrowRow.showsSlider = eyebrowRow.putsOn = true;
-    eyebrowRow.pictures = {{eyebrow, A::kMakeupEyebrow, false, {&WhicheyeBrow}}};
+    eyebrowRow.showsOn(eyebrow, A::kMakeupEyebrow);
     eyebrowRow.fades = {baseEyebrow};
-    eyebrowRow.recolours = {eyebrow};
     categories.push_back(eyebrowRow);
 
     Category lashRow;
@@ -390,8 +388,7 @@ void MakeUpView::buildTable() {
     shadowRow.flightTarget = {424, 630};
     shadowRow.burst = sparkling({{424, 630}});
     shadowRow.showsSlider = shadowRow.putsOn = true;
-    shadowRow.pictures = {{eyeShadow, A::kMakeupEyeShadow, false, {&EyeShadowNo}}};
-    shadowRow.recolours = {eyeShadow};
+    shadowRow.showsOn(eyeShadow, A::kMakeupEyeShadow);
     shadowRow.whenWorn = true;
     categories.push_back(shadowRow);
 
@@ -404,8 +401,7 @@ void MakeUpView::buildTable() {
     cheekRow.flightTarget = {311, 515};
     cheekRow.burst = sparkling({{395, 515}});
     cheekRow.putsOn = true;
-    cheekRow.pictures = {{cheekGlow, A::kMakeupCheek, false, {&GlowNo}}};
-    cheekRow.recolours = {cheekGlow};
+    cheekRow.showsOn(cheekGlow, A::kMakeupCheek);
     cheekRow.whenWorn = true;
     categories.push_back(cheekRow);
 
@@ -421,9 +417,8 @@ void MakeUpView::buildTable() {
     lipsRow.flightTarget = {395, 515};
     lipsRow.burst = sparkling({{395, 515}});
     lipsRow.showsSlider = lipsRow.putsOn = true;
-    lipsRow.pictures = {{lips, A::kMakeupLips, false, {&LipsNo}}};
+    lipsRow.showsOn(lips, A::kMakeupLips);
     lipsRow.fades = {baseLips};
-    lipsRow.recolours = {lips};
     categories.push_back(lipsRow);
 
     Category earringRow;
@@ -435,8 +430,7 @@ void MakeUpView::buildTable() {
     earringRow.flight = Flight::Copy;
     earringRow.burst = sparkling({{291, 571}, {537, 571}});  // one per ear
     earringRow.removable = earringRow.putsOn = true;
-    earringRow.pictures = {{earrings, A::kMakeupEarring, false, {&EarringNo}}};
-    earringRow.recolours = {earrings};
+    earringRow.showsOn(earrings, A::kMakeupEarring);
     earringRow.whenWorn = true;
     categories.push_back(earringRow);
 
@@ -449,8 +443,7 @@ void MakeUpView::buildTable() {
     necklaceRow.flight = Flight::Copy;
     necklaceRow.burst = sparkling({{343, 256}});
     necklaceRow.removable = necklaceRow.putsOn = true;
-    necklaceRow.pictures = {{necklace, A::kMakeupNecklace, false, {&NeckLaceNo}}};
-    necklaceRow.recolours = {necklace};
+    necklaceRow.showsOn(necklace, A::kMakeupNecklace);
     necklaceRow.whenWorn = true;
     categories.push_back(necklaceRow);
 }
