@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "port/null/recording_render.h"
+#include "port/recording/recording_render.h"
 #include "port/sdl/sdl_surface.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "engine/engine.h"
-#include "port/null/recording_render.h"
+#include "port/recording/recording_render.h"
 
 namespace scene_bench {
 

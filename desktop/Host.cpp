@@ -19,7 +19,7 @@
 #include "DumpWriter.h"
 #include "Monkey.h"
 #include "ScriptRunner.h"
-#include "port/null/recording_render.h"
+#include "port/recording/recording_render.h"
 #include "port/sdl/sdl_surface.h"
 
 #ifndef GLIMMER_SOURCE_DIR

@@ -16,7 +16,7 @@
 #include "Host.h"
 #include "Launch.h"
 #include "NativeInterface.h"
-#include "port/null/recording_bridge.h"
+#include "port/recording/recording_bridge.h"
 #include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "port/null/recording_audio.h"
+#include "port/recording/recording_audio.h"
 #include "support/StageFixture.h"
 
 using namespace engine;

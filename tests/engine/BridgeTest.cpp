@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "engine/platform_bridge.h"
-#include "port/null/recording_bridge.h"
+#include "port/recording/recording_bridge.h"
 #include "support/StageFixture.h"
 
 using namespace engine;

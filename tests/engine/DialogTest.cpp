@@ -1,6 +1,6 @@
 // The message box and the review prompt: forwarding to the port, the log line without one, the
 // texts and button order of the prompt, and which answer rates.
-#include "port/null/recording_dialogs.h"
+#include "port/recording/recording_dialogs.h"
 #include "support/StageFixture.h"
 
 using namespace engine;

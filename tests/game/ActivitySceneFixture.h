@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MakeUpView.h"
-#include "port/null/recording_audio.h"
+#include "port/recording/recording_audio.h"
 #include "support/StageFixture.h"
 
 namespace scene_test {

@@ -14,9 +14,9 @@
 #include "DesktopActivity.h"
 #include "GameApp.h"
 #include "engine/engine.h"
-#include "port/null/recording_audio.h"
-#include "port/null/recording_bridge.h"
-#include "port/null/recording_dialogs.h"
+#include "port/recording/recording_audio.h"
+#include "port/recording/recording_bridge.h"
+#include "port/recording/recording_dialogs.h"
 #include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
 

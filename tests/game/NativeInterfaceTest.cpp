@@ -8,8 +8,8 @@
 #include "DesktopActivity.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
-#include "port/null/recording_bridge.h"
-#include "port/null/recording_dialogs.h"
+#include "port/recording/recording_bridge.h"
+#include "port/recording/recording_dialogs.h"
 #include "support/StageFixture.h"
 
 namespace {

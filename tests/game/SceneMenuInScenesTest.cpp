@@ -10,8 +10,8 @@
 #include "GameApp.h"
 #include "LevelScreen.h"
 #include "MakeUpViewFixture.h"
-#include "port/null/recording_bridge.h"
-#include "port/null/recording_dialogs.h"
+#include "port/recording/recording_bridge.h"
+#include "port/recording/recording_dialogs.h"
 
 namespace {
 

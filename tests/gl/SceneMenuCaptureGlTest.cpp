@@ -5,7 +5,7 @@
 
 #include "game/MenuStandIn.h"
 #include "gl/GlFixture.h"
-#include "port/null/recording_bridge.h"
+#include "port/recording/recording_bridge.h"
 
 using namespace engine;
 using namespace gltest;

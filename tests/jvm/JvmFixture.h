@@ -13,7 +13,7 @@
 #include <string>
 
 #include "port/android/jni_bridge.h"
-#include "port/null/recording_dialogs.h"
+#include "port/recording/recording_dialogs.h"
 #include "support/StageFixture.h"
 
 namespace jvm_testing {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "port/null/recording_render.h"
+#include "port/recording/recording_render.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 // The audio engine the game talks to: looping background music, one-shot sound effects and the
 // two volumes. It forwards to a backend port: SDL2_mixer on desktop (port/sdl), a recording backend
-// in tests (port/null). A missing sound logs one line naming it (once per name) and stays silent.
+// in tests (port/recording). A missing sound logs one line naming it (once per name) and stays silent.
 // It does not decode or mix anything itself, and it does not own the backend it is given.
 // Volumes start at 1.0 and are kept in [0, 1]; the engine remembers them so a backend installed
 // later starts at the same levels.

@@ -1,5 +1,5 @@
 // The recording audio backend: appends one AudioCall per call.
-#include "port/null/recording_audio.h"
+#include "port/recording/recording_audio.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // The recording dialog port.
-#include "port/null/recording_dialogs.h"
+#include "port/recording/recording_dialogs.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // Recording bridge: note the call, then let the port behind answer it.
-#include "port/null/recording_bridge.h"
+#include "port/recording/recording_bridge.h"
 
 namespace engine {
 

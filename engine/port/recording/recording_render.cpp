@@ -1,5 +1,5 @@
 // The recording render backend: remembers the last frame's quads and fills render targets on the CPU.
-#include "port/null/recording_render.h"
+#include "port/recording/recording_render.h"
 
 #include <algorithm>
 #include <cmath>
