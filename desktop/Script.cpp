@@ -1,11 +1,15 @@
 // Parsing of script files into commands, with errors that name the line.
 #include "Script.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "engine/log.h"
 
 namespace host {
 
@@ -31,6 +35,15 @@ const std::map<std::string, Shape>& shapes() {
 // The longest `wait` or `drag`: a day of game time. Longer ones are typos, and their frame
 // counts would not fit the runner's counter.
 constexpr float kLongestDuration = 24 * 60 * 60;
+
+// Points may lie off the 768 x 1024 canvas (a finger sliding out), but by at most one canvas
+// width or height on each side: far ones are typos, and near the float limits their differences
+// would be infinite.
+constexpr float kCanvasWidth = 768, kCanvasHeight = 1024;
+
+bool nearTheCanvas(float x, float y) {
+    return x >= -kCanvasWidth && x <= 2 * kCanvasWidth && y >= -kCanvasHeight && y <= 2 * kCanvasHeight;
+}
 
 // A plain decimal number: optional sign, digits with an optional fraction, optional exponent.
 // Hexadecimal, "inf" and "nan" are not numbers here, however strtof would read them.
@@ -122,6 +135,16 @@ bool parseLine(const std::string& text, int line, Command& cmd, std::string& why
         }
         cmd.numbers.push_back(v);
     }
+    const bool touch = cmd.kind == Command::Tap || cmd.kind == Command::Press || cmd.kind == Command::Move ||
+                       cmd.kind == Command::Release || cmd.kind == Command::Drag;
+    if (touch) {
+        const size_t points = cmd.kind == Command::Drag ? 2 : 1;
+        for (size_t p = 0; p < points; ++p)
+            if (!nearTheCanvas(cmd.numbers[2 * p], cmd.numbers[2 * p + 1])) {
+                why = "a point must lie within one canvas size of the 768 x 1024 canvas";
+                return false;
+            }
+    }
     const bool timed = cmd.kind == Command::Wait || cmd.kind == Command::Drag;
     if (timed && cmd.numbers.back() < 0) {
         why = "a duration cannot be negative";
@@ -151,7 +174,9 @@ bool parseScript(const std::string& source, std::vector<Command>& out, std::stri
         Command cmd;
         std::string why;
         if (!parseLine(text, line, cmd, why)) {
-            error = "line " + std::to_string(line) + ": " + why + " (in '" + text + "')";
+            // The line may hold anything: control characters and NUL are written escaped.
+            error = "line " + std::to_string(line) + ": " + engine::escapeControls(why) + " (in '" +
+                    engine::escapeControls(text) + "')";
             return false;
         }
         out.push_back(cmd);
@@ -160,15 +185,38 @@ bool parseScript(const std::string& source, std::vector<Command>& out, std::stri
 }
 
 bool loadScript(const std::string& path, std::vector<Command>& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read script '" + path + "'";
+    const std::string name = engine::escapeControls(path);
+    // A device or a pipe may never end (/dev/zero): only regular files are read, and only up to
+    // kLargestScript, in case the file grows while it is read.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot read script '" + name + "'";
         return false;
     }
-    std::ostringstream all;
-    all << f.rdbuf();
-    if (!parseScript(all.str(), out, error)) {
-        error = path + ": " + error;
+    if (!S_ISREG(st.st_mode)) {
+        error = "script '" + name + "' is not a regular file";
+        return false;
+    }
+    const std::string tooLarge = "script '" + name + "' is larger than " + std::to_string(kLargestScript >> 20) +
+                                 " MiB";
+    if (uint64_t(st.st_size) > kLargestScript) {
+        error = tooLarge;
+        return false;
+    }
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read script '" + name + "'";
+        return false;
+    }
+    std::string all(kLargestScript + 1, '\0');
+    f.read(&all[0], std::streamsize(all.size()));
+    all.resize(size_t(f.gcount()));
+    if (all.size() > kLargestScript) {
+        error = tooLarge;
+        return false;
+    }
+    if (!parseScript(all, out, error)) {
+        error = name + ": " + error;
         return false;
     }
     return true;

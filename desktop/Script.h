@@ -5,6 +5,7 @@
 //   key back | background | foreground | shot FILE | dump FILE
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ struct Command {
 // Parses a whole script. False with "line N: reason" for the first bad line.
 bool parseScript(const std::string& source, std::vector<Command>& out, std::string& error);
 
-// Reads and parses a script file; the error names the file.
+// The largest script file read: a one-hour monkey run writes well under a tenth of this.
+constexpr size_t kLargestScript = size_t(4) << 20;
+
+// Reads and parses a regular file of at most kLargestScript bytes; the error names the file.
 bool loadScript(const std::string& path, std::vector<Command>& out, std::string& error);
 
 }  // namespace host

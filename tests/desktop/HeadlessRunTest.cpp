@@ -7,7 +7,9 @@
 #include <sstream>
 #include <tuple>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -16,6 +18,7 @@ extern "C" void __sanitizer_purge_allocator();
 #endif
 
 #include "Host.h"
+#include "Options.h"
 #include "engine/engine.h"
 
 namespace {
@@ -195,6 +198,62 @@ TEST_F(HeadlessRun, TermAndInterruptSignalsEndTheRunWithTheirExitCode) {
         EXPECT_NE(err.str().find(name), std::string::npos) << err.str();
         EXPECT_EQ(buffer.str().find("line 2:"), std::string::npos) << buffer.str();
         EXPECT_FALSE(fs::exists(dir / "out" / "never.png"));
+    }
+}
+
+// The first stop signal only asks the frame loop to stop; a run stuck inside a frame never gets
+// there, and the second signal must end it. The run is a forked child whose frame hangs in
+// pause(), which the first signal's handler interrupts without unsticking it.
+TEST_F(HeadlessRun, ASecondSignalEndsARunStuckInAFrame) {
+    const std::string script = writeScript("wait 600\n");
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            host::Options options;
+            std::string error;
+            const std::vector<std::string> args = {"--headless", "--script", script, "--out", (dir / "out").string(),
+                                                   "--data-dir", (dir / "data").string()};
+            std::ostringstream out, err;
+            if (!host::parseOptions(args, false, options, error)) _exit(90);
+            host::Host host(options, out, err);
+            if (!host.start(error)) _exit(91);
+            host.setFrameObserver([&] {
+                (void)!write(ready[1], "x", 1);
+                for (;;) pause();
+                return true;
+            });
+            host.run();
+            _exit(92);  // the run ended: the frame was not stuck after all
+        }
+        close(ready[1]);
+        pollfd p = {ready[0], POLLIN, 0};
+        char byte = 0;
+        const bool stuck = poll(&p, 1, 60000) == 1 && read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        int status = 0;
+        const auto waitFor = [&](int ms) {
+            for (int i = 0; i < ms / 10; ++i, usleep(10000))
+                if (waitpid(child, &status, WNOHANG) == child) return true;
+            return false;
+        };
+        if (stuck) {
+            kill(child, signal);
+            EXPECT_FALSE(waitFor(300)) << "one signal ended a stuck run";
+            kill(child, signal);
+        }
+        const bool ended = waitFor(10000);
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        ASSERT_TRUE(stuck) << "the child never reached its first frame";
+        ASSERT_TRUE(ended) << "the second signal did not end the run";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     }
 }
 

@@ -109,6 +109,9 @@ TEST(Script, BadLinesNameTheirLine) {
         {"tap . 1\n", "line 1:"},
         {"tap 1 +-2\n", "line 1:"},
         {"tap 1e99 1\n", "line 1:"},            // beyond a float
+        {"drag 3e38 0 -3e38 0 1\n", "line 1:"}, // finite, but their difference is not
+        {"wait 1\npress 100 2049\n", "line 2:"},  // more than a canvas off it
+        {"move -769 0\n", "line 1:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -116,6 +119,31 @@ TEST(Script, BadLinesNameTheirLine) {
         std::string error;
         EXPECT_FALSE(host::parseScript(c.first, out, error));
         EXPECT_EQ(error.rfind(c.second, 0), 0u) << error;
+    }
+}
+
+TEST(Script, PointsUpToOneCanvasOffTheCanvasAreKept) {
+    std::vector<Command> out;
+    std::string error;
+    ASSERT_TRUE(host::parseScript("tap -768 -1024\ndrag 1536 2048 0 0 0.5\n", out, error)) << error;
+    EXPECT_EQ(out[1].numbers, (std::vector<float>{1536, 2048, 0, 0, 0.5f}));
+}
+
+TEST(Script, ErrorsWriteControlCharactersEscaped) {
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
+        {"wi\x1b[2Jat 1\n", "'wi\\x1b[2Jat'"},  // a terminal escape in an unknown word
+        {"tap 1 2\rtap 3 4\n", "\\r"},          // a lone carriage return inside one line
+        {"wait \0" "1\n"s, "'\\x001'"},         // a NUL before a number
+        {"key back\x7f\n", "back\\x7f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        std::vector<Command> out;
+        std::string error;
+        ASSERT_FALSE(host::parseScript(c.first, out, error));
+        EXPECT_NE(error.find(c.second), std::string::npos) << error;
+        for (const char ch : error) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << error;
     }
 }
 
@@ -128,6 +156,9 @@ TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
     const std::string tmp = GLIMMER_TEST_TMP;
     const std::string good = tmp + "/good.play";
     std::ofstream(good) << "wait 0.1\n";
+    // Comments only, so its one fault is its size.
+    const std::string huge = tmp + "/huge.play";
+    std::ofstream(huge) << std::string(host::kLargestScript, '#') << "\n";
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--headless", "--script", script}, "line 3"},
@@ -135,6 +166,9 @@ TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
         {{"--headless", "--script", good, "--resources", tmp + "/no-such-art"}, "no-such-art"},
         {{"--headless", "--script", good, "--data-dir", good}, "not a folder"},
         {{"--headless", "--script", script + ".missing"}, "cannot read script"},
+        {{"--headless", "--script", huge}, "is larger than 4 MiB"},
+        {{"--headless", "--script", "/dev/null"}, "'/dev/null' is not a regular file"},
+        {{"--headless", "--script", "/dev/zero"}, "'/dev/zero' is not a regular file"},
         {{"--size", "12x34"}, "--size"},
         {{"--size", "wide"}, "--size"},
         {{"--seed", "-4"}, "--seed"},

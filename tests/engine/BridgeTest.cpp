@@ -1,10 +1,13 @@
 // The engine's side of the platform bridge: calls go to the installed port (none: not found),
 // and work posted from other threads runs on the game thread, in order, at the next frame.
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "engine/platform_bridge.h"
 #include "port/recording/recording_bridge.h"
 #include "support/StageFixture.h"
+#include "support/Watchdog.h"
 
 using namespace engine;
 
@@ -26,6 +29,7 @@ TEST_F(BridgeTest, CallsReachTheInstalledPortOnly) {
 }
 
 TEST_F(BridgeTest, PostedWorkRunsOnTheGameThreadAtTheNextFrame) {
+    testing_support::Watchdog watchdog;  // a lock held while posted work runs would hang here
     std::vector<std::string> ran;
     std::vector<std::thread::id> where;
     std::thread other([&] {
@@ -51,6 +55,16 @@ TEST_F(BridgeTest, PostedWorkRunsOnTheGameThreadAtTheNextFrame) {
     stage().shutdown();
     frames(1);
     EXPECT_EQ(ran.back(), "later");
+}
+
+TEST(Watchdog, EndsATestThatOutlivesItsLimitInSeconds) {
+    EXPECT_EXIT(
+        {
+            testing_support::Watchdog watchdog(std::chrono::milliseconds(200));
+            std::promise<void> never;
+            never.get_future().wait();  // waits for work that never comes
+        },
+        testing::ExitedWithCode(1), "Watchdog.EndsATestThatOutlivesItsLimitInSeconds is still running after 0.2 s");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/Watchdog.h"
 #include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
 
@@ -327,6 +328,7 @@ Image noisePicture(int side) {
 }
 
 TEST_F(SpriteTest, LargerFilesDecodeAsideWithTheirSizeKnownAtOnceAndTheirPixelsWhenDrawn) {
+    testing_support::Watchdog watchdog;  // drawing waits for the loader thread
     const Image noise = noisePicture(300);  // beyond the pages, so the texture keeps its own pixels
     writePng("noise.png", noise);
     std::vector<unsigned char> png;

@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (c.line < 1) __builtin_trap();
     } else if (error.empty()) {
         __builtin_trap();  // a refusal always says why
+    } else {
+        for (const char c : error)
+            if (static_cast<unsigned char>(c) < 0x20) __builtin_trap();  // and says it on one line
     }
     return 0;
 }

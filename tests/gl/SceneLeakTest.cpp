@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,8 +42,10 @@ protected:
         // The software driver's drawing threads free a deleted texture only when the frames that
         // used it are done with it, which sometimes keeps an atlas of a screen long gone alive
         // for many trips; drawing on the game thread frees it at once, so what stays is ours.
-        // (It takes effect when this test is the first in its process to open GL, as under ctest.)
-        setenv("LP_NUM_THREADS", "0", 0);
+        // The test's ctest environment sets this (tests/CMakeLists.txt).
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        ASSERT_TRUE(threads && std::string(threads) == "0")
+            << "run with LP_NUM_THREADS=0 (as ctest does), else the driver's threads keep textures alive";
         // A small window: every screen lays itself out for it, and software GL draws it quickly.
         const std::vector<std::string> args = {"--headless", "--size", "192x256", "--out", (dir / "out").string(),
                                                "--data-dir", (dir / "data").string(), "--pictures-dir",

@@ -9,6 +9,7 @@
 #include "JvmFixture.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
+#include "support/Watchdog.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_vmo_glimmerloft_AppActivity_nativeImageDownloaded(JNIEnv*, jobject,
                                                                                               jboolean);
@@ -54,6 +55,7 @@ TEST_F(JvmBridge, MissingClassOrMethodCallsNothing) {
 }
 
 TEST_F(JvmBridge, ACallFromAThreadOutsideTheVmAttachesItForTheCallOnly) {
+    testing_support::Watchdog watchdog;  // attaching waits on the VM's own locks
     std::thread native([] {
         NativeInterface::OpenURL("https://example.test/from-native");
         // Detached again afterwards: a thread that ends attached would hold the VM up.

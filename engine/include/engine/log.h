@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,10 @@ public:
     bool contains(const std::string& part) const { return count(part) > 0; }
     std::vector<std::string> lines;
 };
+
+// `text` with control characters and DEL written as escapes (\n, \r, \t, else \xHH) and each
+// backslash doubled, so text from outside (a link, a script line) cannot split or forge a line.
+std::string escapeControls(std::string_view text);
 
 // Installs a sink (nullptr: back to stderr); returns the previous one.
 LogSink* setLogSink(LogSink* sink);
