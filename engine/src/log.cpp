@@ -22,8 +22,10 @@ void writeLine(const char* format, va_list args) {
         std::vsnprintf(&line[0], line.size(), format, args);
         line.resize(size_t(n));
     }
-    // One call is one line: a trailing newline in the format is not a second line.
+    // One call is one line: a trailing newline in the format is not a second line, and any
+    // other control character is shown escaped.
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    line = escapeControls(line);
     if (g_sink) {
         g_sink->write(line);
     } else {
@@ -33,24 +35,24 @@ void writeLine(const char* format, va_list args) {
 }
 }  // namespace
 
-std::string escapeControls(std::string_view text) {
+std::string escapeControls(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\\': out += "\\\\"; break;
-            default:
-                if (u < 0x20 || u == 0x7f) {
-                    char hex[5];
-                    std::snprintf(hex, sizeof hex, "\\x%02x", u);
-                    out += hex;
-                } else {
-                    out += c;
-                }
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
         }
     }
     return out;
