@@ -441,7 +441,7 @@ int Host::play() {
         out_ << "glimmerloft: no display; playing the demo script " << scriptPath << "\n";
     }
     if (options_.monkeySeconds > 0) {
-        return Monkey(*this, options_.seed, options_.monkeySeconds, out_, err_).run();
+        return Monkey(*this, options_.seed, options_.monkeySeconds, out_, err_, options_.monkeyMode).run();
     }
     if (scriptPath.empty()) {
         while (!finished()) frame();

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "ActivityScene.h"
 #include "Host.h"
+#include "MakeUpView.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "engine/engine.h"
@@ -122,6 +124,41 @@ struct Finder {
     }
 };
 
+// What the quick and race play aim at, by the names the scenes give their nodes.
+bool isChoice(const std::string& name) {
+    return name.find("Thumbs/") != std::string::npos || name.rfind("pencilButtons/", 0) == 0;
+}
+
+// The buttons that open a catalogue category (the mascaras open their lash strips).
+bool isCategoryButton(const std::string& name) {
+    static const std::set<std::string> others = {"nextPageButton", "prevPageButton", "nextSceneButton",
+                                                 "eyeGlowButton", "cheekShineButton"};
+    if (others.count(name) || name.rfind("removerButtons/", 0) == 0 || name.rfind("pencilButtons/", 0) == 0)
+        return false;
+    const std::string tail = "Button";
+    return name.find("Buttons/") != std::string::npos ||
+           (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0);
+}
+
+bool isMenuItem(const std::string& name) {
+    return name == "settingsItem" || name == "previewToggle" || name == "homeItem" || name == "musicToggle" ||
+           name == "shareItem" || name == "saveItem";
+}
+
+bool isPageArrow(const std::string& name) { return name == "nextPageButton" || name == "prevPageButton"; }
+
+// The middle third of a box: where a finger surely hits what shows there.
+engine::Rect middle(const engine::Rect& r) {
+    return engine::Rect(r.origin.x + r.size.width / 3, r.origin.y + r.size.height / 3, r.size.width / 3,
+                        r.size.height / 3);
+}
+
+std::string pointLine(const char* verb, engine::Vec2 p) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s %.2f %.2f", verb, double(p.x), double(p.y));
+    return line;
+}
+
 std::string seconds(int frames, float step) {
     char s[32];
     std::snprintf(s, sizeof s, "%.5f", double(frames) * double(step));
@@ -158,8 +195,8 @@ std::vector<MonkeyTarget> findTargets() {
     return f.found;
 }
 
-Monkey::Monkey(Host& host, uint64_t seed, double seconds, std::ostream& out, std::ostream& err)
-    : host_(host), seed_(seed), seconds_(seconds), out_(out), err_(err), random_(seed) {}
+Monkey::Monkey(Host& host, uint64_t seed, double seconds, std::ostream& out, std::ostream& err, MonkeyMode mode)
+    : host_(host), seed_(seed), seconds_(seconds), out_(out), err_(err), random_(seed), mode_(mode) {}
 
 std::string Monkey::scriptPath() const { return host_.outputPath("monkey-" + std::to_string(seed_) + ".play"); }
 
@@ -173,11 +210,7 @@ engine::Vec2 Monkey::inside(const engine::Rect& r) {
 
 engine::Vec2 Monkey::anywhere() { return engine::Vec2(float(uniform(0, 768)), float(uniform(0, 1024))); }
 
-std::string Monkey::tapAt(engine::Vec2 p) {
-    char line[64];
-    std::snprintf(line, sizeof line, "tap %.2f %.2f", double(p.x), double(p.y));
-    return line;
-}
+std::string Monkey::tapAt(engine::Vec2 p) { return pointLine("tap", p); }
 
 std::string Monkey::dragLine(engine::Vec2 a, engine::Vec2 b, double secs) {
     const float step = host_.step();
@@ -208,6 +241,7 @@ std::vector<std::string> Monkey::nextGesture() {
     for (const MonkeyTarget& t : targets)
         (t.covered ? under : t.kind == MonkeyTarget::Slider ? sliders : buttons).push_back(&t);
     ++gestures_;
+    lastTap_.clear();
     // The activity scenes show most of their tools a page at a time; chance alone rarely turns
     // six pages forward before something leaves the scene, so their arrows get taps of their own,
     // mostly forwards. The arrow is tapped where it shows, if it shows.
@@ -217,13 +251,16 @@ std::vector<std::string> Monkey::nextGesture() {
         for (const MonkeyTarget* t : buttons)
             if (t->name == name) {
                 ++aimed_;
+                lastTap_ = name;
                 return {tapAt(inside(t->box))};
             }
     }
     const double r = uniform(0, 1);
     if (r < 0.50 && !buttons.empty()) {
         ++aimed_;
-        return {tapAt(inside(pick(buttons)->box))};
+        const MonkeyTarget* t = pick(buttons);
+        lastTap_ = t->name;
+        return {tapAt(inside(t->box))};
     }
     if (r < 0.62 && !buttons.empty()) {
         ++aimed_;
@@ -258,6 +295,136 @@ std::vector<std::string> Monkey::nextGesture() {
     return {"wait " + seconds(int(uniform(30, 120)), host_.step())};
 }
 
+template <class Wanted>
+const MonkeyTarget* Monkey::find(const std::vector<MonkeyTarget>& in, Wanted wanted, bool covered) {
+    std::vector<const MonkeyTarget*> found;
+    for (const MonkeyTarget& t : in)
+        if ((covered || !t.covered) && wanted(t.name)) found.push_back(&t);
+    if (found.empty()) return nullptr;
+    return found[std::uniform_int_distribution<size_t>(0, found.size() - 1)(random_)];
+}
+
+bool Monkey::tap(const MonkeyTarget& t, std::string& error) {
+    ++aimed_;
+    return play(tapAt(inside(t.kind == MonkeyTarget::Picture ? middle(t.box) : t.box)), error);
+}
+
+bool Monkey::waitFor(double secs, std::string& error) {
+    const int frames = int(std::lround(secs / double(host_.step())));
+    return frames <= 0 || host_.finished() || play("wait " + seconds(frames, host_.step()), error);
+}
+
+bool Monkey::quickFollowUp(std::string& error) {
+    if (!waitFor(uniform(0, 0.45), error)) return false;
+    if (host_.finished()) return true;
+    const std::vector<MonkeyTarget> targets = findTargets();
+    // The menu twice over: preview and the menu right after a choice are what a quick child does.
+    const std::pair<const char*, const MonkeyTarget*> options[] = {
+        {"the catalogue again", find(targets, isChoice)},
+        {"the menu", find(targets, isMenuItem)},
+        {"the menu", find(targets, isMenuItem)},
+        {"a category", find(targets, isCategoryButton)},
+        {"a page arrow", find(targets, isPageArrow)},
+    };
+    std::vector<std::pair<const char*, const MonkeyTarget*>> open;
+    for (const auto& o : options)
+        if (o.second) open.push_back(o);
+    if (open.empty()) return true;
+    const auto& chosen = open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(random_)];
+    ++quickTaps_[chosen.first];
+    ++gestures_;
+    return tap(*chosen.second, error);
+}
+
+bool Monkey::choose(std::string& error, bool& chose) {
+    chose = false;
+    std::vector<MonkeyTarget> targets = findTargets();
+    const MonkeyTarget* choice = find(targets, isChoice);
+    if (!choice) {
+        const MonkeyTarget* category = find(targets, isCategoryButton);
+        if (!category) return true;
+        // The strip scrolls into place before its thumbnails take touches.
+        if (!tap(*category, error) || !waitFor(uniform(1.2, 1.8), error)) return false;
+        if (host_.finished()) return true;
+        targets = findTargets();
+        if (!(choice = find(targets, isChoice))) return true;
+    }
+    chose = true;
+    return tap(*choice, error);
+}
+
+bool Monkey::wipe(std::string& error) {
+    auto* scene = dynamic_cast<MakeUpView*>(runningScreen());
+    if (!scene || host_.finished()) return true;
+    const int page = scene->currentPage;
+    const std::string zone = page <= 4 ? "eyeZone" : page == 5 ? "cheekZone" : "lipsZone";
+    const std::string remover = "removerButtons/" + std::to_string(page - 1);
+    const std::vector<MonkeyTarget> targets = findTargets();
+    const MonkeyTarget* tool = find(targets, [&](const std::string& n) { return n == remover; });
+    const MonkeyTarget* over = find(targets, [&](const std::string& n) { return n == zone; }, true);
+    if (!tool || !over) return true;
+    engine::Vec2 at = inside(middle(tool->box));
+    if (!play(pointLine("press", at), error)) return false;
+    // Each move over the zone wipes a little; a few moves a frame finish a worn layer well
+    // within the half second its pending application waits.
+    const int moves = int(uniform(60, 72));
+    for (int done = 0; done < moves && !host_.finished();) {
+        for (int k = int(uniform(3, 9)); k > 0 && done < moves; --k, ++done) {
+            at = inside(over->box);
+            if (!play(pointLine("move", at), error)) return false;
+        }
+        if (!play("wait " + seconds(1, host_.step()), error)) return false;
+    }
+    return play(pointLine("release", at), error);
+}
+
+bool Monkey::tapMenuItem(const std::string& name, std::string& error) {
+    auto named = [](const std::string& want) { return [want](const std::string& n) { return n == want; }; };
+    std::vector<MonkeyTarget> targets = findTargets();
+    if (!find(targets, named(name))) {
+        const MonkeyTarget* settings = find(targets, named("settingsItem"));
+        if (!settings) return true;
+        // The items fade in within 0.1 s and slide out for 0.5 s: tapped on their way.
+        if (!tap(*settings, error) || !waitFor(uniform(0.12, 0.25), error)) return false;
+        if (host_.finished()) return true;
+        targets = findTargets();
+    }
+    const MonkeyTarget* item = find(targets, named(name));
+    return !item || tap(*item, error);
+}
+
+bool Monkey::race(std::string& error) {
+    auto* scene = dynamic_cast<ActivityScene*>(runningScreen());
+    if (!scene) return true;
+    ++gestures_;
+    // The remover races only where there is a remover: make-up pages 2 to 6.
+    const bool wipes = dynamic_cast<MakeUpView*>(scene) && scene->currentPage >= 2 && scene->currentPage <= 6;
+    const double r = wipes ? uniform(0, 1) : uniform(0.42, 1);
+    const char* kind = r < 0.42 ? "the remover" : r < 0.67 ? "a category" : r < 0.92 ? "preview" : "home";
+    bool chose = false;
+    if (!choose(error, chose)) return false;
+    if (!chose || host_.finished()) return true;
+    ++races_[kind];
+    if (r < 0.42) return waitFor(uniform(0, 0.2), error) && wipe(error);
+    if (r < 0.67) {
+        if (!waitFor(uniform(0, 0.45), error)) return false;
+        if (host_.finished()) return true;
+        const std::vector<MonkeyTarget> targets = findTargets();
+        const MonkeyTarget* category = find(targets, isCategoryButton);
+        return !category || tap(*category, error);
+    }
+    if (r < 0.92) {
+        if (!waitFor(uniform(0, 0.15), error) || !tapMenuItem("previewToggle", error)) return false;
+        // A look at the preview, then mostly out of it again.
+        if (!waitFor(uniform(0.6, 1.5), error)) return false;
+        if (host_.finished() || !chance(0.7)) return true;
+        const std::vector<MonkeyTarget> targets = findTargets();
+        const MonkeyTarget* toggle = find(targets, [](const std::string& n) { return n == "previewToggle"; });
+        return !toggle || tap(*toggle, error);
+    }
+    return waitFor(uniform(0, 0.15), error) && tapMenuItem("homeItem", error);
+}
+
 bool Monkey::play(const std::string& line, std::string& error) {
     std::vector<Command> commands;
     if (!parseScript(line, commands, error) || commands.size() != 1) {
@@ -274,7 +441,7 @@ bool Monkey::play(const std::string& line, std::string& error) {
 bool Monkey::writeScript(std::string& error) const {
     const engine::Size win = engine::Stage::instance().windowSize();
     std::ostringstream s;
-    s << "# Random play of the monkey, seed " << seed_ << ", window " << int(win.width) << "x" << int(win.height)
+    s << "# Random play of the monkey (" << monkeyModeName(mode_) << "), seed " << seed_ << ", window " << int(win.width) << "x" << int(win.height)
       << ".\n# Replay: glimmerloft --headless --seed " << seed_ << " --size " << int(win.width) << "x"
       << int(win.height) << " --script " << scriptPath() << "\n";
     for (const std::string& l : lines_) s << l << "\n";
@@ -294,6 +461,19 @@ void Monkey::report(std::ostream& to) const {
     const uint64_t frames = frames_;
     to << "monkey: seed " << seed_ << ", " << frames << " frames (" << seconds(int(frames), step) << " s of play), "
        << gestures_ << " gestures, " << aimed_ << " aimed at what the screen shows\n";
+    if (mode_ != MonkeyMode::Calm) to << "monkey: mode " << monkeyModeName(mode_) << "\n";
+    if (!quickTaps_.empty()) {
+        to << "monkey: taps within half a second of a choice:";
+        const char* sep = " ";
+        for (const auto& [what, count] : quickTaps_) to << sep << what << " " << count, sep = ", ";
+        to << "\n";
+    }
+    if (!races_.empty()) {
+        to << "monkey: races, a choice then:";
+        const char* sep = " ";
+        for (const auto& [what, count] : races_) to << sep << what << " " << count, sep = ", ";
+        to << "\n";
+    }
     to << "monkey: screens visited:";
     for (const std::string& s : rules_.screensSeen()) to << " " << s;
     to << "\n";
@@ -324,10 +504,23 @@ int Monkey::run() {
     std::string error;
     bool played = true;
     while (played && !host_.finished() && frames_ < total) {
-        for (const std::string& line : nextGesture())
-            if (!(played = play(line, error))) break;
-        // Time between gestures: mostly quick, sometimes long enough for a screen to change.
-        const int pause = chance(0.1) ? int(uniform(60, 150)) : int(uniform(0, 30));
+        if (mode_ == MonkeyMode::Race && dynamic_cast<ActivityScene*>(runningScreen()) && chance(0.5)) {
+            played = race(error);
+        } else {
+            for (const std::string& line : nextGesture())
+                if (!(played = play(line, error))) break;
+            if (played && mode_ == MonkeyMode::Quick && isChoice(lastTap_) && chance(0.6))
+                played = quickFollowUp(error);
+        }
+        // Time between gestures: mostly quick, sometimes long enough for a screen to change; in
+        // quick mode mostly within the busy half second.
+        int pause = 0;
+        if (mode_ == MonkeyMode::Quick) {
+            const double r = uniform(0, 1);
+            pause = r < 0.85 ? int(uniform(0, 24)) : r < 0.95 ? int(uniform(24, 60)) : int(uniform(60, 150));
+        } else {
+            pause = chance(0.1) ? int(uniform(60, 150)) : int(uniform(0, 30));
+        }
         if (played && pause > 0) played = play("wait " + seconds(pause, host_.step()), error);
     }
     host_.setFrameObserver(nullptr);

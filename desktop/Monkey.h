@@ -6,6 +6,9 @@
 // written as a script line and played through the ScriptRunner, so the input so far replays
 // exactly as a script with the same seed. The monkey owns its own random draws; the game's
 // random source is seeded by the host as for any run.
+// Its mode (Options.h) sets the pace: quick mode waits briefly and often follows a choice with a
+// tap within its half second; race mode plays, between ordinary gestures, a choice followed on
+// purpose by one competing input, each step aimed at where things are at that moment.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "MonkeyRules.h"
+#include "Options.h"
 #include "engine/math.h"
 
 namespace host {
@@ -40,7 +44,8 @@ std::vector<MonkeyTarget> findTargets();
 
 class Monkey {
 public:
-    Monkey(Host& host, uint64_t seed, double seconds, std::ostream& out, std::ostream& err);
+    Monkey(Host& host, uint64_t seed, double seconds, std::ostream& out, std::ostream& err,
+           MonkeyMode mode = MonkeyMode::Calm);
     // Plays until `seconds` of game time have gone by or a rule breaks. 0 when every rule held,
     // 3 for a broken rule (the input is written to `scriptPath()`), 2 when the script could not
     // be written or played.
@@ -51,6 +56,23 @@ public:
 private:
     // The next gesture as script lines (without the waits between gestures).
     std::vector<std::string> nextGesture();
+    // ---- quick and race play: each step looks at the screen again and plays at once ----
+    // A tap within half a second of a choice: the catalogue again, the menu, a category or a page.
+    bool quickFollowUp(std::string& error);
+    // One race on an activity scene; false only when a line could not be played. A race that
+    // cannot start (nothing to choose) plays what it got to and returns true.
+    bool race(std::string& error);
+    // Taps a thumbnail (or a pencil), opening a category first when none shows.
+    bool choose(std::string& error, bool& chose);
+    // The remover of the page picked up and rubbed over its zone until the layer is wiped.
+    bool wipe(std::string& error);
+    // Taps the menu item named `name`, opening the menu first when it is closed.
+    bool tapMenuItem(const std::string& name, std::string& error);
+    // A random target whose name passes `wanted` (covered ones too when `covered`), or none.
+    template <class Wanted>
+    const MonkeyTarget* find(const std::vector<MonkeyTarget>& in, Wanted wanted, bool covered = false);
+    bool tap(const MonkeyTarget& t, std::string& error);
+    bool waitFor(double seconds, std::string& error);
     // A target of `from`, the ones touched least often on this screen more likely.
     const MonkeyTarget* pick(const std::vector<const MonkeyTarget*>& from);
     std::string tapAt(engine::Vec2 p);
@@ -70,7 +92,11 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::mt19937_64 random_;
+    MonkeyMode mode_;
     MonkeyRules rules_;
+    std::string lastTap_;  // what the last gesture tapped, "" for anything else
+    std::map<std::string, uint64_t> quickTaps_;  // taps right after a choice, by what they hit
+    std::map<std::string, uint64_t> races_;      // races played, by their second input
     std::vector<std::string> lines_;  // every line played so far
     std::string broken_;              // the first broken rule
     uint64_t brokenFrame_ = 0;

@@ -180,14 +180,38 @@ bool MonkeyRules::settled(engine::Layer* screen, bool applying, int categories, 
     return true;
 }
 
+namespace {
+
+// Whether `n` is drawn at all: it and every parent visible, and not faded out.
+bool drawn(const engine::Node* n) {
+    if (!n || n->displayedOpacity() == 0) return false;
+    for (; n; n = n->parent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+}  // namespace
+
 template <class Scene>
-void MonkeyRules::noteMenu(const Scene* scene) {
+std::string MonkeyRules::noteMenu(const Scene* scene) {
     const SceneMenu& menu = scene->gameMenu;
     if (menu.isMenuOpen && !menuWasOpen_) reach("in-scene menu");
     menuWasOpen_ = menu.isMenuOpen;
     const bool preview = menu.previewToggle && menu.previewToggle->selectedIndex() == 1;
     if (preview && !previewWasOn_) reach("preview");
     previewWasOn_ = preview;
+    if (!preview) return "";
+    const std::pair<const char*, const engine::Node*> parts[] = {
+        {"hueSlider", scene->hueSlider},         {"sidePanelLayer", scene->sidePanelLayer},
+        {"bottomPanel", scene->bottomPanel},     {"nextPageButton", scene->nextPageButton},
+        {"prevPageButton", scene->prevPageButton}, {"hintHand", scene->hintHand},
+        {"settingsItem", menu.settingsItem},     {"homeItem", menu.homeItem},
+        {"musicToggle", menu.musicToggle},       {"saveItem", menu.saveItem},
+        {"shareItem", menu.shareItem},
+    };
+    for (const auto& [name, node] : parts)
+        if (drawn(node)) return std::string(name) + " shows during preview (only the preview button may)";
+    return "";
 }
 
 namespace {
@@ -236,10 +260,10 @@ std::string checkHair(engine::Sprite* hair, engine::Sprite* back, const char* pa
 std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
     auto* v = static_cast<MakeUpView*>(layer);
     pages_["MakeUpView"].insert(v->currentPage);
-    noteMenu(v);
+    std::string r = noteMenu(v);
+    if (!r.empty()) return r;
     if (v->currentCategory < 1 || v->currentCategory > 10)
         return "MakeUpView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..10";
-    std::string r;
     if (!settled(v, v->isApplying, 10, r)) return r;
 
     if ((r = checkHair(v->hair, v->hairBack, A::kMakeupHair, A::kMakeupHairBack)) != "") return r;
@@ -265,10 +289,10 @@ std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
 std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
     auto* v = static_cast<DressupView*>(layer);
     pages_["DressupView"].insert(v->currentPage);
-    noteMenu(v);
+    std::string r = noteMenu(v);
+    if (!r.empty()) return r;
     if (v->currentCategory < 1 || v->currentCategory > 11)
         return "DressupView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..11";
-    std::string r;
     if (!settled(v, v->isApplying, 11, r)) return r;
 
     if (DressNo > 0 && (TopNo > 0 || BottomNo > 0))

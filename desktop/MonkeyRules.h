@@ -58,9 +58,10 @@ private:
     std::string checkBusy(engine::Layer* screen, bool applying);
     // The busy flag, then whether an application of categories 1..`categories` is on its way.
     bool settled(engine::Layer* screen, bool applying, int categories, std::string& broken);
-    // The in-scene menu's panel and preview, counted as they open.
+    // The in-scene menu's panel and preview, counted as they open; while preview is on, only its
+    // own button may show: "" when it is so, else the part that shows.
     template <class Scene>
-    void noteMenu(const Scene* scene);
+    std::string noteMenu(const Scene* scene);
     std::string checkBounds(const std::string& screen);
     void countLookChanges();
 

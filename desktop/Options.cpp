@@ -43,6 +43,15 @@ bool parseSeed(const std::string& s, uint64_t& seed) {
 
 }  // namespace
 
+const char* monkeyModeName(MonkeyMode mode) {
+    switch (mode) {
+        case MonkeyMode::Quick: return "quick";
+        case MonkeyMode::Race: return "race";
+        case MonkeyMode::Calm: break;
+    }
+    return "calm";
+}
+
 std::string usage() {
     return "usage: glimmerloft [options]\n"
            "  --size WxH         window size in pixels (default 768x1024, or less to fit the display)\n"
@@ -59,6 +68,8 @@ std::string usage() {
            "  --rate-link URL    the game's store page a rating opens (or $GLIMMERLOFT_RATE_LINK)\n"
            "  --monkey SECONDS   random play for SECONDS of game time, checking the game's rules\n"
            "                     every frame; with --seed N it plays the same again\n"
+           "  --monkey-mode M    how the monkey plays: calm (default), quick (short waits, taps\n"
+           "                     right after a choice) or race (a choice, then what competes with it)\n"
            "  --help             this text\n";
 }
 
@@ -86,6 +97,7 @@ std::string defaultDataDir() {
 
 bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options& out, std::string& error) {
     Options o;
+    bool modeGiven = false;
     o.dataDir = defaultDataDir();
     if (const char* link = env("GLIMMERLOFT_STORE_LINK")) o.storeLink = link;
     if (const char* link = env("GLIMMERLOFT_RATE_LINK")) o.rateLink = link;
@@ -136,6 +148,16 @@ bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options
                 return false;
             }
             o.monkeySeconds = s;
+        } else if (a == "--monkey-mode") {
+            if (!value(v)) return false;
+            bool known = false;
+            for (MonkeyMode m : {MonkeyMode::Calm, MonkeyMode::Quick, MonkeyMode::Race})
+                if (v == monkeyModeName(m)) o.monkeyMode = m, known = true;
+            if (!known) {
+                error = "bad --monkey-mode '" + v + "': expected calm, quick or race";
+                return false;
+            }
+            modeGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!parseSeed(v, o.seed)) {
@@ -151,6 +173,10 @@ bool parseOptions(const std::vector<std::string>& args, bool hasDisplay, Options
     if (!hasDisplay) o.headless = true;
     if (o.monkeySeconds > 0 && !o.script.empty()) {
         error = "--monkey and --script cannot go together";
+        return false;
+    }
+    if (modeGiven && o.monkeySeconds <= 0) {
+        error = "--monkey-mode goes with --monkey SECONDS";
         return false;
     }
     o.playDemo = o.headless && o.script.empty() && o.monkeySeconds <= 0;

@@ -14,6 +14,14 @@ constexpr const char* kApplicationName = "glimmerloft";
 // The window's title until the game names its view.
 constexpr const char* kWindowTitle = "Glimmerloft";
 
+// How the monkey plays: calm waits like a careful player; quick taps again within the half second
+// a choice keeps the catalogue busy and goes to the menu right after a choice; race makes a
+// choice and then, on purpose and within that half second, the input that competes with its
+// application (the remover on the same layer, another category, preview, home).
+enum class MonkeyMode { Calm, Quick, Race };
+// "calm", "quick" or "race".
+const char* monkeyModeName(MonkeyMode mode);
+
 struct Options {
     int width = 768, height = 1024;
     bool headless = false;      // no window: offscreen GL, no dialogs, silent audio
@@ -30,6 +38,7 @@ struct Options {
     std::string rateLink;       // "" keeps the game's default
     bool help = false;
     double monkeySeconds = 0;   // > 0: random play for this much game time (Monkey.h)
+    MonkeyMode monkeyMode = MonkeyMode::Calm;
 };
 
 // The usage text printed for --help and after an argument error.
