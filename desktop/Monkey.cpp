@@ -305,6 +305,7 @@ const MonkeyTarget* Monkey::find(const std::vector<MonkeyTarget>& in, Wanted wan
 }
 
 bool Monkey::tap(const MonkeyTarget& t, std::string& error) {
+    ++gestures_;
     ++aimed_;
     return play(tapAt(inside(t.kind == MonkeyTarget::Picture ? middle(t.box) : t.box)), error);
 }
@@ -332,7 +333,6 @@ bool Monkey::quickFollowUp(std::string& error) {
     if (open.empty()) return true;
     const auto& chosen = open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(random_)];
     ++quickTaps_[chosen.first];
-    ++gestures_;
     return tap(*chosen.second, error);
 }
 
@@ -363,6 +363,8 @@ bool Monkey::wipe(std::string& error) {
     const MonkeyTarget* tool = find(targets, [&](const std::string& n) { return n == remover; });
     const MonkeyTarget* over = find(targets, [&](const std::string& n) { return n == zone; }, true);
     if (!tool || !over) return true;
+    ++gestures_;
+    ++aimed_;
     engine::Vec2 at = inside(middle(tool->box));
     if (!play(pointLine("press", at), error)) return false;
     // Each move over the zone wipes a little; a few moves a frame finish a worn layer well
@@ -396,11 +398,19 @@ bool Monkey::tapMenuItem(const std::string& name, std::string& error) {
 bool Monkey::race(std::string& error) {
     auto* scene = dynamic_cast<ActivityScene*>(runningScreen());
     if (!scene) return true;
-    ++gestures_;
-    // The remover races only where there is a remover: make-up pages 2 to 6.
-    const bool wipes = dynamic_cast<MakeUpView*>(scene) && scene->currentPage >= 2 && scene->currentPage <= 6;
+    // The remover races only where there is a remover, make-up pages 2 to 6: elsewhere in the
+    // make-up scene the page is mostly turned towards them first.
+    const bool makeUp = dynamic_cast<MakeUpView*>(scene) != nullptr;
+    const int page = scene->currentPage;
+    const bool wipes = makeUp && page >= 2 && page <= 6;
+    if (makeUp && !wipes && chance(0.6)) {
+        const std::string arrow = page < 2 ? "nextPageButton" : "prevPageButton";
+        const std::vector<MonkeyTarget> targets = findTargets();
+        const MonkeyTarget* t = find(targets, [&](const std::string& n) { return n == arrow; });
+        return !t || (tap(*t, error) && waitFor(1.1, error));
+    }
     const double r = wipes ? uniform(0, 1) : uniform(0.42, 1);
-    const char* kind = r < 0.42 ? "the remover" : r < 0.67 ? "a category" : r < 0.92 ? "preview" : "home";
+    const char* kind = r < 0.42 ? "the remover" : r < 0.67 ? "a category" : r < 0.96 ? "preview" : "home";
     bool chose = false;
     if (!choose(error, chose)) return false;
     if (!chose || host_.finished()) return true;
@@ -413,7 +423,7 @@ bool Monkey::race(std::string& error) {
         const MonkeyTarget* category = find(targets, isCategoryButton);
         return !category || tap(*category, error);
     }
-    if (r < 0.92) {
+    if (r < 0.96) {
         if (!waitFor(uniform(0, 0.15), error) || !tapMenuItem("previewToggle", error)) return false;
         // A look at the preview, then mostly out of it again.
         if (!waitFor(uniform(0.6, 1.5), error)) return false;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Seeded random play, several seeds at once: bash scripts/monkey.sh BINARY SECONDS "SEED:WxH ..."
-# Each seed plays SECONDS of game time headless at its window size; the output of each goes to
-# build/monkey/SEED/. Exits non-zero when any run breaks a rule, reports a sanitizer finding or
-# fails otherwise, after printing that run's report and the end of its log.
-# With the asan build, the sanitizer settings of the test preset are used.
+# Seeded random play, several seeds at once: bash scripts/monkey.sh BINARY SECONDS "SEED:WxH[:MODE] ..."
+# Each seed plays SECONDS of game time headless at its window size, in its mode (calm when none
+# is given; quick or race, see docs/monkey.md); the output of each goes to build/monkey/SEED/
+# (build/monkey/SEED-MODE/ for quick and race). Exits non-zero when any run breaks a rule,
+# reports a sanitizer finding or fails otherwise, after printing that run's report and the end
+# of its log. With the asan build, the sanitizer settings of the test preset are used.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-binary=${1:?usage: monkey.sh BINARY SECONDS "SEED:WxH ..."}
+binary=${1:?usage: monkey.sh BINARY SECONDS "SEED:WxH[:MODE] ..."}
 seconds=${2:?seconds of play}
 runs=${3:-"1:768x1024"}
 
@@ -22,26 +23,28 @@ fi
 
 declare -A pids
 for run in $runs; do
-  seed=${run%%:*}
-  size=${run#*:}
-  dir=build/monkey/$seed
+  IFS=: read -r seed size mode <<< "$run"
+  mode=${mode:-calm}
+  name=$seed
+  [ "$mode" != calm ] && name=$seed-$mode
+  dir=build/monkey/$name
   rm -rf "$dir"
   mkdir -p "$dir"
-  "$binary" --headless --size "$size" --monkey "$seconds" --seed "$seed" --out "$dir" --data-dir "$dir/data" \
-    > "$dir/report.txt" 2> "$dir/log.txt" < /dev/null &
-  pids[$seed]=$!
+  "$binary" --headless --size "$size" --monkey "$seconds" --monkey-mode "$mode" --seed "$seed" --out "$dir" \
+    --data-dir "$dir/data" > "$dir/report.txt" 2> "$dir/log.txt" < /dev/null &
+  pids[$name]=$!
 done
 
 failed=0
-for seed in "${!pids[@]}"; do
-  wait "${pids[$seed]}"
+for name in "${!pids[@]}"; do
+  wait "${pids[$name]}"
   rc=$?
-  dir=build/monkey/$seed
+  dir=build/monkey/$name
   if [ "$rc" -eq 0 ]; then
-    grep -E '^monkey: (seed|screens|MakeUpView|DressupView)' "$dir/report.txt"
+    grep -E '^monkey: (seed|mode|races|taps|screens|MakeUpView|DressupView)' "$dir/report.txt"
   else
     failed=1
-    echo "monkey seed $seed failed with exit $rc:"
+    echo "monkey run $name failed with exit $rc:"
     cat "$dir/report.txt"
     grep -E '^monkey:|ERROR|SUMMARY|runtime error' "$dir/log.txt" | tail -n 20
     tail -n 20 "$dir/log.txt"
