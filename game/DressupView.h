@@ -63,7 +63,6 @@ public:
     void menuShareCallbackAndroid(engine::MenuItem* sender);
     // Share: the same picture with the title, then the share dialog.
     void menuShareCallback(engine::MenuItem* sender);
-    SceneMenu gameMenu;
 
     // ---- the doll, back to front ----
     engine::Sprite* background = nullptr;

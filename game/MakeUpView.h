@@ -67,7 +67,6 @@ public:
     void menuShareCallbackAndroid(engine::MenuItem* sender);
     // Share: the same picture with the title, then the share dialog.
     void menuShareCallback(engine::MenuItem* sender);
-    SceneMenu gameMenu;
 
     // ---- the doll ----
     engine::Sprite* background = nullptr;

@@ -206,11 +206,13 @@ void SceneMenu::togglePreview() {
     scene_effects::playClick();
     const size_t index = previewToggle ? previewToggle->selectedIndex() : 0;
     engine::logLine("%s menuItem->getSelectedIndex() : %d", "menuPreviewCallback", int(index));
-    if (index == 1)
+    if (previewing())
         hideInterface(false);
     else
         showInterface(false);
 }
+
+bool SceneMenu::previewing() const { return previewToggle && previewToggle->selectedIndex() == 1; }
 
 void SceneMenu::capture(Capture flow) {
     scene_effects::playClick();
