@@ -12,6 +12,7 @@
 #include "MonkeyRules.h"
 #include "Options.h"
 #include "Script.h"
+#include "ScriptRunner.h"
 #include "game/MakeUpViewFixture.h"
 
 namespace {
@@ -89,6 +90,32 @@ TEST_F(MonkeyRulesOnMakeUp, ChoosingAnItemBreaksNoRuleWhileItIsOnItsWay) {
     for (int frame = 0; frame < 45; ++frame) ASSERT_EQ(checkAfterFrame(), "") << "frame " << frame;
     EXPECT_EQ(view->hair->textureFile(), A::format(A::kMakeupHair, 2));
     EXPECT_GE(rules.itemsApplied(), 1u);
+}
+
+TEST_F(MonkeyRulesOnMakeUp, DuringPreviewOnlyItsButtonMayShow) {
+    const std::pair<const char*, std::function<engine::Node*(MakeUpView*)>> parts[] = {
+        {"hueSlider", [](MakeUpView* v) { return v->hueSlider; }},
+        {"sidePanelLayer", [](MakeUpView* v) { return v->sidePanelLayer; }},
+        {"homeItem", [](MakeUpView* v) { return v->gameMenu.homeItem; }},
+    };
+    for (const auto& [name, part] : parts) {
+        SCOPED_TRACE(name);
+        resetLookState();
+        open();
+        tapNode(view->hairButton);  // the slider shows with the hairstyles
+        seconds(1.6f);
+        tapNode(view->gameMenu.settingsItem);
+        seconds(0.7f);
+        tapNode(view->gameMenu.previewToggle);
+        ASSERT_EQ(view->gameMenu.previewToggle->selectedIndex(), 1u);
+        for (int frame = 0; frame < 30; ++frame) ASSERT_EQ(checkAfterFrame(), "") << "frame " << frame;
+        part(view)->setVisible(true);
+        EXPECT_EQ(checkAfterFrame(), std::string(name) + " shows during preview (only the preview button may)");
+        // Once preview ends the interface is back, and that is as it should be.
+        part(view)->setVisible(false);
+        tapNode(view->gameMenu.previewToggle);
+        EXPECT_EQ(checkAfterFrame(), "");
+    }
 }
 
 TEST_F(MonkeyRulesOnMakeUp, TargetsAreWhatTheScreenShowsAndTakesTouches) {
@@ -216,6 +243,45 @@ TEST_F(MonkeyRun, ItsInputReplaysAsAScriptWithTheSameSeed) {
     EXPECT_EQ(first, second);
 }
 
+// Race play from inside the make-up scene: it makes its races, and the prefix that led there with
+// the monkey's script replays the same frames.
+TEST_F(MonkeyRun, RacesInTheMakeUpSceneReplayAsAScript) {
+    const std::string prefix = "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\n";
+    host::Options options;
+    std::string error;
+    // A small window: software GL draws it quickly, and the scene lays itself out for it.
+    std::vector<std::string> small = args("race");
+    small.insert(small.end(), {"--size", "192x256"});
+    ASSERT_TRUE(host::parseOptions(small, false, options, error)) << error;
+    std::string played, script;
+    {
+        host::Host host(options, out, err);
+        ASSERT_TRUE(host.start(error)) << error;
+        std::vector<host::Command> commands;
+        ASSERT_TRUE(host::parseScript(prefix, commands, error)) << error;
+        std::ostringstream progress;
+        ASSERT_EQ(host::ScriptRunner(host, progress).run(commands, "prefix", error), 0) << error;
+        ASSERT_EQ(host::runningScreenName(), "MakeUpView");
+        host::Monkey monkey(host, 3, 8, out, err, host::MonkeyMode::Race);
+        ASSERT_EQ(monkey.run(), 0) << err.str();
+        script = monkey.scriptPath();
+        ASSERT_TRUE(host.writeDump((dir / "played.json").string(), error)) << error;
+    }
+    EXPECT_NE(out.str().find("monkey: mode race\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("monkey: races, a choice then: "), std::string::npos) << out.str();
+
+    resetLookState();
+    Sound_flag = true;
+    const std::string replay = (dir / "replay.play").string();
+    std::ofstream(replay) << prefix << readFile(script) << "dump " << (dir / "replayed.json").string() << "\n";
+    std::vector<std::string> a = args("replay");
+    a.insert(a.end(), {"--size", "192x256", "--script", replay});
+    ASSERT_EQ(host::hostMain(a, out, err), 0) << err.str();
+    const std::string first = readFile(dir / "played.json"), second = readFile(dir / "replayed.json");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
 TEST_F(MonkeyRun, ABrokenRuleStopsThePlayAndLeavesItsInput) {
     host::Options options;
     std::string error;
@@ -238,6 +304,7 @@ TEST(MonkeyOptions, SecondsMustBeAPositiveStretchOfPlay) {
         std::vector<std::string> args;
         bool ok;
         double seconds;
+        host::MonkeyMode mode = host::MonkeyMode::Calm;
     };
     const Case cases[] = {
         {{"--monkey", "30"}, true, 30},
@@ -248,6 +315,10 @@ TEST(MonkeyOptions, SecondsMustBeAPositiveStretchOfPlay) {
         {{"--monkey", "nan"}, false, 0},
         {{"--monkey", "1e9"}, false, 0},
         {{"--monkey", "30", "--script", "x.play"}, false, 0},
+        {{"--monkey", "30", "--monkey-mode", "race"}, true, 30, host::MonkeyMode::Race},
+        {{"--monkey", "30", "--monkey-mode", "quick"}, true, 30, host::MonkeyMode::Quick},
+        {{"--monkey", "30", "--monkey-mode", "fast"}, false, 0},
+        {{"--monkey-mode", "quick"}, false, 0},  // a mode with no play to pace
     };
     for (const Case& c : cases) {
         host::Options o;
@@ -255,6 +326,7 @@ TEST(MonkeyOptions, SecondsMustBeAPositiveStretchOfPlay) {
         EXPECT_EQ(host::parseOptions(c.args, false, o, error), c.ok) << c.args[1] << ": " << error;
         if (c.ok) {
             EXPECT_EQ(o.monkeySeconds, c.seconds);
+            EXPECT_EQ(o.monkeyMode, c.mode);
             EXPECT_FALSE(o.playDemo);
         } else {
             EXPECT_FALSE(error.empty());
