@@ -69,12 +69,7 @@ bool SdlFileSource::readAll(const std::string& path, std::vector<unsigned char>&
     return ok;
 }
 
-void SdlFileSource::install(Files& files) {
-    files.setSource(this);
-#ifdef __ANDROID__
-    if (const char* dir = SDL_AndroidGetInternalStoragePath()) files.setWritableDirectory(dir);
-#endif
-}
+void SdlFileSource::install(Files& files) { files.setSource(this); }
 
 void SdlFileSource::uninstall(Files& files) {
     if (&files.source() == this) files.setSource(nullptr);

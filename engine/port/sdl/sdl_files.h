@@ -23,8 +23,8 @@ public:
     // Opens `path` for reading; null, with SDL's error set, when it cannot. The caller closes the
     // stream. Tests put streams of their own here (one that fails half way, say).
     virtual SDL_RWops* open(const std::string& path);
-    // Makes this the engine's file source; on a phone also points the writable directory at the
-    // app's internal storage (the desktop keeps the host's choice).
+    // Makes this the engine's file source. The writable directory is the entry's to choose (a
+    // phone's internal storage, the desktop's data folder).
     void install(Files& files);
     // Puts the plain source back if this one is installed.
     void uninstall(Files& files);
