@@ -684,6 +684,7 @@ void MakeUpView::rubRemover(Vec2 p) {
     }
 
     struct Row {
+        int category;  // the catalogue category whose item the page wipes
         engine::Sprite* zone;
         engine::Sprite* wiped;
         engine::Sprite* fadedAlong;
@@ -691,11 +692,11 @@ void MakeUpView::rubRemover(Vec2 p) {
     };
     Row row{};
     switch (page) {
-        case 2: row = {eyeZone, eyebrow, nullptr, baseEyebrow}; break;
-        case 3: row = {eyeZone, lashesOpen, nullptr, baseLashes}; break;
-        case 4: row = {eyeZone, eyeShadow, eyeGlow, nullptr}; break;
-        case 5: row = {cheekZone, cheekGlow, cheekShine, nullptr}; break;
-        case 6: row = {lipsZone, lips, nullptr, baseLips}; break;
+        case 2: row = {3, eyeZone, eyebrow, nullptr, baseEyebrow}; break;
+        case 3: row = {4, eyeZone, lashesOpen, nullptr, baseLashes}; break;
+        case 4: row = {5, eyeZone, eyeShadow, eyeGlow, nullptr}; break;
+        case 5: row = {7, cheekZone, cheekGlow, cheekShine, nullptr}; break;
+        case 6: row = {8, lipsZone, lips, nullptr, baseLips}; break;
         default: return;
     }
     if (!removerSponge->boundingBox().intersects(row.zone->boundingBox()) || row.wiped->opacity() == 0) return;
@@ -715,6 +716,8 @@ void MakeUpView::rubRemover(Vec2 p) {
             case 5: GlowNo = 0; GlowPercent = 0; IsCheekGlowApply = false; break;
             case 6: LipsNo = 0; LipsPercent = 0; break;
         }
+        // A choice of this category still on its way would put the wiped item back.
+        cancelApply(row.category);
         hueSlider->setVisible(false);
         row.wiped->setVisible(false);
         row.wiped->setOpacity(0);
