@@ -86,7 +86,7 @@ protected:
     }
     // Whether an application of any category is waiting.
     bool applicationPending() const {
-        for (int c = 1; c <= 11; ++c)
+        for (int c = 1; c <= view->lastCategory(); ++c)
             if (view->isCallPending(View::applyKey(c))) return true;
         return false;
     }
