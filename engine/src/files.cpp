@@ -142,8 +142,9 @@ WriteCalls& Files::writeCalls() {
     return writeCalls_ ? *writeCalls_ : real;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
-    WriteCalls& sys = Files::instance().writeCalls();
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
+                         WriteCalls* calls) {
+    WriteCalls& sys = calls ? *calls : Files::instance().writeCalls();
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;

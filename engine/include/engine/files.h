@@ -63,7 +63,9 @@ private:
 
 // Writes bytes to a temporary file beside `path` and renames it over `path`, so no reader sees
 // a half-written file. Returns false and sets `error` on failure: nothing is left behind and a
-// file already at `path` is kept as it was.
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error);
+// file already at `path` is kept as it was. `calls` null: the ones Files holds now (a writer on
+// another thread takes them on the game thread and hands them in).
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
+                         WriteCalls* calls = nullptr);
 
 }  // namespace engine
