@@ -56,7 +56,7 @@ void ActivityScene::addArrows(float scale) {
 void ActivityScene::buildCatalogue(float viewRows) {
     thumbScroll = catalogue_.build(sidePanelLayer, sidePanel, canvas(), viewRows);
     thumbRowHeight = catalogue_.rowHeight();
-    const engine::Button::ClickListener onClick = [this](engine::Button* b) { clickThumbnail(b); };
+    const engine::Button::ClickListener onClick = [this](engine::Button* b) { onOptionButtonCallback(b); };
     for (const Category& c : categories)
         for (const Strip& s : c.strips) catalogue_.make(s, onClick);
 }
@@ -157,7 +157,7 @@ void ActivityScene::apply(const Category& c) {
         takeOff(c);
         return;
     }
-    if (c.showsSlider) hueSlider->setVisible(true);
+    if (c.showsSlider) showSlider();
     for (engine::Sprite* s : c.hides) s->setVisible(false);
     for (engine::Sprite* s : c.shows) s->setVisible(true);
     // The burst starts in the same frame as the pictures change, so both show together.
@@ -184,6 +184,11 @@ void ActivityScene::apply(const Category& c) {
         if (shown && c.back.pattern) setPicture(c.back.layer, c.back.pattern, c.back.file, *c.item, 0);
     }
     for (int32_t* v : c.clears) *v = 0;
+}
+
+void ActivityScene::showSlider() {
+    // An application landing during preview must not bring the slider back over the doll.
+    if (!gameMenu.previewing()) hueSlider->setVisible(true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ public:
 
     // ---- catalogue and pages ----
     // Click handler of every thumbnail: sets the look value and schedules the application.
-    void onOptionButtonCallback(engine::Button* sender);
+    void onOptionButtonCallback(engine::Button* sender) override;
     // Collapses every thumbnail to scale 0.
     void HideAllscrolls(float);
     // Opens category n: panel, slider at its stored hue, wiggling button, its thumbnails.
@@ -63,7 +63,6 @@ public:
     void menuShareCallbackAndroid(engine::MenuItem* sender);
     // Share: the same picture with the title, then the share dialog.
     void menuShareCallback(engine::MenuItem* sender);
-    SceneMenu gameMenu;
 
     // ---- the doll, back to front ----
     engine::Sprite* background = nullptr;

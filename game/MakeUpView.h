@@ -57,7 +57,7 @@ public:
 
     // ---- catalogue and pages ----
     // Click handler of every thumbnail: sets the look value and schedules the application.
-    void onOptionButtonCallback(engine::Button* sender);
+    void onOptionButtonCallback(engine::Button* sender) override;
     // Collapses every thumbnail to scale 0.
     void HideAllscrolls(float);
     // Per-frame step: dims the previous arrow on page 1, swaps the next arrow away on page 7.
@@ -96,7 +96,6 @@ public:
     void menuShareCallbackAndroid(engine::MenuItem* sender);
     // Share: the same picture with the title, then the share dialog.
     void menuShareCallback(engine::MenuItem* sender);
-    SceneMenu gameMenu;
 
     // ---- the doll ----
     engine::Sprite* background = nullptr;

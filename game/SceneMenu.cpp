@@ -144,7 +144,10 @@ void SceneMenu::toggleSettings() {
     engine::logLine("%s", "menuSettingsCallback");
     scene_effects::playClick();
     if (!settingsItem) return;
-    // Actions already running are left alone: a tap mid-slide adds its sequences beside them.
+    // A tap mid-slide replaces the running slide: left running, an old fade could outlast the new
+    // one and leave open items invisible but live.
+    for (engine::MenuItem* item : std::initializer_list<engine::MenuItem*>{saveItem, previewToggle, shareItem, musicToggle, homeItem})
+        if (item) item->stopAllActions();
     if (isMenuOpen) {
         isMenuOpen = false;
         settingsItem->unselected();
@@ -203,7 +206,7 @@ void SceneMenu::togglePreview() {
     scene_effects::playClick();
     const size_t index = previewToggle ? previewToggle->selectedIndex() : 0;
     engine::logLine("%s menuItem->getSelectedIndex() : %d", "menuPreviewCallback", int(index));
-    if (index == 1)
+    if (previewing())
         hideInterface(false);
     else
         showInterface(false);
@@ -219,6 +222,8 @@ engine::RenderTarget* SceneMenu::targetFor(int width, int height) {
     if (target_->isBusy()) return engine::RenderTarget::create(width, height);
     return target_.get();
 }
+
+bool SceneMenu::previewing() const { return previewToggle && previewToggle->selectedIndex() == 1; }
 
 void SceneMenu::capture(Capture flow) {
     scene_effects::playClick();

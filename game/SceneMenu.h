@@ -85,7 +85,8 @@ public:
     void setCaptureParts(engine::Node* title, std::vector<engine::Node*> eyes);
 
     // ---- what the scene's handlers forward to ----
-    // Opens or closes the panel: the five items slide out with a fade-in or back with a fade-out.
+    // Opens or closes the panel: the five items slide out with a fade-in or back with a fade-out,
+    // from wherever a slide still running has brought them.
     void toggleSettings();
     // Empties the texture cache and fades to the option screen; the look and hues stay as they are.
     void goHome();
@@ -93,6 +94,8 @@ public:
     void switchMusic();
     // Hides the interface (toggle on its second picture) or shows it again (first picture).
     void togglePreview();
+    // Preview is on: nothing of the interface but the preview toggle may show.
+    bool previewing() const;
     // Draws the scene without its interface into a window-sized picture and writes it; on a
     // written file save asks for the gallery copy and share for the share dialog. A failed write
     // shows the gallery failure message (save) or only logs (share).
