@@ -214,6 +214,8 @@ protected:
 
     // ApplyItem for `category` in 0.5 s, with that category pending; one timer per category.
     void scheduleApply(int category);
+    // Drops the pending application of `category`, if any (its item was wiped meanwhile).
+    void cancelApply(int category) { cancelCall(applyKey(category)); }
 
 private:
     engine::RefPtr<HueManger>& hueHolder_;

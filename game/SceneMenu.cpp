@@ -2,10 +2,10 @@
 
 #include "AssetNames.h"
 #include "GameApp.h"
-#include "LevelScreen.h"
 #include "MenuEffects.h"
 #include "NativeInterface.h"
 #include "SceneEffects.h"
+#include "ScreenRouter.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ void SceneMenu::goHome() {
     if (beforeHome_) beforeHome_();
     scene_effects::playClick();
     menu::purgeTextures();
-    engine::Stage::instance().replaceScene(LevelScreen::createScene(), 0.5f);
+    goTo(Screen::Options, 0.5f);
 }
 
 void SceneMenu::switchMusic() {
