@@ -36,6 +36,7 @@ void Stage::advance(float dt) {
     }
     // What the platform handed over from its own threads runs first, here on the game thread.
     runPostedTasks();
+    Audio::instance().frameEnded();
     gameTime_ += dt;
     ++frames_;
     // Saves the worker has written (or is about to) call back at the frame fixed for them.
