@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -117,22 +118,39 @@ TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
     EXPECT_NE(problems.str().find("line 2"), std::string::npos) << problems.str();
 }
 
+TEST_F(HeadlessRun, ShotAndDumpNeverReplaceWhatIsNotAFile) {
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    ASSERT_EQ(::mkfifo((out / "pipe.png").c_str(), 0644), 0);
+    std::ofstream(out / "kept.json") << "kept";
+    fs::create_symlink("kept.json", out / "link.json");
+    const struct {
+        const char* line;
+        const char* target;
+    } cases[] = {{"shot pipe.png", "pipe.png"}, {"dump link.json", "link.json"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run(writeScript(std::string("wait 0.1\n") + c.line + "\n"), out.string()), 2);
+        EXPECT_NE(problems.str().find((out / c.target).string() + " is not a regular file"), std::string::npos)
+            << problems.str();
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(out / "pipe.png")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out / "link.json")));
+    EXPECT_EQ(readFile(out / "kept.json"), "kept");
+}
+
 TEST_F(HeadlessRun, TouchesAndKeysInTheBackgroundAreDroppedWithOneLineEach) {
     // On the main menu Play opens the option screen and the back key ends the run.
     const std::string script = writeScript(
         "wait 3.6\nbackground\ntap 180 470\ndrag 100 100 600 900 0.2\nkey back\nkey back\nwait 1\n"
         "foreground\nwait 1.5\ndump away.json\ntap 180 470\nwait 1.5\ndump back.json\n");
+    engine::ScopedLogCapture captured;
     ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
     EXPECT_NE(readFile(dir / "out" / "away.json").find("\"scene\": \"MainScreen\""), std::string::npos);
     EXPECT_EQ(readFile(dir / "out" / "back.json").find("\"scene\": \"MainScreen\""), std::string::npos);
 
-    const std::string log = progress.str();
-    for (const char* kind : {"touches", "keys"}) {
-        const std::string line = std::string("in the background; ") + kind + " dropped";
-        const size_t at = log.find(line);
-        EXPECT_NE(at, std::string::npos) << log;
-        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
-    }
+    for (const char* kind : {"touches", "keys"})
+        EXPECT_EQ(captured.sink.count(std::string("in the background; ") + kind + " dropped"), 1u) << kind;
 }
 
 // Resident memory of this process in bytes, from the kernel's page count. Under AddressSanitizer
