@@ -154,6 +154,7 @@ struct HueRestore {
     const float* percent = nullptr;
     RestoreWhen when = RestoreWhen::Always;
 };
+
 class ActivityScene : public engine::Layer {
 public:
     // The timer key of the pending application of `category`.
