@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,13 @@ protected:
         for (int c = 1; c <= view->lastCategory(); ++c)
             if (view->isCallPending(View::applyKey(c))) return true;
         return false;
+    }
+    // The member names of the catalogue's strips, from its thumbnails ("member/i").
+    std::set<std::string> stripMembers() const {
+        std::set<std::string> out;
+        for (const engine::Node* b : view->thumbScroll->container()->children())
+            out.insert(b->name().substr(0, b->name().find('/')));
+        return out;
     }
     // Sparkle bursts in the scene layer, oldest first.
     std::vector<engine::Node*> sparkleNodes() const {
