@@ -222,9 +222,10 @@ std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
     pages_["MakeUpView"].insert(v->currentPage);
     std::string r = noteMenu(v);
     if (!r.empty()) return r;
-    if (v->currentCategory < 1 || v->currentCategory > 10)
-        return "MakeUpView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..10";
-    if (!settled(v, v->isApplying, 10, r)) return r;
+    if (v->currentCategory < 1 || v->currentCategory > v->lastCategory())
+        return "MakeUpView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1.." +
+               std::to_string(v->lastCategory());
+    if (!settled(v, v->isApplying, v->lastCategory(), r)) return r;
 
     if ((r = checkHair(v->hair, v->hairBack, A::kMakeupHair, A::kMakeupHairBack)) != "") return r;
     if ((r = shows("eyeColor", v->eyeColor, fmt(A::kMakeupEyeColor, first(LensNo)), "LensNo")) != "") return r;
@@ -251,9 +252,10 @@ std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
     pages_["DressupView"].insert(v->currentPage);
     std::string r = noteMenu(v);
     if (!r.empty()) return r;
-    if (v->currentCategory < 1 || v->currentCategory > 11)
-        return "DressupView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..11";
-    if (!settled(v, v->isApplying, 11, r)) return r;
+    if (v->currentCategory < 1 || v->currentCategory > v->lastCategory())
+        return "DressupView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1.." +
+               std::to_string(v->lastCategory());
+    if (!settled(v, v->isApplying, v->lastCategory(), r)) return r;
 
     if (DressNo > 0 && (TopNo > 0 || BottomNo > 0))
         return "DressNo is " + std::to_string(DressNo) + " with TopNo " + std::to_string(TopNo) + " and BottomNo " +

@@ -1,6 +1,7 @@
 // The engine's side of the platform bridge: calls go to the installed port (none: not found),
 // and work posted from other threads runs on the game thread, in order, at the next frame.
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <thread>
 
@@ -29,7 +30,7 @@ TEST_F(BridgeTest, CallsReachTheInstalledPortOnly) {
 }
 
 TEST_F(BridgeTest, PostedWorkRunsOnTheGameThreadAtTheNextFrame) {
-    testing_support::Watchdog watchdog;  // a lock held while posted work runs would hang here
+    testing_support::Watchdog watchdog{"posted work"};  // a lock held while it runs would hang here
     std::vector<std::string> ran;
     std::vector<std::thread::id> where;
     std::thread other([&] {
@@ -60,11 +61,11 @@ TEST_F(BridgeTest, PostedWorkRunsOnTheGameThreadAtTheNextFrame) {
 TEST(Watchdog, EndsATestThatOutlivesItsLimitInSeconds) {
     EXPECT_EXIT(
         {
-            testing_support::Watchdog watchdog(std::chrono::milliseconds(200));
+            testing_support::Watchdog watchdog("a test waiting forever", std::chrono::seconds(1));
             std::promise<void> never;
             never.get_future().wait();  // waits for work that never comes
         },
-        testing::ExitedWithCode(1), "Watchdog.EndsATestThatOutlivesItsLimitInSeconds is still running after 0.2 s");
+        testing::KilledBySignal(SIGABRT), "watchdog: a test waiting forever did not finish within 1 s");
 }
 
 }  // namespace

@@ -328,7 +328,7 @@ Image noisePicture(int side) {
 }
 
 TEST_F(SpriteTest, LargerFilesDecodeAsideWithTheirSizeKnownAtOnceAndTheirPixelsWhenDrawn) {
-    testing_support::Watchdog watchdog;  // drawing waits for the loader thread
+    testing_support::Watchdog watchdog{"a decode on a loader thread"};  // drawing waits for it
     const Image noise = noisePicture(300);  // beyond the pages, so the texture keeps its own pixels
     writePng("noise.png", noise);
     std::vector<unsigned char> png;

@@ -55,7 +55,7 @@ TEST_F(JvmBridge, MissingClassOrMethodCallsNothing) {
 }
 
 TEST_F(JvmBridge, ACallFromAThreadOutsideTheVmAttachesItForTheCallOnly) {
-    testing_support::Watchdog watchdog;  // attaching waits on the VM's own locks
+    testing_support::Watchdog watchdog{"a call from a thread outside the VM"};  // attaching waits on the VM's locks
     std::thread native([] {
         NativeInterface::OpenURL("https://example.test/from-native");
         // Detached again afterwards: a thread that ends attached would hold the VM up.

@@ -1,28 +1,37 @@
-// A watchdog for tests that wait on other threads: a deadlock there would otherwise hold the
-// test until ctest's timeout ends it minutes later. Armed for the life of a scope; when the scope
-// is still running after its limit, the watchdog names the test on stderr and ends the process
-// with exit code 1, so the test fails in seconds. It only watches; it cannot unblock anything.
+// Ends the test process with a message when a threaded test has not finished within its time, so
+// a deadlock fails in seconds instead of at the test runner's timeout. Lives for a scope.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
-#include <string>
 #include <thread>
 
 namespace testing_support {
 
 class Watchdog {
 public:
-    // The default is far beyond what any of these tests take, even under the sanitizers.
-    explicit Watchdog(std::chrono::milliseconds limit = std::chrono::seconds(10));
-    // Disarms the watchdog and waits for its thread.
-    ~Watchdog();
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
+    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(10))
+        : thread_([this, what, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
+                  std::fprintf(stderr, "watchdog: %s did not finish within %lld s (deadlock?)\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
 
 private:
-    std::string test_;
     std::mutex mutex_;
     std::condition_variable done_;
     bool finished_ = false;
