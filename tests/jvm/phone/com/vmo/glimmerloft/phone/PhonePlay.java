@@ -65,6 +65,18 @@ public class PhonePlay {
         }
         assertTrue("the back key did not end the game", !sdl.isAlive());
         assertEquals(0, result.get());
+
+        // Android may keep the process and call SDL_main again: the game starts anew.
+        Thread again = new Thread(() -> result.set(PlayDriver.runMain(PlayDriver.arguments(data.toString()))), "SDLThread");
+        result.set(-1);
+        again.start();
+        assertTrue("the second run shows no main menu", PlayDriver.tapUntil(175, 61, "OpenURL, str : ", 3));
+        for (int i = 0; i < 40 && again.isAlive(); ++i) {
+            PlayDriver.back();
+            again.join(500);
+        }
+        assertTrue("the second run did not end", !again.isAlive());
+        assertEquals(0, result.get());
         PlayDriver.deleteTree(data);
         PlayDriver.deleteTree(gallery);
     }
