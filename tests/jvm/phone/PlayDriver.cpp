@@ -77,9 +77,9 @@ int callMain(std::vector<std::string> args) {
     return main(int(args.size()), argv.data());
 }
 
-// Waits until SDL's queue holds no event of `type` (the loop has taken it), up to a second.
+// Waits until SDL's queue holds no event of `type` (the loop has taken it), up to ten seconds.
 bool taken(Uint32 type) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         SDL_Event waiting;
         if (SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, type, type) == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -149,6 +149,17 @@ JNIEXPORT jboolean JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_tap(JNIEnv*
 JNIEXPORT jboolean JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_back(JNIEnv*, jclass) {
     if (!pushKey(SDL_KEYDOWN) || !taken(SDL_KEYDOWN)) return JNI_FALSE;
     return pushKey(SDL_KEYUP) && taken(SDL_KEYUP) ? JNI_TRUE : JNI_FALSE;
+}
+
+// Waits for `n` frames of the game: the loop takes every pending event once per frame, so each
+// event of a type it ignores, pushed after the last was taken, marks one more frame.
+JNIEXPORT jboolean JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_frames(JNIEnv*, jclass, jint n) {
+    for (jint i = 0; i < n; ++i) {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        if (SDL_PushEvent(&e) != 1 || !taken(SDL_USEREVENT)) return JNI_FALSE;
+    }
+    return JNI_TRUE;
 }
 
 JNIEXPORT jint JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_runMain(JNIEnv* env, jclass, jobjectArray args) {

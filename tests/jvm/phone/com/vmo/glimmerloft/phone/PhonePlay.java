@@ -40,6 +40,8 @@ public class PhonePlay {
         assertTrue("no option screen", PlayDriver.tapUntil(180, 470, "w=", 1));
         assertTrue("no make-up scene", PlayDriver.tapUntil(317, 352, "w=", 2));
         assertTrue("the menu did not open", PlayDriver.tapUntil(709.875f, 966.278f, "menuSettingsCallback", 1));
+        // The items slide out for 0.8 s, home passing where save stops.
+        assertTrue(PlayDriver.frames(60));
         assertTrue("nothing was saved", PlayDriver.tapUntil(402, 966.278f, "filepath : ", 1));
         assertTrue("no report came back", PlayDriver.waitFor("nativeImageDownloaded : flag : 1", 1, 20000));
         assertTrue("the player was not told", PlayDriver.waitFor("[Image Downloaded...] " + SUCCESS, 1, 20000));
@@ -54,9 +56,12 @@ public class PhonePlay {
         // Home to the option screen, Home to the main menu (More answers again there), then back.
         assertTrue("no option screen again", PlayDriver.tapUntil(200, 966.278f, "w=", 3));
         boolean menu = false;
-        for (int i = 0; i < 40 && !menu; ++i) {
-            PlayDriver.tap(733 / PlayDriver.WIDTH, 1 - 992 / PlayDriver.HEIGHT);
-            menu = PlayDriver.tapUntil(175, 61, "OpenURL, str : ", 2);
+        for (int i = 0; i < 20 && !menu; ++i) {
+            PlayDriver.frames(45);  // past the option screen's fade in
+            PlayDriver.tapAt(733, 992);
+            PlayDriver.frames(90);  // past the fade to the main menu
+            PlayDriver.tapAt(175, 61);
+            menu = PlayDriver.waitFor("OpenURL, str : ", 2, 1000);
         }
         assertTrue("never back on the main menu", menu);
         for (int i = 0; i < 40 && sdl.isAlive(); ++i) {

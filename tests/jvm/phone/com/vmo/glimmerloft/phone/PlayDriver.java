@@ -26,16 +26,25 @@ final class PlayDriver {
 
     static native boolean back();
 
+    // Waits for n frames of the game (1/60 s of game time each), however slow they are.
+    static native boolean frames(int n);
+
     static native int runMain(String[] args);
 
     static native void startMainOnNativeThread(String[] args);
 
     static native int joinNativeMain(long millis);
 
-    /** Taps the design point (x, y) until `line` has been logged `atLeast` times; false if never. */
+    /** Taps the design point (x, y) once. */
+    static boolean tapAt(float x, float y) {
+        return tap(x / WIDTH, 1 - y / HEIGHT);
+    }
+
+    /** Taps the design point (x, y) until `line` has been logged `atLeast` times; false after a minute. */
     static boolean tapUntil(float x, float y, String line, int atLeast) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            tap(x / WIDTH, 1 - y / HEIGHT);
+        long end = System.currentTimeMillis() + 60000;
+        while (System.currentTimeMillis() < end) {
+            tapAt(x, y);
             if (waitFor(line, atLeast, 500)) return true;
         }
         return false;
