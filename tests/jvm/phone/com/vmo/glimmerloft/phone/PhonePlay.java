@@ -48,10 +48,13 @@ public class PhonePlay {
         assertTrue(AppActivity.saves.get() >= 1);
         assertTrue(AppActivity.reporter != null);
         assertTrue(AppActivity.reporter, AppActivity.reporter.startsWith("gallery-copy-"));
+        // The first copy is whole (a later save may be overwriting the game's file meanwhile).
         byte[] picture = Files.readAllBytes(gallery.resolve("glimmerloft_1.jpg"));
-        assertEquals(Files.size(data.resolve("my_image.jpg")), picture.length);
+        assertTrue(picture.length > 1000);
         assertEquals(0xFF, picture[0] & 0xFF);
         assertEquals(0xD8, picture[1] & 0xFF);
+        assertEquals(0xFF, picture[picture.length - 2] & 0xFF);
+        assertEquals(0xD9, picture[picture.length - 1] & 0xFF);
 
         // Home to the option screen, Home to the main menu (More answers again there), then back.
         assertTrue("no option screen again", PlayDriver.tapUntil(200, 966.278f, "w=", 3));

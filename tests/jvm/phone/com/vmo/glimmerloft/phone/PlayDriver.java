@@ -40,14 +40,20 @@ final class PlayDriver {
         return tap(x / WIDTH, 1 - y / HEIGHT);
     }
 
-    /** Taps the design point (x, y) until `line` has been logged `atLeast` times; false after a minute. */
-    static boolean tapUntil(float x, float y, String line, int atLeast) {
-        long end = System.currentTimeMillis() + 60000;
+    /**
+     * Taps the design point (x, y) until `line` has been logged `atLeast` times, giving each tap
+     * half a second of game time to answer; false after two minutes.
+     */
+    static boolean tapUntil(float x, float y, String line, int atLeast) throws InterruptedException {
+        long end = System.currentTimeMillis() + 120000;
         while (System.currentTimeMillis() < end) {
             tapAt(x, y);
-            if (waitFor(line, atLeast, 500)) return true;
+            for (int frame = 0; frame < 30; ++frame) {
+                if (count(line) >= atLeast) return true;
+                if (!frames(1)) Thread.sleep(50);  // SDL has not started yet
+            }
         }
-        return false;
+        return count(line) >= atLeast;
     }
 
     /** Waits up to `millis` for `condition`; true when it came. */
