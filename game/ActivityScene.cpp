@@ -56,7 +56,7 @@ void ActivityScene::addArrows(float scale) {
 void ActivityScene::buildCatalogue(float viewRows) {
     thumbScroll = catalogue_.build(sidePanelLayer, sidePanel, canvas(), viewRows);
     thumbRowHeight = catalogue_.rowHeight();
-    const engine::Button::ClickListener onClick = [this](engine::Button* b) { clickThumbnail(b); };
+    const engine::Button::ClickListener onClick = [this](engine::Button* b) { onOptionButtonCallback(b); };
     for (const Category& c : categories)
         for (const Strip& s : c.strips) catalogue_.make(s, onClick);
 }

@@ -103,6 +103,9 @@ public:
     // The timer key of the pending application of `category`.
     static std::string applyKey(int category);
 
+    // The click handler every thumbnail is wired to: the scene logs the tag in its own words, then
+    // hands the click to clickThumbnail.
+    virtual void onOptionButtonCallback(engine::Button* sender) = 0;
     // The delayed and called steps each scene names in its own words.
     virtual void ApplyItem(float) = 0;
     virtual void MoveItem(float) = 0;
@@ -145,7 +148,8 @@ protected:
     void buildPanels();
     // The two arrows at (723, 159) and (45, 159), the previous one turned 180 degrees.
     void addArrows(float scale);
-    // The catalogue strip `viewRows` high with every strip of the table, all collapsed.
+    // The catalogue strip `viewRows` high with every strip of the table, all collapsed, each
+    // thumbnail wired to onOptionButtonCallback.
     void buildCatalogue(float viewRows);
     // The hue slider at the stored percent of category 1, then the restore lines in order.
     void addHueSlider(const std::vector<HueRestore>& restore);

@@ -25,7 +25,7 @@ public:
 
     // ---- catalogue and pages ----
     // Click handler of every thumbnail: sets the look value and schedules the application.
-    void onOptionButtonCallback(engine::Button* sender);
+    void onOptionButtonCallback(engine::Button* sender) override;
     // Collapses every thumbnail to scale 0.
     void HideAllscrolls(float);
     // Opens category n: panel, slider at its stored hue, wiggling button, its thumbnails.

@@ -57,7 +57,7 @@ public:
 
     // ---- catalogue and pages ----
     // Click handler of every thumbnail: sets the look value and schedules the application.
-    void onOptionButtonCallback(engine::Button* sender);
+    void onOptionButtonCallback(engine::Button* sender) override;
     // Collapses every thumbnail to scale 0.
     void HideAllscrolls(float);
     // Per-frame step: dims the previous arrow on page 1, swaps the next arrow away on page 7.

@@ -144,7 +144,10 @@ void SceneMenu::toggleSettings() {
     engine::logLine("%s", "menuSettingsCallback");
     scene_effects::playClick();
     if (!settingsItem) return;
-    // Actions already running are left alone: a tap mid-slide adds its sequences beside them.
+    // A tap mid-slide replaces the running slide: left running, an old fade could outlast the new
+    // one and leave open items invisible but live.
+    for (engine::MenuItem* item : std::initializer_list<engine::MenuItem*>{saveItem, previewToggle, shareItem, musicToggle, homeItem})
+        if (item) item->stopAllActions();
     if (isMenuOpen) {
         isMenuOpen = false;
         settingsItem->unselected();

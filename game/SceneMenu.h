@@ -83,7 +83,8 @@ public:
     void setCaptureParts(engine::Node* title, std::vector<engine::Node*> eyes);
 
     // ---- what the scene's handlers forward to ----
-    // Opens or closes the panel: the five items slide out with a fade-in or back with a fade-out.
+    // Opens or closes the panel: the five items slide out with a fade-in or back with a fade-out,
+    // from wherever a slide still running has brought them.
     void toggleSettings();
     // Empties the texture cache and fades to the option screen; the look and hues stay as they are.
     void goHome();

@@ -22,8 +22,10 @@ void writeLine(const char* format, va_list args) {
         std::vsnprintf(&line[0], line.size(), format, args);
         line.resize(size_t(n));
     }
-    // One call is one line: a trailing newline in the format is not a second line.
+    // One call is one line: a trailing newline in the format is not a second line, and any
+    // other control character is shown escaped.
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    line = escapeControls(line);
     if (g_sink) {
         g_sink->write(line);
     } else {
@@ -32,6 +34,29 @@ void writeLine(const char* format, va_list args) {
     }
 }
 }  // namespace
+
+std::string escapeControls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        }
+    }
+    return out;
+}
 
 size_t RecordingLogSink::count(const std::string& part) const {
     size_t n = 0;

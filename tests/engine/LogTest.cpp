@@ -1,5 +1,5 @@
-// Log lines about bad resource files: every loader names a bad file once per run, however often
-// the game asks for it again.
+// The log's line discipline: one call is one line whatever its arguments hold, and every loader
+// names a bad file once per run, however often the game asks for it again.
 #include <filesystem>
 #include <functional>
 
@@ -9,6 +9,40 @@
 using namespace engine;
 
 namespace {
+
+// Arguments that would split a line or smuggle a terminal sequence come out escaped.
+TEST(LogLine, ControlCharactersInArgumentsAreEscapedOnOneLine) {
+    struct Case {
+        const char* argument;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"https://example.org/\nAudio: forged line", "https://example.org/\\nAudio: forged line"},
+        {"a\r\nb", "a\\r\\nb"},
+        {"tab\there", "tab\\there"},
+        {"\x1b[31mred\x7f", "\\x1b[31mred\\x7f"},
+        {"caf\xc3\xa9 stays", "caf\xc3\xa9 stays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ScopedLogCapture log;
+        logLine("OpenURL, str : %s", c.argument);
+        ASSERT_EQ(log.sink.lines.size(), 1u);
+        EXPECT_EQ(log.sink.lines[0], std::string("OpenURL, str : ") + c.written);
+    }
+}
+
+TEST(LogLine, StderrGetsOneLinePerCall) {
+    forgetFileProblems();
+    testing::internal::CaptureStderr();
+    logLine("OpenURL, str : %s", "first\nsecond");
+    logFileProblem("bad\nname.png", "Texture: cannot load %s", "bad\nname.png");
+    logLine("trailing newline of the format\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "OpenURL, str : first\\nsecond\n"
+              "Texture: cannot load bad\\nname.png\n"
+              "trailing newline of the format\n");
+}
 
 class BadFileLog : public testing_support::StageFixture {
 protected:

@@ -362,6 +362,17 @@ TEST_F(DressupViewCatalogue, AcceptedRangesAndPageTests) {
     }
 }
 
+// A tap on a thumbnail reaches the scene's own click handler, which logs the tag and chooses.
+TEST_F(DressupViewCatalogue, ThumbnailTapGoesThroughTheClickHandler) {
+    open();
+    seconds(1.6f);  // the strip has scrolled to its first thumbnails
+    tapNode(view->dressThumbs[2]);
+    EXPECT_TRUE(log.sink.contains("cammmr102"));
+    EXPECT_EQ(DressNo, 2);
+    seconds(0.6f);
+    EXPECT_EQ(view->dress->textureFile(), "dress_2.png");
+}
+
 TEST_F(DressupViewCatalogue, SecondClickWithinHalfASecondIsIgnored) {
     open();
     seconds(1.6f);  // the strip has scrolled to its first thumbnails

@@ -201,6 +201,17 @@ TEST_F(MakeUpViewCatalogue, NecklaceZeroHidesAtOnce) {
     EXPECT_FALSE(applicationPending());
 }
 
+// A tap on a thumbnail reaches the scene's own click handler, which logs the tag and chooses.
+TEST_F(MakeUpViewCatalogue, ThumbnailTapGoesThroughTheClickHandler) {
+    open();
+    seconds(1.6f);  // the strip has scrolled to its first thumbnails
+    tapNode(view->hairThumbs[4]);
+    EXPECT_TRUE(log.sink.contains("onOptionButtonCallback tag : 104"));
+    EXPECT_EQ(HairNo, 4);
+    seconds(0.6f);
+    EXPECT_EQ(view->hair->textureFile(), "makeup_hairstyle_4.png");
+}
+
 TEST_F(MakeUpViewCatalogue, TwoThumbnailTapsWithinHalfASecondApplyOnlyTheFirst) {
     open();
     seconds(1.6f);  // the strip has scrolled to its first thumbnails

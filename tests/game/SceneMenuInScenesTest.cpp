@@ -156,6 +156,49 @@ TEST_F(SceneMenuInScenesTest, PreviewShowsOnlyTheDollAndBringsBackWhatEachSceneA
     }
 }
 
+// Quick taps on the settings button, whatever their timing: once the slides are over the panel
+// looks as it is (open items opaque at their places, closed ones faded under the settings
+// button), and a tap where no item shows does nothing.
+TEST_F(SceneMenuInScenesTest, QuickSettingsTapsLeaveThePanelLookingAsItIs) {
+    struct Case {
+        const char* name;
+        std::vector<float> gaps;  // seconds from one settings tap to the next
+    };
+    const Case cases[] = {
+        {"open, close, open within 0.1 s", {0.05f, 0.05f}},
+        {"open, close, reopen within 0.5 s", {1.0f, 0.3f}},
+        {"open, close, open, close within 0.15 s", {0.05f, 0.05f, 0.05f}},
+        {"open, close, reopen within 0.5 s, close", {1.0f, 0.3f, 0.3f}},
+    };
+    for (Which which : {Which::MakeUp, Which::Dressup}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(nameOf(which)) + ": " + c.name);
+            openScene(which);
+            Sound_flag = true;
+            tapItem(menu_->settingsItem);
+            for (float gap : c.gaps) {
+                seconds(gap);
+                tapItem(menu_->settingsItem);
+            }
+            seconds(1.0f);
+            const bool open = c.gaps.size() % 2 == 0;
+            EXPECT_EQ(menu_->isMenuOpen, open);
+            const std::pair<engine::MenuItem*, Vec2> items[] = {
+                {menu_->homeItem, menu_->homeOpenPos},   {menu_->musicToggle, menu_->musicOpenPos},
+                {menu_->saveItem, menu_->saveOpenPos},   {menu_->shareItem, menu_->shareOpenPos},
+                {menu_->previewToggle, menu_->previewOpenPos}};
+            for (const auto& [item, openAt] : items) {
+                EXPECT_EQ(item->position(), open ? openAt : menu_->menuClosedPos) << item->name();
+                EXPECT_EQ(int(item->opacity()), open ? 255 : 0) << item->name();
+                EXPECT_EQ(item->isEnabled(), open) << item->name();
+            }
+            // The music toggle's open place: it answers only where it shows.
+            tap(Vec2(300, 966.278f));
+            EXPECT_EQ(Sound_flag, !open);
+        }
+    }
+}
+
 TEST_F(SceneMenuInScenesTest, CapturesLeaveTheInterfaceOutOfAWindowSizedPicture) {
     window = engine::Size(720, 1280);
     for (Which which : {Which::MakeUp, Which::Dressup}) {

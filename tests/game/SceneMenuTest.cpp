@@ -173,12 +173,12 @@ TEST_F(SceneMenuTest, PanelSlidesOutWithAFadeInAndBackWithAFadeOut) {
     }
 }
 
-TEST_F(SceneMenuTest, ATapDuringTheSlideAddsItsSequencesBesideTheRunningOnes) {
+TEST_F(SceneMenuTest, ATapDuringTheSlideReplacesTheRunningSlide) {
     open();
     tapItem(menu().settingsItem);
     seconds(0.2f);  // the items are halfway out
     tapItem(menu().settingsItem);
-    for (engine::MenuItem* item : panelItems()) EXPECT_EQ(item->runningActionCount(), 2u) << item->name();
+    for (engine::MenuItem* item : panelItems()) EXPECT_EQ(item->runningActionCount(), 1u) << item->name();
     seconds(1.0f);
     EXPECT_FALSE(menu().isMenuOpen);
     for (engine::MenuItem* item : panelItems()) {

@@ -1,5 +1,8 @@
 // The platform log: printf-style lines sent to one sink.
 // On desktop the sink writes to stderr; tests install a RecordingLogSink to read the lines back.
+// Every call is exactly one line: control characters in the formatted text (a newline inside a
+// link, an escape sequence in a file name) are written escaped, so no argument can split a line
+// or forge another one.
 // The log owns nothing it is given; a sink installed with setLogSink must outlive its use.
 #pragma once
 
@@ -24,6 +27,10 @@ public:
     bool contains(const std::string& part) const { return count(part) > 0; }
     std::vector<std::string> lines;
 };
+
+// `text` with every control character (below 0x20, and 0x7f) written as \n, \r, \t or \xHH;
+// other bytes are kept as they are.
+std::string escapeControls(const std::string& text);
 
 // Installs a sink (nullptr: back to stderr); returns the previous one.
 LogSink* setLogSink(LogSink* sink);
