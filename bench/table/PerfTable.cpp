@@ -1,7 +1,7 @@
 // One command, one table: each row times our engine against a plain reference in the same run
 // (the same SDL/EGL context where both draw), and prints ours, the reference's, the median of the
 // per-repetition ratios and the target. Figures on a software GL are only meaningful as ratios.
-// Usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART]
+// Usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N]
 #include <SDL.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -107,6 +108,7 @@ double perFrame(const std::function<void()>& frame, int frames, int warm = 2) {
 struct Bench {
     std::string art, hostExe, bareExe;
     bool quick = false;
+    int spriteCount = 0;  // --sprites N: the sprite rows of N sprites only
     std::unique_ptr<SdlSurface> surface;
     GlesRenderBackend* gles = nullptr;
     int reps() const { return quick ? 3 : 7; }
@@ -207,7 +209,8 @@ struct Bench {
             Stage::instance().shutdown();
         };
         for (int kinds : {1, 4})
-            for (int n : {1000, 10000, 100000}) run(n, kinds);
+            for (int n : {1000, 10000, 100000})
+                if (spriteCount == 0 || spriteCount == n) run(n, kinds);
     }
 
     // ---- what the stage adds: our frame against the same quads in the same draws ----
@@ -549,7 +552,7 @@ void printTable(const std::string& renderer) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick]\n");
+        std::fprintf(stderr, "usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N]\n");
         return 2;
     }
     Bench b;
@@ -560,6 +563,7 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) b.quick = true;
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        if (std::strcmp(argv[i], "--sprites") == 0 && i + 1 < argc) b.spriteCount = std::atoi(argv[++i]);
     }
     auto part = [&only](const char* name) { return only.empty() || only == name; };
     ScopedLogCapture quiet;
