@@ -8,6 +8,7 @@
 
 #include "AssetNames.h"
 #include "DressupView.h"
+#include "LookState.h"
 #include "MakeUpView.h"
 #include "SceneMenu.h"
 #include "engine/engine.h"
@@ -25,47 +26,6 @@ constexpr uint64_t kMaxNodes = 20000, kMaxTextures = 2000, kMaxGpuObjects = 2000
 constexpr int kSettleFrames = 3;
 
 std::string fmt(const char* pattern, int a = 0, int b = 0) { return A::format(pattern, a, b); }
-
-struct LookValue {
-    const char* name;
-    const int32_t* value;
-    int max;
-};
-
-const std::vector<LookValue>& lookValues() {
-    static const std::vector<LookValue> values = {
-        {"HairNo", &HairNo, A::kHairStyles},        {"LensNo", &LensNo, A::kLensColours},
-        {"WhicheyeBrow", &WhicheyeBrow, A::kEyebrows}, {"WhichEyelash", &WhichEyelash, A::kLashFamilies},
-        {"EyelashNo", &EyelashNo, A::lashStyles(4)}, {"EyeShadowNo", &EyeShadowNo, A::kEyeShadows},
-        {"GlowNo", &GlowNo, A::kCheekColours},      {"LipsNo", &LipsNo, A::kLipsFrames},
-        {"EarringNo", &EarringNo, A::kEarrings},    {"NeckLaceNo", &NeckLaceNo, A::kNecklaces},
-        {"DressNo", &DressNo, A::kDresses},         {"TopNo", &TopNo, A::kTops},
-        {"BottomNo", &BottomNo, A::kBottoms},       {"SandalNo", &SandalNo, A::kSandals},
-        {"SocksNo", &SocksNo, A::kSocks},           {"BraceletNo", &BraceletNo, A::kBracelets},
-        {"HandsonNo", &HandsonNo, A::kHandItems},   {"BgNo", &BgNo, A::kBackgrounds},
-    };
-    return values;
-}
-
-struct Percent {
-    const char* name;
-    const float* value;
-};
-
-const std::vector<Percent>& percents() {
-    static const std::vector<Percent> values = {
-        {"Hairpercent", &Hairpercent},       {"LensPercent", &LensPercent},
-        {"EyebrowPercent", &EyebrowPercent}, {"LashesPercent", &LashesPercent},
-        {"EyeshadowPercent", &EyeshadowPercent}, {"GlowPercent", &GlowPercent},
-        {"LipsPercent", &LipsPercent},       {"EarringPercent", &EarringPercent},
-        {"NecklacePercent", &NecklacePercent}, {"DressPercent", &DressPercent},
-        {"TopPercent", &TopPercent},         {"BottomPercent", &BottomPercent},
-        {"SandalPercent", &SandalPercent},   {"BraceletPercent", &BraceletPercent},
-        {"CrownPercent", &CrownPercent},     {"HandonPercent", &HandonPercent},
-        {"BgPercent", &BgPercent},
-    };
-    return values;
-}
 
 // A layer that shows nothing: hidden or fully transparent.
 bool off(const engine::Node* n) { return !n->isVisible() || n->opacity() == 0; }
@@ -132,9 +92,9 @@ std::string MonkeyRules::check() {
 
 std::string MonkeyRules::checkLook() {
     char why[160];
-    for (const LookValue& v : lookValues()) {
-        if (*v.value >= 0 && *v.value <= v.max) continue;
-        std::snprintf(why, sizeof why, "%s is %d, outside 0..%d", v.name, int(*v.value), v.max);
+    for (const look::Item& v : look::items()) {
+        if (*v.value >= 0 && *v.value <= v.largest) continue;
+        std::snprintf(why, sizeof why, "%s is %d, outside 0..%d", v.name, int(*v.value), int(v.largest));
         return why;
     }
     if (WhichEyelash > 0 && EyelashNo > A::lashStyles(WhichEyelash)) {
@@ -142,7 +102,7 @@ std::string MonkeyRules::checkLook() {
                       int(WhichEyelash), A::lashStyles(WhichEyelash));
         return why;
     }
-    for (const Percent& p : percents()) {
+    for (const look::Entry<float>& p : look::hues()) {
         const float v = *p.value;
         if (std::isfinite(v) && v >= 0 && v <= 100 && v == std::floor(v)) continue;
         std::snprintf(why, sizeof why, "%s is %g, not a whole percent 0..100", p.name, double(v));
@@ -358,7 +318,7 @@ std::string MonkeyRules::checkBounds(const std::string& screen) {
 }
 
 void MonkeyRules::countLookChanges() {
-    for (const LookValue& v : lookValues()) {
+    for (const look::Item& v : look::items()) {
         auto it = lastLook_.find(v.name);
         if (it != lastLook_.end() && it->second != *v.value) ++itemsApplied_;
         lastLook_[v.name] = *v.value;

@@ -157,7 +157,7 @@ void ActivityScene::apply(const Category& c) {
         takeOff(c);
         return;
     }
-    if (c.showsSlider) hueSlider->setVisible(true);
+    if (c.showsSlider) showSlider();
     for (engine::Sprite* s : c.hides) s->setVisible(false);
     for (engine::Sprite* s : c.shows) s->setVisible(true);
     // The burst starts in the same frame as the pictures change, so both show together.
@@ -184,6 +184,11 @@ void ActivityScene::apply(const Category& c) {
         if (shown && c.back.pattern) setPicture(c.back.layer, c.back.pattern, c.back.file, *c.item, 0);
     }
     for (int32_t* v : c.clears) *v = 0;
+}
+
+void ActivityScene::showSlider() {
+    // An application landing during preview must not bring the slider back over the doll.
+    if (!gameMenu.previewing()) hueSlider->setVisible(true);
 }
 
 // ---------------------------------------------------------------------------------------------

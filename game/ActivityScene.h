@@ -2,7 +2,8 @@
 // design canvas, the side and bottom panels, the catalogue strip and its click handler with the
 // busy guard and one pending application per category, the generic application step, the
 // flights and bursts, the hue slider's recolouring, the hue restore, the page carousel,
-// blinking and the bobbing hint hand.
+// blinking, the bobbing hint hand, and the in-scene menu (each scene builds it and wires it to
+// its handlers).
 // Each scene describes its catalogue in one category table (one row per category) and keeps the
 // handler names of its own scene as one-line forwarders to the work done here; what differs
 // between the scenes is the table and a few small hooks. The base owns no node by hand: every
@@ -18,6 +19,7 @@
 #include "DesignCanvas.h"
 #include "HueManger.h"
 #include "PageCarousel.h"
+#include "SceneMenu.h"
 #include "engine/engine.h"
 
 // A point where an effect plays: (x, y) in the scene's effect space (design units in the
@@ -130,6 +132,8 @@ public:
     engine::Sprite* prevPageButton = nullptr;
     engine::Sprite* hintHand = nullptr;
     engine::Slider* hueSlider = nullptr;
+    // The in-scene menu; the scene's menu handlers forward to it.
+    SceneMenu gameMenu;
 
 protected:
     // `hueHolder` is the global keeping the scene's latest hue manager.
@@ -180,6 +184,8 @@ protected:
     virtual void takeOff(const Category& c) = 0;
     // The generic application of `c` (the scene's ApplyItem runs it for the pending category).
     void apply(const Category& c);
+    // Shows the hue slider, except during preview: preview shows it again when it ends.
+    void showSlider();
     // Ends the busy time after a click.
     void endBusy() { isApplying = false; }
 
@@ -208,6 +214,8 @@ protected:
 
     // ApplyItem for `category` in 0.5 s, with that category pending; one timer per category.
     void scheduleApply(int category);
+    // Drops the pending application of `category`, if any (its item was wiped meanwhile).
+    void cancelApply(int category) { cancelCall(applyKey(category)); }
 
 private:
     engine::RefPtr<HueManger>& hueHolder_;

@@ -3,14 +3,14 @@
 // buttons turned with two arrows, the side panel's strip of 149 thumbnails, the hue slider and
 // a bobbing hint hand.
 // The scene reads the look state and the stored hues once when it is built and writes the
-// dress-up values as the player chooses (the globals live with the make-up scene). The catalogue,
+// dress-up values as the player chooses (LookState.h). The catalogue,
 // busy guard, flights, bursts, slider and carousel are the shared ones of ActivityScene, fed with
 // this scene's category table. The scene owns every picture, widget and effect it makes
 // (children of the layer); the in-scene menu is the shared SceneMenu.
 #pragma once
 
 #include "ActivityScene.h"
-#include "MakeUpView.h"
+#include "LookState.h"
 #include "SceneMenu.h"
 #include "engine/engine.h"
 
@@ -63,7 +63,6 @@ public:
     void menuShareCallbackAndroid(engine::MenuItem* sender);
     // Share: the same picture with the title, then the share dialog.
     void menuShareCallback(engine::MenuItem* sender);
-    SceneMenu gameMenu;
 
     // ---- the doll, back to front ----
     engine::Sprite* background = nullptr;

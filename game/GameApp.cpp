@@ -1,10 +1,7 @@
 #include "GameApp.h"
 
 #include "AssetNames.h"
-#include "SplashScreen.h"
-
-bool Sound_flag = true;
-int32_t I5 = 0;
+#include "ScreenRouter.h"
 
 const char* const kDefaultStoreLink = "https://play.google.com/store/search?q=pub:Glimmerloft";
 const char* const kDefaultRateLink = "https://play.google.com/store/apps/details?id=com.vmo.glimmerloft";
@@ -27,12 +24,6 @@ void setStoreLink(const std::string& url) { storeLinkValue() = url; }
 const std::string& rateLink() { return rateLinkValue(); }
 
 void setRateLink(const std::string& url) { rateLinkValue() = url; }
-
-GameApp::GameApp() {
-    auto& inspect = engine::Inspect::instance();
-    inspect.add("Sound_flag", [] { return std::string(Sound_flag ? "true" : "false"); });
-    inspect.add("I5", [] { return std::to_string(I5); });
-}
 
 engine::SurfaceAttributes GameApp::surfaceAttributes() {
     engine::SurfaceAttributes a;
@@ -71,7 +62,7 @@ bool GameApp::onLaunched(engine::SurfaceHost& host) {
     I5 = tallPhone ? 20 : 11;
     I5 = 11;
 
-    stage.runScene(SplashScreen::createScene());
+    stage.runScene(makeScreen(Screen::Splash));
     return true;
 }
 

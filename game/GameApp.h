@@ -1,18 +1,15 @@
 // The application object: what the game does when the engine has launched it, and when the app
-// goes to the background or comes back. It also holds the few process-wide values of the shell
-// (the sound switch, the launch offset, the store links). It does not own the stage, the surface or
-// the platform services: the host makes those and calls these hooks.
+// goes to the background or comes back. It also holds the store links; the sound switch and the
+// launch offset live with the rest of the process-wide state in LookState.h. It does not own the
+// stage, the surface or the platform services: the host makes those and calls these hooks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "LookState.h"  // Sound_flag and I5
 #include "engine/engine.h"
 
-// Whether sound is on; flipped only by the music buttons, together with the two volumes.
-extern bool Sound_flag;
-// A small pixel offset the dress-up particles use; 0 until launch, then 11.
-extern int32_t I5;
 
 // The store search page for the publisher's other games (the More button opens it).
 const std::string& storeLink();
@@ -27,8 +24,6 @@ extern const char* const kDefaultRateLink;
 
 class GameApp : public engine::App {
 public:
-    // Registers the shell's values for inspection.
-    GameApp();
     // 8 bits per channel, 24-bit depth, 8-bit stencil.
     engine::SurfaceAttributes surfaceAttributes() override;
     // Configures the review prompt, loads the shared sheets, sets up the loop and runs the splash.

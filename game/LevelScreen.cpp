@@ -2,10 +2,8 @@
 
 #include "AssetNames.h"
 #include "DesignCanvas.h"
-#include "DressupView.h"
-#include "MainScreen.h"
-#include "MakeUpView.h"
 #include "MenuEffects.h"
+#include "ScreenRouter.h"
 
 using namespace engine::actions;
 namespace A = glimmer::assets;
@@ -77,7 +75,7 @@ void LevelScreen::goHome() {
     engine::Audio::instance().playEffect(A::kSoundClick);
     menu::runPressPulse(homeButton, sy, 0.5f);
     menu::purgeTextures();
-    stage.replaceScene(MainScreen::createScene(), 0.5f);
+    goTo(Screen::Main, 0.5f);
 }
 
 void LevelScreen::choose(engine::Sprite* button, bool& flag) {
@@ -91,7 +89,6 @@ void LevelScreen::choose(engine::Sprite* button, bool& flag) {
 
 void LevelScreen::RedirectLevel(float /*dt*/) {
     menu::purgeTextures();
-    auto& stage = engine::Stage::instance();
-    if (isMakeupChosen) stage.replaceScene(MakeUpView::createScene(), 0.5f);
-    if (isDressupChosen) stage.replaceScene(DressupView::createScene(), 0.5f);
+    if (isMakeupChosen) goTo(Screen::MakeUp, 0.5f);
+    if (isDressupChosen) goTo(Screen::DressUp, 0.5f);
 }

@@ -3,9 +3,9 @@
 #include "AssetNames.h"
 #include "DesignCanvas.h"
 #include "GameApp.h"
-#include "LevelScreen.h"
 #include "MenuEffects.h"
 #include "NativeInterface.h"
+#include "ScreenRouter.h"
 
 using namespace engine::actions;
 namespace A = glimmer::assets;
@@ -151,5 +151,5 @@ void MainScreen::toggleSound() {
 
 void MainScreen::RedirectLevel(float /*dt*/) {
     menu::purgeTextures();
-    engine::Stage::instance().replaceScene(LevelScreen::createScene(), 0.5f);
+    goTo(Screen::Options, 0.5f);
 }

@@ -3,38 +3,10 @@
 #include <cstdio>
 
 #include "AssetNames.h"
-#include "DressupView.h"
 #include "GameApp.h"
 #include "MenuEffects.h"
 #include "SceneEffects.h"
-
-// ---- look state ----
-int32_t HairNo = 0, LensNo = 0, WhicheyeBrow = 0, WhichEyelash = 0, EyelashNo = 0, EyeShadowNo = 0, GlowNo = 0,
-        LipsNo = 0, EarringNo = 0, NeckLaceNo = 0;
-int32_t DressNo = 0, TopNo = 0, BottomNo = 0, SandalNo = 0, SocksNo = 0, BraceletNo = 0, HandsonNo = 0, BgNo = 0;
-bool IsEyeGlow = false, IsCheekGlowApply = false;
-
-float Hairpercent = 0, LensPercent = 0, EyebrowPercent = 0, LashesPercent = 0, EyeshadowPercent = 0, GlowPercent = 0,
-      LipsPercent = 0, EarringPercent = 0, NecklacePercent = 0;
-float DressPercent = 0, TopPercent = 0, BottomPercent = 0, SandalPercent = 0, BraceletPercent = 0, CrownPercent = 0,
-      HandonPercent = 0, BgPercent = 0;
-
-engine::RefPtr<HueManger> huemanger;
-engine::RefPtr<HueManger> huemanger1;
-
-void resetLookState() {
-    for (int32_t* v : {&HairNo, &LensNo, &WhicheyeBrow, &WhichEyelash, &EyelashNo, &EyeShadowNo, &GlowNo, &LipsNo,
-                       &EarringNo, &NeckLaceNo, &DressNo, &TopNo, &BottomNo, &SandalNo, &SocksNo, &BraceletNo,
-                       &HandsonNo, &BgNo})
-        *v = 0;
-    IsEyeGlow = IsCheekGlowApply = false;
-    for (float* v : {&Hairpercent, &LensPercent, &EyebrowPercent, &LashesPercent, &EyeshadowPercent, &GlowPercent,
-                     &LipsPercent, &EarringPercent, &NecklacePercent, &DressPercent, &TopPercent, &BottomPercent,
-                     &SandalPercent, &BraceletPercent, &CrownPercent, &HandonPercent, &BgPercent})
-        *v = 0;
-    huemanger.reset();
-    huemanger1.reset();
-}
+#include "ScreenRouter.h"
 
 namespace {
 
@@ -42,76 +14,6 @@ namespace act = engine::actions;
 namespace fx = scene_effects;
 namespace A = glimmer::assets;
 using engine::Vec2;
-
-std::string managerJson(const engine::RefPtr<HueManger>& m) {
-    if (!m) return "null";
-    std::string out = "[";
-    for (int i = 0; i < 9; ++i) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%s%.6g", i ? ", " : "", double(m->hueMat[i / 3][i % 3]));
-        out += buf;
-    }
-    return out + "]";
-}
-
-// The dumps of the desktop host show the look as the game holds it.
-struct RegisterLookState {
-    RegisterLookState() {
-        auto& in = engine::Inspect::instance();
-        auto addInt = [&in](const char* name, const int32_t* v) { in.add(name, [v] { return std::to_string(*v); }); };
-        auto addBool = [&in](const char* name, const bool* v) {
-            in.add(name, [v] { return std::string(*v ? "true" : "false"); });
-        };
-        auto addFloat = [&in](const char* name, const float* v) {
-            in.add(name, [v] {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%.6g", double(*v));
-                return std::string(buf);
-            });
-        };
-        addInt("HairNo", &HairNo);
-        addInt("LensNo", &LensNo);
-        addInt("WhicheyeBrow", &WhicheyeBrow);
-        addInt("WhichEyelash", &WhichEyelash);
-        addInt("EyelashNo", &EyelashNo);
-        addInt("EyeShadowNo", &EyeShadowNo);
-        addInt("GlowNo", &GlowNo);
-        addInt("LipsNo", &LipsNo);
-        addInt("EarringNo", &EarringNo);
-        addInt("NeckLaceNo", &NeckLaceNo);
-        addInt("DressNo", &DressNo);
-        addInt("TopNo", &TopNo);
-        addInt("BottomNo", &BottomNo);
-        addInt("SandalNo", &SandalNo);
-        addInt("SocksNo", &SocksNo);
-        addInt("BraceletNo", &BraceletNo);
-        addInt("HandsonNo", &HandsonNo);
-        addInt("BgNo", &BgNo);
-        addBool("IsEyeGlow", &IsEyeGlow);
-        addBool("IsCheekGlowApply", &IsCheekGlowApply);
-        addFloat("Hairpercent", &Hairpercent);
-        addFloat("LensPercent", &LensPercent);
-        addFloat("EyebrowPercent", &EyebrowPercent);
-        addFloat("LashesPercent", &LashesPercent);
-        addFloat("EyeshadowPercent", &EyeshadowPercent);
-        addFloat("GlowPercent", &GlowPercent);
-        addFloat("LipsPercent", &LipsPercent);
-        addFloat("EarringPercent", &EarringPercent);
-        addFloat("NecklacePercent", &NecklacePercent);
-        addFloat("DressPercent", &DressPercent);
-        addFloat("TopPercent", &TopPercent);
-        addFloat("BottomPercent", &BottomPercent);
-        addFloat("SandalPercent", &SandalPercent);
-        addFloat("BraceletPercent", &BraceletPercent);
-        addFloat("CrownPercent", &CrownPercent);
-        addFloat("HandonPercent", &HandonPercent);
-        addFloat("BgPercent", &BgPercent);
-        in.add("huemanger", [] { return managerJson(huemanger); });
-        in.add("huemanger1", [] { return managerJson(huemanger1); });
-    }
-};
-const RegisterLookState registerLookState;
-
 
 const Vec2 kSpongePark(5000000, 500000);
 const Vec2 kRemoverDonePark(50000, 5000);
@@ -614,7 +516,7 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
         fx::playClick();
         fx::pressPulse(nextSceneButton, 0.9f, sx, sy);
         menu::purgeTextures();
-        if (engine::Scene* next = DressupView::createScene()) engine::Stage::instance().replaceScene(next, 0.5f);
+        goTo(Screen::DressUp, 0.5f);
     }
 
     engine::logLine("x=%f  y=%f", double(p.x), double(p.y));
@@ -684,6 +586,7 @@ void MakeUpView::rubRemover(Vec2 p) {
     }
 
     struct Row {
+        int category;  // the catalogue category whose item the page wipes
         engine::Sprite* zone;
         engine::Sprite* wiped;
         engine::Sprite* fadedAlong;
@@ -691,11 +594,11 @@ void MakeUpView::rubRemover(Vec2 p) {
     };
     Row row{};
     switch (page) {
-        case 2: row = {eyeZone, eyebrow, nullptr, baseEyebrow}; break;
-        case 3: row = {eyeZone, lashesOpen, nullptr, baseLashes}; break;
-        case 4: row = {eyeZone, eyeShadow, eyeGlow, nullptr}; break;
-        case 5: row = {cheekZone, cheekGlow, cheekShine, nullptr}; break;
-        case 6: row = {lipsZone, lips, nullptr, baseLips}; break;
+        case 2: row = {3, eyeZone, eyebrow, nullptr, baseEyebrow}; break;
+        case 3: row = {4, eyeZone, lashesOpen, nullptr, baseLashes}; break;
+        case 4: row = {5, eyeZone, eyeShadow, eyeGlow, nullptr}; break;
+        case 5: row = {7, cheekZone, cheekGlow, cheekShine, nullptr}; break;
+        case 6: row = {8, lipsZone, lips, nullptr, baseLips}; break;
         default: return;
     }
     if (!removerSponge->boundingBox().intersects(row.zone->boundingBox()) || row.wiped->opacity() == 0) return;
@@ -715,6 +618,8 @@ void MakeUpView::rubRemover(Vec2 p) {
             case 5: GlowNo = 0; GlowPercent = 0; IsCheekGlowApply = false; break;
             case 6: LipsNo = 0; LipsPercent = 0; break;
         }
+        // A choice of this category still on its way would put the wiped item back.
+        cancelApply(row.category);
         hueSlider->setVisible(false);
         row.wiped->setVisible(false);
         row.wiped->setOpacity(0);

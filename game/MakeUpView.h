@@ -1,9 +1,8 @@
 // The make-up scene: the doll's face built from one picture per kind of make-up, seven tool pages
 // turned with two arrows, a strip of catalogue thumbnails, two shimmer sponges, a remover, the hue
 // slider and the button that moves on to dressing up.
-// The doll's look and the stored hue of every item group are process-wide globals declared here
-// (the dress-up scene reads and writes them too); the scene reads them once when it is built and
-// writes them as the player chooses, rubs or wipes. The scene owns every picture, widget and
+// The scene reads the look state (LookState.h) once when it is built and writes it as the player
+// chooses, rubs or wipes. The scene owns every picture, widget and
 // effect it makes (children of the layer); the in-scene menu is the shared SceneMenu.
 // The catalogue, busy guard, flights, bursts, slider and carousel are the shared ones of
 // ActivityScene; this scene gives them its category table and adds its tools.
@@ -14,37 +13,9 @@
 
 #include "ActivityScene.h"
 #include "AssetNames.h"
-#include "HueManger.h"
+#include "LookState.h"
 #include "SceneMenu.h"
 #include "engine/engine.h"
-
-// ---- the doll's look: item numbers (0 = nothing chosen; ranges in AssetNames.h) ----
-extern int32_t HairNo;        // hairstyle 1..kHairStyles
-extern int32_t LensNo;        // eye colour 1..kLensColours
-extern int32_t WhicheyeBrow;  // eyebrow pencil 1..kEyebrows; 0 natural brows
-extern int32_t WhichEyelash;  // lash family (mascara brush) 1..kLashFamilies
-extern int32_t EyelashNo;     // lash style within the family; 0 natural lashes
-extern int32_t EyeShadowNo;   // eye shadow 1..kEyeShadows
-extern int32_t GlowNo;        // cheek colour 1..kCheekColours
-extern int32_t LipsNo;        // 1..kLipsticks lipsticks, then glosses to kLipsFrames; 0 natural
-extern int32_t EarringNo;     // earrings 1..kEarrings
-extern int32_t NeckLaceNo;    // necklace 1..kNecklaces
-extern int32_t DressNo, TopNo, BottomNo, SandalNo, SocksNo, BraceletNo, HandsonNo, BgNo;  // dress-up only
-extern bool IsEyeGlow;         // the eye shimmer is on
-extern bool IsCheekGlowApply;  // the cheek shimmer is on
-
-// ---- stored slider percents (0..100, whole numbers), one per item group ----
-extern float Hairpercent, LensPercent, EyebrowPercent, LashesPercent, EyeshadowPercent, GlowPercent, LipsPercent,
-    EarringPercent, NecklacePercent;
-extern float DressPercent, TopPercent, BottomPercent, SandalPercent, BraceletPercent, CrownPercent, HandonPercent,
-    BgPercent;
-
-// The latest hue manager of the make-up scene and of the dress-up scene.
-extern engine::RefPtr<HueManger> huemanger;
-extern engine::RefPtr<HueManger> huemanger1;
-
-// Every look value, flag, percent and manager back to the start of a run (tests).
-void resetLookState();
 
 class MakeUpView : public ActivityScene {
 public:
@@ -96,7 +67,6 @@ public:
     void menuShareCallbackAndroid(engine::MenuItem* sender);
     // Share: the same picture with the title, then the share dialog.
     void menuShareCallback(engine::MenuItem* sender);
-    SceneMenu gameMenu;
 
     // ---- the doll ----
     engine::Sprite* background = nullptr;

@@ -2,10 +2,10 @@
 
 #include "AssetNames.h"
 #include "GameApp.h"
-#include "LevelScreen.h"
 #include "MenuEffects.h"
 #include "NativeInterface.h"
 #include "SceneEffects.h"
+#include "ScreenRouter.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ void SceneMenu::goHome() {
     if (beforeHome_) beforeHome_();
     scene_effects::playClick();
     menu::purgeTextures();
-    engine::Stage::instance().replaceScene(LevelScreen::createScene(), 0.5f);
+    goTo(Screen::Options, 0.5f);
 }
 
 void SceneMenu::switchMusic() {
@@ -206,11 +206,13 @@ void SceneMenu::togglePreview() {
     scene_effects::playClick();
     const size_t index = previewToggle ? previewToggle->selectedIndex() : 0;
     engine::logLine("%s menuItem->getSelectedIndex() : %d", "menuPreviewCallback", int(index));
-    if (index == 1)
+    if (previewing())
         hideInterface(false);
     else
         showInterface(false);
 }
+
+bool SceneMenu::previewing() const { return previewToggle && previewToggle->selectedIndex() == 1; }
 
 void SceneMenu::capture(Capture flow) {
     scene_effects::playClick();

@@ -92,6 +92,8 @@ public:
     void switchMusic();
     // Hides the interface (toggle on its second picture) or shows it again (first picture).
     void togglePreview();
+    // Preview is on: nothing of the interface but the preview toggle may show.
+    bool previewing() const;
     // Draws the scene without its interface into a window-sized picture and writes it; on a
     // written file save asks for the gallery copy and share for the share dialog. A failed write
     // shows the gallery failure message (save) or only logs (share).

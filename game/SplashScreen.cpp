@@ -2,7 +2,7 @@
 
 #include "AssetNames.h"
 #include "DesignCanvas.h"
-#include "MainScreen.h"
+#include "ScreenRouter.h"
 
 SplashScreen* SplashScreen::create() { return engine::makeAutoreleased<SplashScreen>(); }
 
@@ -36,5 +36,5 @@ bool SplashScreen::init() {
 }
 
 void SplashScreen::Deleteclass(float /*dt*/) {
-    engine::Stage::instance().replaceScene(MainScreen::createScene(), 0.5f);
+    goTo(Screen::Main, 0.5f);
 }

@@ -12,7 +12,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgles2
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libstb-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
-  openjdk-17-jdk-headless
+  openjdk-17-jdk-headless junit4 libhamcrest-java
   clang libclang-rt-dev
 )
 

@@ -208,6 +208,64 @@ TEST_F(MakeUpViewTools, RemoverTable) {
     }
 }
 
+// A choice still on its way when the remover wipes its layer away stays wiped: the look and the
+// layer agree at every frame after the wipe, and no picture of item 0 is asked for.
+TEST_F(MakeUpViewTools, AWipeWithinHalfASecondOfAChoiceKeepsItWiped) {
+    struct Row {
+        int page;
+        engine::Sprite* MakeUpView::*tool;   // opens the category (or, for the pencil, chooses)
+        Thumbs MakeUpView::*thumbs;          // null: the tool chooses by itself
+        engine::Sprite* MakeUpView::*zone;
+        engine::Sprite* MakeUpView::*wiped;
+        int32_t* look;
+    };
+    const Row rows[] = {
+        {2, nullptr, nullptr, &MakeUpView::eyeZone, &MakeUpView::eyebrow, &WhicheyeBrow},
+        {3, nullptr, &MakeUpView::lashThumbs2, &MakeUpView::eyeZone, &MakeUpView::lashesOpen, &EyelashNo},
+        {4, &MakeUpView::eyeShadowButton, &MakeUpView::eyeShadowThumbs, &MakeUpView::eyeZone, &MakeUpView::eyeShadow,
+         &EyeShadowNo},
+        {5, &MakeUpView::cheekGlowButton, &MakeUpView::cheekGlowThumbs, &MakeUpView::cheekZone, &MakeUpView::cheekGlow,
+         &GlowNo},
+        {6, &MakeUpView::lipstickButton, &MakeUpView::lipstickThumbs, &MakeUpView::lipsZone, &MakeUpView::lips,
+         &LipsNo},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page);
+        resetLookState();
+        WhicheyeBrow = 2;
+        WhichEyelash = 2;
+        EyelashNo = 4;
+        EyeShadowNo = 2;
+        GlowNo = 3;
+        LipsNo = 5;
+        open();
+        goToPage(row.page);
+        // The choice: pencil 3, or item 3 of the category's strip.
+        if (row.page == 2) {
+            tapNode(view->pencilButtons[3]);
+        } else {
+            tapNode(row.page == 3 ? view->mascaraButtons[2] : view->*row.tool);
+            seconds(1.6f);  // the strip has scrolled to its first thumbnails
+            tapNode((view->*row.thumbs)[3]);
+        }
+        ASSERT_EQ(*row.look, 3);
+        log.sink.lines.clear();
+        // The wipe, well within the half second.
+        pickUp(view->removerButtons[row.page - 1]);
+        moveTo(centre(view->*row.zone), 51);
+        release(centre(view->*row.zone));
+        engine::Sprite* wiped = view->*row.wiped;
+        for (int f = 0; f < 60; ++f) {
+            EXPECT_EQ(*row.look, 0) << "frame " << f;
+            EXPECT_EQ(wiped->opacity(), 0) << "frame " << f;
+            EXPECT_FALSE(wiped->isVisible()) << "frame " << f;
+            if (*row.look != 0 || wiped->isVisible()) break;
+            frames(1);
+        }
+        EXPECT_FALSE(log.sink.contains("not found")) << "a picture of item 0 was asked for";
+    }
+}
+
 TEST_F(MakeUpViewTools, RemoverIsRefusedOnPageOneAndIdleOnPageSeven) {
     open();
     EXPECT_FALSE(view->onTouchBegan([&] {

@@ -9,6 +9,7 @@
 #include "DressupView.h"
 #include "GameApp.h"
 #include "LevelScreen.h"
+#include "DressupViewFixture.h"
 #include "MakeUpViewFixture.h"
 #include "port/recording/recording_bridge.h"
 #include "port/recording/recording_dialogs.h"
@@ -153,6 +154,58 @@ TEST_F(SceneMenuInScenesTest, PreviewShowsOnlyTheDollAndBringsBackWhatEachSceneA
             EXPECT_EQ(n->isVisible(), back) << n->name();
         }
         EXPECT_EQ(menu_->homeItem->position(), menu_->homeOpenPos);
+    }
+}
+
+// An item chosen just before preview is turned on lands during preview: the doll changes, but
+// the slider its application would show stays away, and takes no drag, until preview ends.
+TEST_F(SceneMenuInScenesTest, AChoiceLandingDuringPreviewLeavesOnlyThePreviewButton) {
+    for (Which which : {Which::MakeUp, Which::Dressup}) {
+        SCOPED_TRACE(nameOf(which));
+        openScene(which);
+        openPanel();
+        engine::Sprite* layer = nullptr;
+        const float* percent = nullptr;
+        std::string landed;
+        if (which == Which::MakeUp) {
+            auto* v = static_cast<MakeUpView*>(scene_);
+            tap(centre(v->nextPageButton));
+            seconds(1.1f);
+            ASSERT_EQ(v->currentPage, 2);
+            tap(centre(v->pencilButtons[2]));  // an eyebrow's application shows the slider
+            layer = v->eyebrow;
+            percent = &EyebrowPercent;
+            landed = "makeup_eyebrow_2.png";
+        } else {
+            auto* v = static_cast<DressupView*>(scene_);
+            tap(dressup_test::buttonAt(6));  // the socks' application shows the slider
+            seconds(1.6f);
+            tap(centre(v->socksThumbs[3]));
+            ASSERT_EQ(SocksNo, 3);
+            layer = v->socks;
+            percent = &CrownPercent;
+            landed = "dressup_socks_3.png";
+        }
+        tapItem(menu_->previewToggle);
+        ASSERT_EQ(menu_->previewToggle->selectedIndex(), 1u);
+        std::string shown;  // the first part of the interface seen during preview
+        for (int f = 0; f < 60 && shown.empty(); ++f) {
+            frames(1);
+            for (engine::Node* n : interface())
+                if (n->isVisible() && shown.empty()) shown = n->name() + " at frame " + std::to_string(f);
+        }
+        EXPECT_EQ(shown, "");
+        seconds(0.1f);
+        EXPECT_EQ(layer->frameName(), landed);
+        const engine::Rect bar = scene_->hueSlider->barSprite()->worldBoundingBox();
+        stage().events().touchBegan(0, Vec2(bar.midX(), bar.maxY()));
+        stage().events().touchMoved(0, Vec2(bar.midX(), bar.midY()));
+        stage().events().touchEnded(0, Vec2(bar.midX(), bar.midY()));
+        frames(1);
+        EXPECT_EQ(*percent, 0.0f);
+
+        tapItem(menu_->previewToggle);
+        EXPECT_TRUE(scene_->hueSlider->isVisible());
     }
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "AssetNames.h"
+
 namespace artgen {
 
 // ---------------------------------------------------------------------------------------------
@@ -166,11 +168,12 @@ void writeDressupReview(const Output& o, const std::string& dir);
 constexpr int kCanvasW = 768;
 constexpr int kCanvasH = 1024;
 
-// Sheet names.
-constexpr const char* kSheetMakeup = "ZephyneMakeUp";
-constexpr const char* kSheetMakeupBtn = "ZephyneMakeupBtn";
-constexpr const char* kSheetEyeShadows = "EyeShadows";
-constexpr const char* kSheetDressup = "DressupZephyne";
+// Sheet names without their ".plist", as the game names the sheets.
+std::string sheetStem(const char* plist);
+inline const std::string kSheetMakeup = sheetStem(glimmer::assets::kSheetMakeup);
+inline const std::string kSheetMakeupBtn = sheetStem(glimmer::assets::kSheetMakeupBtn);
+inline const std::string kSheetEyeShadows = sheetStem(glimmer::assets::kSheetEyeShadows);
+inline const std::string kSheetDressup = sheetStem(glimmer::assets::kSheetDressup);
 
 std::string fmt(const char* pattern, int a);
 std::string fmt(const char* pattern, int a, int b);

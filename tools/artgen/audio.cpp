@@ -9,7 +9,11 @@
 
 #include "artgen.h"
 
+#include "AssetNames.h"
+
 namespace artgen {
+
+namespace A = glimmer::assets;
 
 namespace {
 
@@ -189,11 +193,11 @@ std::vector<float> particleSound() {
 }  // namespace
 
 void registerAudio(std::vector<Job>& jobs) {
-    addJob(jobs, [](Output& o) { o.raw("glimmer_loft.mp3", encodeMp3(music(), 128)); });
+    addJob(jobs, [](Output& o) { o.raw(A::kMusic, encodeMp3(music(), 128)); });
     addJob(jobs, [](Output& o) {
-        o.raw("btn_click.mp3", encodeMp3(click(false), 96));
-        o.raw("btn_click_main.mp3", encodeMp3(click(true), 96));
-        o.raw("particle.mp3", encodeMp3(particleSound(), 96));
+        o.raw(A::kSoundClick, encodeMp3(click(false), 96));
+        o.raw(A::kSoundClickMain, encodeMp3(click(true), 96));
+        o.raw(A::kSoundParticle, encodeMp3(particleSound(), 96));
     });
 }
 

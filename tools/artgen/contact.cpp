@@ -10,7 +10,11 @@
 
 #include "doll.h"
 
+#include "AssetNames.h"
+
 namespace artgen {
+
+namespace A = glimmer::assets;
 
 namespace {
 
@@ -101,66 +105,66 @@ void put(cairo_t* cr, const Screen& S, const Pic& p, double x, double y, double 
 }
 
 void mainMenu(const Output& o, cairo_t* cr) {
-    place(cr, file(o, "default_bg-01.jpg"), 384, 512);
-    place(cr, file(o, "default_title.png"), 229.815, 864);
-    Pic doll = file(o, "default_char.png");
+    place(cr, file(o, A::kMenuBackground), 384, 512);
+    place(cr, file(o, A::kTitle), 229.815, 864);
+    Pic doll = file(o, A::kMenuDoll);
     place(cr, doll, 559, 0, 1, 1, 0, 0.5, 0);
     // eyes: (259, 513) of the doll's own coordinates
     double left = 559 - doll.W / 2.0;
-    place(cr, file(o, "default_char_eye_open.png"), left + 259, 513);
-    place(cr, file(o, "default_btn_play_normal.png"), 180, 470.306);
-    place(cr, file(o, "default_btn_rate_normal.png"), 284, 61.101);
-    place(cr, file(o, "default_btn_music_on_normal.png"), 705, 61.101);
-    place(cr, file(o, "default_btn_more_normal.png"), 175, 61.101);
+    place(cr, file(o, A::kMenuEyesOpen), left + 259, 513);
+    place(cr, file(o, A::kBtnPlay), 180, 470.306);
+    place(cr, file(o, A::kBtnRate), 284, 61.101);
+    place(cr, file(o, A::kBtnMusicOn), 705, 61.101);
+    place(cr, file(o, A::kBtnMore), 175, 61.101);
 }
 
 void optionScreen(const Output& o, cairo_t* cr) {
-    place(cr, file(o, "option_screen_1-01.jpg"), 384, 512);
-    place(cr, file(o, "btn_option_dressup.png"), 167.586, 924.333);
-    place(cr, file(o, "btn_option_makeup.png"), 317.516, 352.407);
-    place(cr, file(o, "btn_option_home.png"), 733, 992);
+    place(cr, file(o, A::kOptionBackground), 384, 512);
+    place(cr, file(o, A::kBtnOptionDressup), 167.586, 924.333);
+    place(cr, file(o, A::kBtnOptionMakeup), 317.516, 352.407);
+    place(cr, file(o, A::kBtnOptionHome), 733, 992);
 }
 
 void sharedUi(const Output& o, cairo_t* cr, const std::vector<std::string>& thumbs, double firstStepY,
               double step) {
-    place(cr, file(o, "option_panel_bottom.png"), 384, 87);
-    place(cr, file(o, "side_panel.png"), 702, 574);
+    place(cr, file(o, A::kPanelBottom), 384, 87);
+    place(cr, file(o, A::kSidePanel), 702, 574);
     double y = 574 - 3.8 * 130 / 2 + firstStepY;
     for (auto& t : thumbs) {
         place(cr, file(o, t), 712, y);
         y += step;
     }
-    place(cr, file(o, "btn_game_next_normal.png"), 723, 159);
-    place(cr, file(o, "btn_game_next_normal.png"), 45, 159, 1, 1, 180);
+    place(cr, file(o, A::kBtnNext), 723, 159);
+    place(cr, file(o, A::kBtnNext), 45, 159, 1, 1, 180);
     // slider rotated 90 degrees clockwise: 0 % at the top
-    place(cr, file(o, "hue_slider.png"), 55.409, 582, 1, 1, 90);
-    place(cr, file(o, "hue_slider_scroll_btn_normal.png"), 55.409, 582 + 200);
-    place(cr, file(o, "btn_game_settings_normal.png"), 709.875, 966.278);
-    place(cr, file(o, "hand.png"), 129, 765);
+    place(cr, file(o, A::kSliderBar), 55.409, 582, 1, 1, 90);
+    place(cr, file(o, A::kSliderKnob), 55.409, 582 + 200);
+    place(cr, file(o, A::kMenuItemSettings), 709.875, 966.278);
+    place(cr, file(o, A::kHintHand), 129, 765);
 }
 
 void makeupScene(const Output& o, cairo_t* cr, const MakeupLook& L) {
-    place(cr, file(o, "background_2.jpg"), 384, 512);
-    place(cr, file(o, "default_makeup_char.png"), 384, 512);
-    if (hairHasBack(L.hair)) place(cr, file(o, fmt("makeup_hairstyle_%d_back.png", L.hair)), 383, 512);
-    place(cr, file(o, "default_makeup_cloth.png"), 384, 512);
-    if (L.shadow) place(cr, frame(o, fmt("makeup_eyeshadow_%d.png", L.shadow)), 384, 512);
-    if (L.eyeGlow) place(cr, frame(o, "makeup_eyeshadow_glow.png"), 384, 512);
-    place(cr, frame(o, fmt("makeup_eyebrow_%d.png", L.brow)), 384, 512);
-    place(cr, frame(o, "default_makeup_eyes.png"), 384, 512);
-    place(cr, frame(o, fmt("makeup_eyecolor_%d.png", L.lens)), 384, 512);
-    place(cr, frame(o, fmt("makeup_ela_%d_%d_open.png", L.lashF, L.lashS)), 384, 512);
-    place(cr, frame(o, fmt("makeup_lipstick_%d.png", L.lips)), 384, 512);
-    if (L.glow) place(cr, frame(o, fmt("makeup_cheekglow_%d.png", L.glow)), 384, 512);
-    if (L.cheekShine) place(cr, frame(o, "makeup_cheekglow_glow.png"), 384, 512);
-    if (L.necklace) place(cr, frame(o, fmt("makeup_necklace_%d.png", L.necklace)), 384, 512);
-    place(cr, file(o, fmt("makeup_hairstyle_%d.png", L.hair)), 384, 512);
-    if (L.earring) place(cr, frame(o, fmt("makeup_earring_%d.png", L.earring)), 384, 512);
+    place(cr, file(o, A::kMakeupBackground), 384, 512);
+    place(cr, file(o, A::kMakeupBody), 384, 512);
+    if (hairHasBack(L.hair)) place(cr, file(o, fmt(A::kMakeupHairBack, L.hair)), 383, 512);
+    place(cr, file(o, A::kMakeupCloth), 384, 512);
+    if (L.shadow) place(cr, frame(o, fmt(A::kMakeupEyeShadow, L.shadow)), 384, 512);
+    if (L.eyeGlow) place(cr, frame(o, A::kMakeupEyeGlow), 384, 512);
+    place(cr, frame(o, fmt(A::kMakeupEyebrow, L.brow)), 384, 512);
+    place(cr, frame(o, A::kMakeupEyes), 384, 512);
+    place(cr, frame(o, fmt(A::kMakeupEyeColor, L.lens)), 384, 512);
+    place(cr, frame(o, fmt(A::kMakeupLashesOpen, L.lashF, L.lashS)), 384, 512);
+    place(cr, frame(o, fmt(A::kMakeupLips, L.lips)), 384, 512);
+    if (L.glow) place(cr, frame(o, fmt(A::kMakeupCheek, L.glow)), 384, 512);
+    if (L.cheekShine) place(cr, frame(o, A::kMakeupCheekShine), 384, 512);
+    if (L.necklace) place(cr, frame(o, fmt(A::kMakeupNecklace, L.necklace)), 384, 512);
+    place(cr, file(o, fmt(A::kMakeupHair, L.hair)), 384, 512);
+    if (L.earring) place(cr, frame(o, fmt(A::kMakeupEarring, L.earring)), 384, 512);
     std::vector<std::string> th;
-    for (int i = 1; i <= 4; ++i) th.push_back(fmt("thumb_hairstyle_ (%d).png", i));
+    for (int i = 1; i <= 4; ++i) th.push_back(fmt(A::kThumbHair, i));
     sharedUi(o, cr, th, 494 / 7.0, 105);
-    place(cr, frame(o, "btn_makeup_hairstyle.png"), 192.5, 170.032);
-    place(cr, frame(o, "btn_makeup_eye_color.png"), 526.194, 170.032);
+    place(cr, frame(o, A::kBtnHairstyle), 192.5, 170.032);
+    place(cr, frame(o, A::kBtnEyeColor), 526.194, 170.032);
 }
 
 // The dress-up doll as the scene stacks its layers 5 to 29 in a window: centred and scaled by
@@ -169,60 +173,60 @@ void dressupDoll(const Output& o, cairo_t* cr, const Screen& S, const DressLook&
     double cx = S.W / 2, cy = S.H / 2, k = S.sy;
     auto doll = [&](const Pic& p) { put(cr, S, p, cx, cy, k, k); };
     auto hair = [&](const Pic& p) { put(cr, S, p, 383 * S.sx, cy, k, k); };
-    if (L.hand == 1) doll(frame(o, "dressup_hand_on_1_back.png"));
-    doll(file(o, "default_dressup_char.png"));
-    doll(frame(o, fmt("dressup_socks_%d.png", L.socks ? L.socks : 1)));
-    doll(frame(o, fmt("dressup_sandal_%d.png", L.sandal ? L.sandal : 1)));
-    if (hairHasBack(L.hair)) hair(frame(o, fmt("dressup_hairstyle_%d_back.png", L.hair)));
+    if (L.hand == 1) doll(frame(o, A::kHandItemBack));
+    doll(file(o, A::kDressupBody));
+    doll(frame(o, fmt(A::kSocksFrame, L.socks ? L.socks : 1)));
+    doll(frame(o, fmt(A::kSandal, L.sandal ? L.sandal : 1)));
+    if (hairHasBack(L.hair)) hair(frame(o, fmt(A::kDressupHairBack, L.hair)));
     bool sep = L.top || L.bottom;
-    if (!sep) doll(file(o, fmt("dress_%d.png", L.dress ? L.dress : 1)));
+    if (!sep) doll(file(o, fmt(A::kDress, L.dress ? L.dress : 1)));
     else {
-        doll(frame(o, fmt("bottom_%d.png", L.bottom ? L.bottom : 1)));
-        doll(frame(o, fmt("top_%d.png", L.top ? L.top : 1)));
+        doll(frame(o, fmt(A::kBottom, L.bottom ? L.bottom : 1)));
+        doll(frame(o, fmt(A::kTop, L.top ? L.top : 1)));
     }
-    if (L.shadow) doll(frame(o, fmt("dressup_eyeshadow_%d.png", L.shadow)));
-    if (L.eyeGlow) put(cr, S, frame(o, "dressup_eyeshadow_glow.png"), cx, cy, S.sx, S.sy);
-    doll(frame(o, fmt("dresup_eyebrow_%d.png", L.brow)));
+    if (L.shadow) doll(frame(o, fmt(A::kDressupEyeShadow, L.shadow)));
+    if (L.eyeGlow) put(cr, S, frame(o, A::kDressupEyeGlow), cx, cy, S.sx, S.sy);
+    doll(frame(o, fmt(A::kDressupEyebrow, L.brow)));
     if (!eyesClosed) {
-        doll(frame(o, "default_dressup_eyes.png"));
-        doll(frame(o, fmt("dresup_eyecolor_%d.png", L.lens)));
-        doll(frame(o, fmt("dressup_ela_%d_%d_open.png", L.lashF, L.lashS)));
+        doll(frame(o, A::kDressupEyes));
+        doll(frame(o, fmt(A::kDressupEyeColor, L.lens)));
+        doll(frame(o, fmt(A::kDressupLashesOpen, L.lashF, L.lashS)));
     } else {
-        doll(frame(o, fmt("dressup_ela_%d_%d_close.png", L.lashF, L.lashS)));
+        doll(frame(o, fmt(A::kDressupLashesClose, L.lashF, L.lashS)));
     }
-    doll(frame(o, fmt("dressup_lipstick_%d.png", L.lips)));
-    if (L.glow) doll(frame(o, fmt("dressup_cheekglow_%d.png", L.glow)));
-    if (L.cheekShine) put(cr, S, frame(o, "dressup_cheekglow_glow.png"), cx, cy, S.sx, S.sy);
-    if (L.necklace) doll(frame(o, fmt("dressup_necklace_%d.png", L.necklace)));
-    if (!sep) doll(file(o, fmt("dress_%d_front.png", L.dress ? L.dress : 1)));
-    else doll(frame(o, fmt("top_%d_front.png", L.top ? L.top : 1)));
-    if (L.bracelet) doll(frame(o, fmt("dressup_bracelet_%d.png", L.bracelet)));
-    if (L.hand) doll(frame(o, fmt("dressup_hand_on_%d.png", L.hand)));
-    hair(frame(o, fmt("dressup_hairstyle_%d.png", L.hair)));
-    if (L.earring) doll(frame(o, fmt("dressup_earring_%d.png", L.earring)));
+    doll(frame(o, fmt(A::kDressupLips, L.lips)));
+    if (L.glow) doll(frame(o, fmt(A::kDressupCheek, L.glow)));
+    if (L.cheekShine) put(cr, S, frame(o, A::kDressupCheekShine), cx, cy, S.sx, S.sy);
+    if (L.necklace) doll(frame(o, fmt(A::kDressupNecklace, L.necklace)));
+    if (!sep) doll(file(o, fmt(A::kDressFront, L.dress ? L.dress : 1)));
+    else doll(frame(o, fmt(A::kTopFront, L.top ? L.top : 1)));
+    if (L.bracelet) doll(frame(o, fmt(A::kBracelet, L.bracelet)));
+    if (L.hand) doll(frame(o, fmt(A::kHandItem, L.hand)));
+    hair(frame(o, fmt(A::kDressupHair, L.hair)));
+    if (L.earring) doll(frame(o, fmt(A::kDressupEarring, L.earring)));
 }
 
 // The whole dress-up screen in a window: background, doll, panels, first page of categories
 // with the dress thumbnails open, slider, menu button and hint hand.
 void dressupScene(const Output& o, cairo_t* cr, const Screen& S, const DressLook& L, int bg = 1) {
-    put(cr, S, file(o, fmt("background_%d.jpg", bg)), S.W / 2, S.H / 2, S.sx, S.sy);
+    put(cr, S, file(o, fmt(A::kBackground, bg)), S.W / 2, S.H / 2, S.sx, S.sy);
     dressupDoll(o, cr, S, L);
-    put(cr, S, file(o, "option_panel_bottom.png"), S.W / 2, 87 * S.sy, S.sx, S.sy);
-    put(cr, S, file(o, "side_panel.png"), 702 * S.sx, 574 * S.sy, S.sy, S.sy);
+    put(cr, S, file(o, A::kPanelBottom), S.W / 2, 87 * S.sy, S.sx, S.sy);
+    put(cr, S, file(o, A::kSidePanel), 702 * S.sx, 574 * S.sy, S.sy, S.sy);
     // the strip scrolled to the bottom: its first thumbnail h / 5 above the foot of the view
     double y = 574 * S.sy - 481 * S.sy / 2 + 481 * S.sy / 5;
     for (int i = 1; i <= 3; ++i, y += 150 * S.sy)
-        put(cr, S, file(o, fmt("thumb_dress (%d).png", i)), 712 * S.sx, y, S.sx, S.sx);
-    const char* btn[6] = {"btn_dressup_dress_normal.png", "btn_dressup_top_normal.png", "btn_dressup_bottom_normal.png",
-                          "btn_dressup_socks_normal.png", "btn_dressup_sandal_normal.png", "btn_dressup_hairstyle_normal.png"};
+        put(cr, S, file(o, fmt(A::kThumbDress, i)), 712 * S.sx, y, S.sx, S.sx);
+    const char* btn[6] = {A::kBtnDressupDress, A::kBtnDressupTop, A::kBtnDressupBottom,
+                          A::kBtnDressupSocks, A::kBtnDressupSandal, A::kBtnDressupHairstyle};
     double bx[6] = {135, 237, 340, 448, 550, 642};
     for (int i = 0; i < 6; ++i) put(cr, S, file(o, btn[i]), bx[i] * S.sx, 158 * S.sy, 0.8 * S.sx, 0.8 * S.sx);
-    put(cr, S, file(o, "btn_game_next_normal.png"), 723 * S.sx, 159 * S.sy, 0.9 * S.sx, 0.9 * S.sx);
-    put(cr, S, file(o, "btn_game_next_normal.png"), 45 * S.sx, 159 * S.sy, 0.9 * S.sx, 0.9 * S.sx, 180);
-    put(cr, S, file(o, "hue_slider.png"), 55.409 * S.sx, 582 * S.sy, S.sx, S.sx, 90);
-    put(cr, S, file(o, "hue_slider_scroll_btn_normal.png"), 55.409 * S.sx, (582 + 200) * S.sy, S.sx, S.sx);
-    put(cr, S, file(o, "btn_game_settings_normal.png"), 709.875 * S.sx, 966.278 * S.sy, S.sx, S.sx);
-    put(cr, S, file(o, "hand.png"), 129 * S.sx, 765 * S.sy, S.sy, S.sy);
+    put(cr, S, file(o, A::kBtnNext), 723 * S.sx, 159 * S.sy, 0.9 * S.sx, 0.9 * S.sx);
+    put(cr, S, file(o, A::kBtnNext), 45 * S.sx, 159 * S.sy, 0.9 * S.sx, 0.9 * S.sx, 180);
+    put(cr, S, file(o, A::kSliderBar), 55.409 * S.sx, 582 * S.sy, S.sx, S.sx, 90);
+    put(cr, S, file(o, A::kSliderKnob), 55.409 * S.sx, (582 + 200) * S.sy, S.sx, S.sx);
+    put(cr, S, file(o, A::kMenuItemSettings), 709.875 * S.sx, 966.278 * S.sy, S.sx, S.sx);
+    put(cr, S, file(o, A::kHintHand), 129 * S.sx, 765 * S.sy, S.sy, S.sy);
 }
 
 // A small cross at window point (x, y) in pixels, y down (a burst or flight point).
@@ -433,8 +437,8 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         if (i == 15) {
             // hair 12's back layer alone: only what shows behind the body
             dollCrop(c, tall, 290, 90, 230, 430, 161, 301, [&](cairo_t* cc) {
-                put(cc, tall, file(o, "default_dressup_char.png"), 384, 512, 1, 1);
-                put(cc, tall, frame(o, "dressup_hairstyle_12_back.png"), 383, 512, 1, 1);
+                put(cc, tall, file(o, A::kDressupBody), 384, 512, 1, 1);
+                put(cc, tall, frame(o, fmt(A::kDressupHairBack, 12)), 383, 512, 1, 1);
             });
             caption(c, "back 12 alone");
             return;
@@ -490,7 +494,7 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         L.necklace = i == 2 ? 3 : i == 3 ? 1 : 0;
         if (i == 0)
             dollCrop(c, tall, 350, 240, 105, 105, 300, 300, [&](cairo_t* cc) {
-                put(cc, tall, file(o, "default_dressup_char.png"), 384, 512, 1, 1);
+                put(cc, tall, file(o, A::kDressupBody), 384, 512, 1, 1);
             });
         else dollCrop(c, tall, 350, 240, 105, 105, 300, 300, doll(tall, L));
         caption(c, i == 0 ? "body alone" : "necklace " + std::to_string(L.necklace));
@@ -540,12 +544,12 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         double firstY, step;  // first y as a fraction of the view's height, step in units
     };
     static const Strip kStrips[11] = {
-        {"thumb_dress (%d).png", 1, 1 / 5.0, 150},      {"thumb_top_%d.png", 1, 1 / 5.0, 150},
-        {"thumb_bottom (%d).png", 1, 1 / 5.0, 150},     {"thumb_sandal (%d).png", 1, 1 / 7.0, 110},
-        {"thumb_bracelet__ (%d).png", 0, 1 / 7.0, 110}, {"thumb_hairstyle_ (%d).png", 1, 1 / 7.0, 150},
-        {"thumb_socks (%d).png", 1, 1 / 7.0, 110},      {"thumb_earring_ (%d).png", 0, 1 / 7.0, 110},
-        {"thumb_hand_on (%d).png", 0, 1 / 7.0, 110},    {"thumb_necklace (%d).png", 0, 1 / 7.0, 110},
-        {"thumb_bg (%d).png", 1, 1 / 7.0, 110},
+        {A::kThumbDress, 1, 1 / 5.0, 150},      {A::kThumbTop, 1, 1 / 5.0, 150},
+        {A::kThumbBottom, 1, 1 / 5.0, 150},     {A::kThumbSandal, 1, 1 / 7.0, 110},
+        {A::kThumbBracelet, 0, 1 / 7.0, 110}, {A::kThumbHair, 1, 1 / 7.0, 150},
+        {A::kThumbSocks, 1, 1 / 7.0, 110},      {A::kThumbEarring, 0, 1 / 7.0, 110},
+        {A::kThumbHandItem, 0, 1 / 7.0, 110},    {A::kThumbNecklace, 0, 1 / 7.0, 110},
+        {A::kThumbBackground, 1, 1 / 7.0, 110},
     };
     reviewGrid(dir, "review-du-strip.png", 11, 2, 130, 600, [&](cairo_t* c, int i) {
         const Screen& S = i < 11 ? tall : narrow;
@@ -555,8 +559,8 @@ void writeDressupReview(const Output& o, const std::string& dir) {
         cairo_save(c);
         cairo_scale(c, k, k);
         cairo_translate(c, -x0, -top);
-        put(c, S, file(o, "background_1.jpg"), S.W / 2, S.H / 2, S.sx, S.sy);
-        put(c, S, file(o, "side_panel.png"), 702 * S.sx, 574 * S.sy, S.sy, S.sy);
+        put(c, S, file(o, fmt(A::kBackground, 1)), S.W / 2, S.H / 2, S.sx, S.sy);
+        put(c, S, file(o, A::kSidePanel), 702 * S.sx, 574 * S.sy, S.sy, S.sy);
         double viewH = 481 * S.sy, viewB = 574 * S.sy - viewH / 2;
         cairo_rectangle(c, 712 * S.sx - 49 * S.sx, S.H - (viewB + viewH), 98 * S.sx, viewH);
         cairo_clip(c);

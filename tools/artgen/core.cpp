@@ -434,6 +434,13 @@ void paintUnion(cairo_t* cr, Col line, double lw, const std::function<void()>& p
     cairo_path_destroy(p);
 }
 
+std::string sheetStem(const char* plist) {
+    std::string s = plist;
+    const std::string ext = ".plist";
+    if (s.size() > ext.size() && s.compare(s.size() - ext.size(), ext.size(), ext) == 0) s.erase(s.size() - ext.size());
+    return s;
+}
+
 std::string fmt(const char* pattern, int a) {
     char buf[256];
     std::snprintf(buf, sizeof buf, pattern, a);

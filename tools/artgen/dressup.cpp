@@ -4,7 +4,11 @@
 
 #include "doll.h"
 
+#include "AssetNames.h"
+
 namespace artgen {
+
+namespace A = glimmer::assets;
 
 namespace {
 
@@ -1196,9 +1200,7 @@ Col handItemColour(int n) {
     return hex(c[(n - 1) % 10]);
 }
 
-bool braceletOnLeft(int n) {
-    return n == 3 || n == 6 || n == 7 || n == 10 || n == 11 || n == 13;
-}
+bool braceletOnLeft(int n) { return A::braceletOnLeft(n); }
 
 void duBracelet(cairo_t* cr, int n) {
     bool left = braceletOnLeft(n);
@@ -1953,7 +1955,7 @@ Surf categoryButton(Col tint, const std::string& text, const std::function<void(
 }  // namespace
 
 void registerDressup(std::vector<Job>& jobs) {
-    const char* DU = kSheetDressup;
+    const std::string DU = kSheetDressup;
     auto canvas = [](const std::function<void(cairo_t*)>& fn) {
         Surf s(kCanvasW, kCanvasH);
         Ctx c(s);
@@ -1972,86 +1974,99 @@ void registerDressup(std::vector<Job>& jobs) {
         o.keepThumb(name, s);
     };
 
-    addJob(jobs, [=](Output& o) { o.png("default_dressup_char.png", full([](cairo_t* c) { duBody(c); })); });
-    for (int n = 1; n <= 15; ++n) {
+    addJob(jobs, [=](Output& o) { o.png(A::kDressupBody, full([](cairo_t* c) { duBody(c); })); });
+    // One job per number draws every layer that has that number.
+    static_assert(A::kDresses == A::kTops && A::kTops == A::kBottoms && A::kBottoms == A::kHairStyles &&
+                      A::kHairStyles == A::kBracelets && A::kBracelets == A::kNecklaces && A::kNecklaces == A::kEarrings,
+                  "the fifteen-item layers");
+    static_assert(A::kSocks == A::kSandals && A::kSandals == A::kHandItems && A::kHandItems == A::kEyeShadows &&
+                      A::kEyeShadows == A::kCheekColours && A::kCheekColours == A::kBackgrounds,
+                  "the ten-item layers");
+    static_assert(A::kEyebrows == A::kLensColours, "the five-item layers");
+    for (int n = 1; n <= A::kDresses; ++n) {
         addJob(jobs, [=](Output& o) {
-            o.png(fmt("dress_%d.png", n), full([&](cairo_t* c) { duDress(c, n, false); }));
-            o.png(fmt("dress_%d_front.png", n), full([&](cairo_t* c) { duDress(c, n, true); }));
-            o.frame(DU, fmt("top_%d.png", n), full([&](cairo_t* c) { duTop(c, n, false); }));
-            o.frame(DU, fmt("top_%d_front.png", n), full([&](cairo_t* c) { duTop(c, n, true); }));
-            o.frame(DU, fmt("bottom_%d.png", n), full([&](cairo_t* c) { duBottom(c, n); }));
-            o.frame(DU, fmt("dressup_hairstyle_%d.png", n), full([&](cairo_t* c) { duHair(c, n, false); }));
-            if (hairHasBack(n))
-                o.frame(DU, fmt("dressup_hairstyle_%d_back.png", n), full([&](cairo_t* c) { duHair(c, n, true); }));
-            o.frame(DU, fmt("dressup_bracelet_%d.png", n), full([&](cairo_t* c) { duBracelet(c, n); }));
-            o.frame(DU, fmt("dressup_necklace_%d.png", n),
+            o.png(fmt(A::kDress, n), full([&](cairo_t* c) { duDress(c, n, false); }));
+            o.png(fmt(A::kDressFront, n), full([&](cairo_t* c) { duDress(c, n, true); }));
+            o.frame(DU, fmt(A::kTop, n), full([&](cairo_t* c) { duTop(c, n, false); }));
+            o.frame(DU, fmt(A::kTopFront, n), full([&](cairo_t* c) { duTop(c, n, true); }));
+            o.frame(DU, fmt(A::kBottom, n), full([&](cairo_t* c) { duBottom(c, n); }));
+            o.frame(DU, fmt(A::kDressupHair, n), full([&](cairo_t* c) { duHair(c, n, false); }));
+            if (A::hairHasBack(n))
+                o.frame(DU, fmt(A::kDressupHairBack, n), full([&](cairo_t* c) { duHair(c, n, true); }));
+            o.frame(DU, fmt(A::kBracelet, n), full([&](cairo_t* c) { duBracelet(c, n); }));
+            o.frame(DU, fmt(A::kDressupNecklace, n),
                     full([&](cairo_t* c) { duNeck(c, [&](cairo_t* cc) { drawNecklace(cc, n); }); }));
-            o.frame(DU, fmt("dressup_earring_%d.png", n),
+            o.frame(DU, fmt(A::kDressupEarring, n),
                     full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawEarrings(cc, n); }); }));
-            if (n <= 10) {
-                o.frame(DU, fmt("dressup_socks_%d.png", n), full([&](cairo_t* c) { duSocks(c, n); }));
-                o.frame(DU, fmt("dressup_sandal_%d.png", n), full([&](cairo_t* c) { duSandals(c, n); }));
-                o.frame(DU, fmt("dressup_hand_on_%d.png", n), full([&](cairo_t* c) { duHandItem(c, n, false); }));
-                o.frame(DU, fmt("dressup_eyeshadow_%d.png", n),
+            if (n <= A::kSocks) {
+                o.frame(DU, fmt(A::kSocksFrame, n), full([&](cairo_t* c) { duSocks(c, n); }));
+                o.frame(DU, fmt(A::kSandal, n), full([&](cairo_t* c) { duSandals(c, n); }));
+                o.frame(DU, fmt(A::kHandItem, n), full([&](cairo_t* c) { duHandItem(c, n, false); }));
+                o.frame(DU, fmt(A::kDressupEyeShadow, n),
                         full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawShadow(cc, n); }); }));
-                o.frame(DU, fmt("dressup_cheekglow_%d.png", n),
+                o.frame(DU, fmt(A::kDressupCheek, n),
                         full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawCheeks(cc, n); }); }));
-                o.jpg(fmt("background_%d.jpg", n), canvas([&](cairo_t* c) { drawBackground(c, n, 768, 1024); }), 90);
+                o.jpg(fmt(A::kBackground, n), canvas([&](cairo_t* c) { drawBackground(c, n, 768, 1024); }), 90);
             }
-            if (n <= 5) {
-                o.frame(DU, fmt("dresup_eyebrow_%d.png", n),
+            if (n <= A::kEyebrows) {
+                o.frame(DU, fmt(A::kDressupEyebrow, n),
                         full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawBrows(cc, n); }); }));
-                o.frame(DU, fmt("dresup_eyecolor_%d.png", n),
+                o.frame(DU, fmt(A::kDressupEyeColor, n),
                         full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawIris(cc, n); }); }));
             }
         });
     }
     addJob(jobs, [=](Output& o) {
-        o.frame(DU, "dressup_hand_on_1_back.png", full([](cairo_t* c) { duHandItem(c, 1, true); }));
-        o.frame(DU, "default_dressup_eyes.png", full([](cairo_t* c) { duFace(c, drawEyeWhites); }));
-        o.frame(DU, "dressup_eyeshadow_glow.png", full([](cairo_t* c) { duFace(c, drawEyeGlow); }));
-        o.frame(DU, "dressup_cheekglow_glow.png", full([](cairo_t* c) { duFace(c, drawCheekShine); }));
-        for (int n = 1; n <= 20; ++n)
-            o.frame(DU, fmt("dressup_lipstick_%d.png", n),
+        o.frame(DU, A::kHandItemBack, full([](cairo_t* c) { duHandItem(c, 1, true); }));
+        o.frame(DU, A::kDressupEyes, full([](cairo_t* c) { duFace(c, drawEyeWhites); }));
+        o.frame(DU, A::kDressupEyeGlow, full([](cairo_t* c) { duFace(c, drawEyeGlow); }));
+        o.frame(DU, A::kDressupCheekShine, full([](cairo_t* c) { duFace(c, drawCheekShine); }));
+        for (int n = 1; n <= A::kLipsFrames; ++n)
+            o.frame(DU, fmt(A::kDressupLips, n),
                     full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawLips(cc, n); }); }));
-        for (int f = 1; f <= 4; ++f)
-            for (int s = 1; s <= (f == 4 ? 10 : 5); ++s)
+        for (int f = 1; f <= A::kLashFamilies; ++f)
+            for (int s = 1; s <= A::lashStyles(f); ++s)
                 for (bool open : {true, false})
-                    o.frame(DU, fmt(open ? "dressup_ela_%d_%d_open.png" : "dressup_ela_%d_%d_close.png", f, s),
+                    o.frame(DU, fmt(open ? A::kDressupLashesOpen : A::kDressupLashesClose, f, s),
                             full([&](cairo_t* c) { duFace(c, [&](cairo_t* cc) { drawLashes(cc, f, s, open); }); }));
     });
 
     // ---- thumbnails (each fitted to its item's own pixels)
     addJob(jobs, [=](Output& o) {
-        for (int n = 1; n <= 15; ++n) {
-            keep(o, fmt("thumb_dress (%d).png", n),
+        static_assert(A::kDressThumbs.last == A::kTopThumbs.last && A::kTopThumbs.last == A::kBottomThumbs.last,
+                      "one loop draws the dress, top and bottom strips");
+        for (int n = A::kDressThumbs.first; n <= A::kDressThumbs.last; ++n) {
+            keep(o, fmt(A::kThumbDress, n),
                  itemThumb(kThumbW, kThumbTallH, hex(kDresses[n - 1].col), nullptr, [&](cairo_t* c) {
                      duDress(c, n, false);
                      duDress(c, n, true);
                  }, 100, 150));
-            keep(o, fmt("thumb_top_%d.png", n),
+            keep(o, fmt(A::kThumbTop, n),
                  itemThumb(kThumbW, kThumbTallH, hex(kTops[n - 1].col), nullptr, [&](cairo_t* c) {
                      duTop(c, n, false);
                      duTop(c, n, true);
                  }, 100, 130));
-            keep(o, fmt("thumb_bottom (%d).png", n),
+            keep(o, fmt(A::kThumbBottom, n),
                  itemThumb(kThumbW, kThumbTallH, hex(kBottoms[n - 1].col), nullptr,
                            [&](cairo_t* c) { duBottom(c, n); }, 100, 150));
         }
     });
     addJob(jobs, [=](Output& o) {
-        keep(o, "thumb_bracelet__ (0).png", takeOffThumb(kThumbW, kThumbH));
-        keep(o, "thumb_hand_on (0).png", takeOffThumb(kThumbW, kThumbH));
+        keep(o, fmt(A::kThumbBracelet, 0), takeOffThumb(kThumbW, kThumbH));
+        keep(o, fmt(A::kThumbHandItem, 0), takeOffThumb(kThumbW, kThumbH));
         auto body = [](cairo_t* c) { duBody(c); };
-        for (int n = 1; n <= 15; ++n)
-            keep(o, fmt("thumb_bracelet__ (%d).png", n),
+        for (int n = 1; n <= A::kBraceletThumbs.last; ++n)
+            keep(o, fmt(A::kThumbBracelet, n),
                  itemThumb(kThumbW, kThumbH, earringColour(n), body, [&](cairo_t* c) { duBracelet(c, n); }, 60, 60));
-        for (int n = 1; n <= 10; ++n) {
-            keep(o, fmt("thumb_sandal (%d).png", n),
+        static_assert(A::kSandalThumbs.last == A::kSocksThumbs.last && A::kSocksThumbs.last == A::kHandItemThumbs.last &&
+                          A::kHandItemThumbs.last == A::kBackgroundThumbs.last,
+                      "one loop draws the sandal, socks, hand-held and background strips");
+        for (int n = 1; n <= A::kSandalThumbs.last; ++n) {
+            keep(o, fmt(A::kThumbSandal, n),
                  itemThumb(kThumbW, kThumbH, hex(0xFF9AC8), body, [&](cairo_t* c) { duSandals(c, n); }, 110, 80));
-            keep(o, fmt("thumb_socks (%d).png", n),
+            keep(o, fmt(A::kThumbSocks, n),
                  itemThumb(kThumbW, kThumbH, hex(kSocks[n - 1].col), body, [&](cairo_t* c) { duSocks(c, n); }, 110, 110));
-            keep(o, fmt("thumb_hand_on (%d).png", n),
+            keep(o, fmt(A::kThumbHandItem, n),
                  itemThumb(kThumbW, kThumbH, handItemColour(n),
                            [&](cairo_t* c) { duBody(c); },
                            [&](cairo_t* c) {
@@ -2075,44 +2090,44 @@ void registerDressup(std::vector<Job>& jobs) {
                 cairo_set_line_width(c, 2);
                 cairo_stroke(c);
             }
-            keep(o, fmt("thumb_bg (%d).png", n), bg);
+            keep(o, fmt(A::kThumbBackground, n), bg);
         }
     });
 
     // ---- category buttons (files)
     addJob(jobs, [=](Output& o) {
         auto body = [](cairo_t* c) { duBody(c); };
-        o.png("btn_dressup_dress_normal.png",
+        o.png(A::kBtnDressupDress,
               categoryButton(hex(0xFF6FAE), "DRESS", [](cairo_t* c) { duDress(c, 1, false); duDress(c, 1, true); }, CX - 150, 300, 300, 420));
-        o.png("btn_dressup_top_normal.png",
+        o.png(A::kBtnDressupTop,
               categoryButton(hex(0xB58AF0), "TOP", [](cairo_t* c) { duTop(c, 1, false); duTop(c, 1, true); }, CX - 90, 300, 180, 230));
-        o.png("btn_dressup_bottom_normal.png",
+        o.png(A::kBtnDressupBottom,
               categoryButton(hex(0x4A7FE0), "BOTTOM", [](cairo_t* c) { duBottom(c, 3); }, CX - 150, 440, 300, 380));
-        o.png("btn_dressup_sandal_normal.png",
+        o.png(A::kBtnDressupSandal,
               categoryButton(hex(0xE84A6A), "SHOES", [&](cairo_t* c) { body(c); duSandals(c, 2); }, CX - 60, 760, 120, 90));
-        o.png("btn_dressup_socks_normal.png",
+        o.png(A::kBtnDressupSocks,
               categoryButton(hex(0x30B0E0), "SOCKS", [&](cairo_t* c) { body(c); duSocks(c, 2); }, CX - 80, 650, 160, 200));
-        o.png("btn_dressup_hairstyle_normal.png",
+        o.png(A::kBtnDressupHairstyle,
               categoryButton(hex(0xE6A01C), "HAIR", [](cairo_t* c) {
                   MakeupLook L;
                   L.hair = 3;
                   drawMakeupDoll(c, L);
               }, 412 - 260, 394 - 280, 520, 640));
-        o.png("btn_dressup_bracelet_normal.png",
+        o.png(A::kBtnDressupBracelet,
               categoryButton(hex(0xF2B632), "BRACELET", [&](cairo_t* c) { body(c); duBracelet(c, 4); }, kWristR.x - 40, kWristR.y - 40, 80, 80));
-        o.png("btn_dressup_earrings_normal.png",
+        o.png(A::kBtnDressupEarrings,
               categoryButton(hex(0xE8283C), "EARRINGS", [](cairo_t* c) {
                   mkBody(c);
                   mkFace(c, [](cairo_t* cc) { drawEarrings(cc, 3); });
               }, 412 + kEarX - 50, 394 + kEarLobeY - 50, 100, 110));
-        o.png("btn_dressup_hand_on_normal.png",
+        o.png(A::kBtnDressupHandItem,
               categoryButton(hex(0x40C0A0), "HOLD", [](cairo_t* c) { duBody(c); duHandItem(c, 4, false); }, 490, 380, 140, 140));
-        o.png("btn_dressup_necklace_normal.png",
+        o.png(A::kBtnDressupNecklace,
               categoryButton(hex(0x9A4DE8), "NECKLACE", [](cairo_t* c) {
                   mkBody(c);
                   mkNeck(c, [](cairo_t* cc) { drawNecklace(cc, 1); });
               }, 412 - 110, 668 - 80, 220, 240));
-        o.png("btn_dressup_background_normal.png",
+        o.png(A::kBtnDressupBackground,
               categoryButton(hex(0x40A0F0), "SCENE", [](cairo_t* c) { drawBackground(c, 10, 768, 1024); }, 0, 200, 768, 768));
     });
 }

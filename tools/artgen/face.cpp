@@ -825,9 +825,7 @@ void drawCheekShine(cairo_t* cr) {
 
 // ---------------------------------------------------------------------------------------------
 // Hair
-bool hairHasBack(int n) {
-    return n == 3 || n == 5 || n == 7 || n == 9 || n == 12 || n == 13;
-}
+bool hairHasBack(int n) { return glimmer::assets::hairHasBack(n); }
 
 Col hairColour(int n) {
     static const uint32_t c[] = {0xA04A22, 0xD23F80, 0xE6A01C, 0x9A62D8, 0x7E3A16,

@@ -4,7 +4,11 @@
 
 #include "doll.h"
 
+#include "AssetNames.h"
+
 namespace artgen {
+
+namespace A = glimmer::assets;
 
 // ---------------------------------------------------------------------------------------------
 // Shared thumbnail pieces
@@ -505,7 +509,7 @@ void iconLipstick(cairo_t* cr, double cx, double cy, double r, Col col, bool glo
 
 // ---------------------------------------------------------------------------------------------
 void registerMakeup(std::vector<Job>& jobs) {
-    const char* MK = kSheetMakeup;
+    const std::string MK = kSheetMakeup;
     auto full = [](const std::function<void(cairo_t*)>& fn) {
         Surf s(kCanvasW, kCanvasH);
         Ctx c(s);
@@ -514,58 +518,58 @@ void registerMakeup(std::vector<Job>& jobs) {
     };
 
     addJob(jobs, [=](Output& o) {
-        o.png("default_makeup_char.png", full([](cairo_t* c) { mkBody(c); }));
-        o.png("default_makeup_cloth.png", full([](cairo_t* c) { mkCloth(c); }));
+        o.png(A::kMakeupBody, full([](cairo_t* c) { mkBody(c); }));
+        o.png(A::kMakeupCloth, full([](cairo_t* c) { mkCloth(c); }));
     });
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= A::kHairStyles; ++n) {
         addJob(jobs, [=](Output& o) {
-            o.png(fmt("makeup_hairstyle_%d.png", n), full([&](cairo_t* c) { mkHair(c, n, 0); }));
+            o.png(fmt(A::kMakeupHair, n), full([&](cairo_t* c) { mkHair(c, n, 0); }));
             // hairBack is placed at x = 383, one unit left of the centre: draw it 1 px right.
-            if (hairHasBack(n))
-                o.png(fmt("makeup_hairstyle_%d_back.png", n),
+            if (A::hairHasBack(n))
+                o.png(fmt(A::kMakeupHairBack, n),
                       full([&](cairo_t* c) { mkHairBack(c, n, 1); }));
         });
     }
     // face frames
     addJob(jobs, [=](Output& o) {
-        o.frame(MK, "default_makeup_eyes.png", full([](cairo_t* c) { mkFace(c, drawEyeWhites); }));
-        for (int n = 1; n <= 5; ++n) {
-            o.frame(MK, fmt("makeup_eyecolor_%d.png", n),
+        o.frame(MK, A::kMakeupEyes, full([](cairo_t* c) { mkFace(c, drawEyeWhites); }));
+        for (int n = 1; n <= A::kLensColours; ++n)
+            o.frame(MK, fmt(A::kMakeupEyeColor, n),
                     full([&](cairo_t* c) { mkFace(c, [&](cairo_t* cc) { drawIris(cc, n); }); }));
-            o.frame(MK, fmt("makeup_eyebrow_%d.png", n),
+        for (int n = 1; n <= A::kEyebrows; ++n)
+            o.frame(MK, fmt(A::kMakeupEyebrow, n),
                     full([&](cairo_t* c) { mkFace(c, [&](cairo_t* cc) { drawBrows(cc, n); }); }));
-        }
     });
-    for (int f = 1; f <= 4; ++f) {
+    for (int f = 1; f <= A::kLashFamilies; ++f) {
         addJob(jobs, [=](Output& o) {
-            int styles = f == 4 ? 10 : 5;
-            for (int s = 1; s <= styles; ++s)
+            for (int s = 1; s <= A::lashStyles(f); ++s)
                 for (bool open : {true, false})
-                    o.frame(MK, fmt(open ? "makeup_ela_%d_%d_open.png" : "makeup_ela_%d_%d_close.png", f, s),
+                    o.frame(MK, fmt(open ? A::kMakeupLashesOpen : A::kMakeupLashesClose, f, s),
                             full([&](cairo_t* c) {
                                 mkFace(c, [&](cairo_t* cc) { drawLashes(cc, f, s, open); });
                             }));
         });
     }
     addJob(jobs, [=](Output& o) {
-        for (int n = 1; n <= 20; ++n)
-            o.frame(MK, fmt("makeup_lipstick_%d.png", n),
+        for (int n = 1; n <= A::kLipsFrames; ++n)
+            o.frame(MK, fmt(A::kMakeupLips, n),
                     full([&](cairo_t* c) { mkFace(c, [&](cairo_t* cc) { drawLips(cc, n); }); }));
-        for (int n = 1; n <= 10; ++n)
-            o.frame(MK, fmt("makeup_cheekglow_%d.png", n),
+        for (int n = 1; n <= A::kCheekColours; ++n)
+            o.frame(MK, fmt(A::kMakeupCheek, n),
                     full([&](cairo_t* c) { mkFace(c, [&](cairo_t* cc) { drawCheeks(cc, n); }); }));
-        o.frame(MK, "makeup_cheekglow_glow.png", full([](cairo_t* c) { mkFace(c, drawCheekShine); }));
-        for (int n = 1; n <= 10; ++n)
-            o.frame(kSheetEyeShadows, fmt("makeup_eyeshadow_%d.png", n),
+        o.frame(MK, A::kMakeupCheekShine, full([](cairo_t* c) { mkFace(c, drawCheekShine); }));
+        for (int n = 1; n <= A::kEyeShadows; ++n)
+            o.frame(kSheetEyeShadows, fmt(A::kMakeupEyeShadow, n),
                     full([&](cairo_t* c) { mkFace(c, [&](cairo_t* cc) { drawShadow(cc, n); }); }));
-        o.frame(kSheetEyeShadows, "makeup_eyeshadow_glow.png",
+        o.frame(kSheetEyeShadows, A::kMakeupEyeGlow,
                 full([](cairo_t* c) { mkFace(c, drawEyeGlow); }));
     });
     addJob(jobs, [=](Output& o) {
-        for (int n = 1; n <= 15; ++n) {
-            o.frame(MK, fmt("makeup_earring_%d.png", n),
+        static_assert(A::kEarrings == A::kNecklaces, "one loop draws the earrings and the necklaces");
+        for (int n = 1; n <= A::kEarrings; ++n) {
+            o.frame(MK, fmt(A::kMakeupEarring, n),
                     full([&](cairo_t* c) { mkFace(c, [&](cairo_t* cc) { drawEarrings(cc, n); }); }));
-            o.frame(MK, fmt("makeup_necklace_%d.png", n),
+            o.frame(MK, fmt(A::kMakeupNecklace, n),
                     full([&](cairo_t* c) { mkNeck(c, [&](cairo_t* cc) { drawNecklace(cc, n); }); }));
         }
     });
@@ -577,20 +581,20 @@ void registerMakeup(std::vector<Job>& jobs) {
         o.keepThumb(name, s);
     };
     addJob(jobs, [=](Output& o) {
-        for (int n = 1; n <= 15; ++n) {
+        for (int n = A::kHairThumbs.first; n <= A::kHairThumbs.last; ++n) {
             Surf t = makeThumb(kMakeupThumbW, kMakeupThumbH, hairColour(n), 412 - 230, 394 - 290, 460, 560,
                                [&](cairo_t* c) {
                                    MakeupLook L;
                                    L.hair = n;
                                    drawMakeupDoll(c, L);
                                });
-            keep(o, fmt("thumb_hairstyle_ (%d).png", n), t);
+            keep(o, fmt(A::kThumbHair, n), t);
         }
     });
     addJob(jobs, [=](Output& o) {
         auto eyeBase = [](cairo_t* c) { mkBody(c); };
-        for (int n = 1; n <= 5; ++n)
-            keep(o, fmt("thumb_eyecolor (%d).png", n),
+        for (int n = A::kEyeColorThumbs.first; n <= A::kEyeColorThumbs.last; ++n)
+            keep(o, fmt(A::kThumbEyeColor, n),
                  makeThumb(kMakeupThumbW, kMakeupThumbH, irisColour(n), ex - 37, ey - 45, 74, 90, [&](cairo_t* c) {
                      eyeBase(c);
                      mkFace(c, [&](cairo_t* cc) {
@@ -599,12 +603,9 @@ void registerMakeup(std::vector<Job>& jobs) {
                          drawLashes(cc, 1, 1, true);
                      });
                  }));
-        // lash thumbnails: lashThumbs2 uses "thumb_ela_3_", lashThumbs3 uses "thumb_ela_2_"
-        const char* pat[5] = {nullptr, "thumb_ela_1_ (%d).png", "thumb_ela_3_ (%d).png",
-                              "thumb_ela_2_ (%d).png", "thumb_ela_4_ (%d).png"};
-        for (int f = 1; f <= 4; ++f)
-            for (int s = 1; s <= (f == 4 ? 10 : 5); ++s)
-                keep(o, fmt(pat[f], s),
+        for (int f = 1; f <= A::kLashFamilies; ++f)
+            for (int s = A::lashThumbs(f).first; s <= A::lashThumbs(f).last; ++s)
+                keep(o, fmt(A::kThumbLashes[f], s),
                      makeThumb(kMakeupThumbW, kMakeupThumbH, lashColour(f), ex - 44, ey - 78, 88, 124, [&](cairo_t* c) {
                          eyeBase(c);
                          mkFace(c, [&](cairo_t* cc) {
@@ -613,8 +614,8 @@ void registerMakeup(std::vector<Job>& jobs) {
                              drawLashes(cc, f, s, true);
                          });
                      }));
-        for (int n = 1; n <= 10; ++n)
-            keep(o, fmt("thumb_eyeshadow (%d).png", n),
+        for (int n = A::kEyeShadowThumbs.first; n <= A::kEyeShadowThumbs.last; ++n)
+            keep(o, fmt(A::kThumbEyeShadow, n),
                  makeThumb(kMakeupThumbW, kMakeupThumbH, shadowColour(n), ex - 46, ey - 80, 92, 128, [&](cairo_t* c) {
                      eyeBase(c);
                      mkFace(c, [&](cairo_t* cc) {
@@ -626,37 +627,40 @@ void registerMakeup(std::vector<Job>& jobs) {
                  }));
     });
     addJob(jobs, [=](Output& o) {
-        for (int n = 1; n <= 10; ++n) {
-            keep(o, fmt("thumb_cheekglow (%d).png", n),
+        static_assert(A::kCheekThumbs.last == A::kLipstickThumbs.last && A::kLipstickThumbs.last == A::kLipGlossThumbs.last,
+                      "one loop draws the cheek, lipstick and gloss thumbnails");
+        for (int n = 1; n <= A::kCheekThumbs.last; ++n) {
+            keep(o, fmt(A::kThumbCheek, n),
                  makeThumb(kMakeupThumbW, kMakeupThumbH, cheekColour(n), 412 + kCheekX - 45, 394 + kCheekY - 56, 90, 112,
                            [&](cairo_t* c) {
                                mkBody(c);
                                mkFace(c, [&](cairo_t* cc) { drawCheeks(cc, n); });
                            }));
-            keep(o, fmt("thumb_lipstick (%d).png", n),
+            keep(o, fmt(A::kThumbLipstick, n),
                  makeThumb(kMakeupThumbW, kMakeupThumbH, lipColour(n), 412 - 40, 394 + kLipsY - 42, 80, 84, [&](cairo_t* c) {
                      mkBody(c);
                      mkFace(c, [&](cairo_t* cc) { drawLips(cc, n); });
                  }));
-            keep(o, fmt("thumb_lipgloss (%d).png", n),
+            keep(o, fmt(A::kThumbLipGloss, n),
                  makeThumb(kMakeupThumbW, kMakeupThumbH, lighten(lipColour(n), 0.2), 412 - 40, 394 + kLipsY - 42, 80, 84,
                            [&](cairo_t* c) {
                                mkBody(c);
-                               mkFace(c, [&](cairo_t* cc) { drawLips(cc, n + 10); });
+                               mkFace(c, [&](cairo_t* cc) { drawLips(cc, n + A::kLipsticks); });
                            }));
         }
     });
     addJob(jobs, [=](Output& o) {
-        keep(o, "thumb_earring_ (0).png", takeOffThumb(kMakeupThumbW, kMakeupThumbH));
-        keep(o, "thumb_necklace (0).png", takeOffThumb(kMakeupThumbW, kMakeupThumbH));
-        for (int n = 1; n <= 15; ++n) {
-            keep(o, fmt("thumb_earring_ (%d).png", n),
+        keep(o, fmt(A::kThumbEarring, 0), takeOffThumb(kMakeupThumbW, kMakeupThumbH));
+        keep(o, fmt(A::kThumbNecklace, 0), takeOffThumb(kMakeupThumbW, kMakeupThumbH));
+        static_assert(A::kEarringThumbs.last == A::kNecklaceThumbs.last, "one loop draws both strips");
+        for (int n = 1; n <= A::kEarringThumbs.last; ++n) {
+            keep(o, fmt(A::kThumbEarring, n),
                  makeThumb(kMakeupThumbW, kMakeupThumbH, earringColour(n), 412 + kEarX - 36, 394 + kEarLobeY - 40, 72, 110,
                            [&](cairo_t* c) {
                                mkBody(c);
                                mkFace(c, [&](cairo_t* cc) { drawEarrings(cc, n); });
                            }));
-            keep(o, fmt("thumb_necklace (%d).png", n),
+            keep(o, fmt(A::kThumbNecklace, n),
                  makeThumb(kMakeupThumbW, kMakeupThumbH, necklaceColour(n), 412 - 95, 668 - 80, 190, 250, [&](cairo_t* c) {
                      mkBody(c);
                      mkNeck(c, [&](cairo_t* cc) { drawNecklace(cc, n); });
@@ -665,15 +669,15 @@ void registerMakeup(std::vector<Job>& jobs) {
     });
 
     // ---- tool buttons
-    const char* BT = kSheetMakeupBtn;
+    const std::string BT = kSheetMakeupBtn;
     addJob(jobs, [=](Output& o) {
         Col hairT = hex(0xE46AB8), eyeT = hex(0x7D6BE8), remT = hex(0x56B8E8), shT = hex(0xB66AE0),
             chT = hex(0xF0708A), lipT = hex(0xE8507A), jewT = hex(0xE8A030);
-        o.frame(BT, "btn_makeup_hairstyle.png",
+        o.frame(BT, A::kBtnHairstyle,
                 toolButton(150, 124, hairT, "HAIR", [](cairo_t* c, double x, double y, double r) { iconHead(c, x, y, r * 1.1, 1); }));
-        o.frame(BT, "btn_makeup_eye_color.png",
+        o.frame(BT, A::kBtnEyeColor,
                 toolButton(150, 124, eyeT, "EYES", [](cairo_t* c, double x, double y, double r) { iconEye(c, x, y, r, 1); }));
-        o.frame(BT, "btn_makeup_cleaner.png",
+        o.frame(BT, A::kBtnCleaner,
                 toolButton(124, 124, remT, "REMOVE", [](cairo_t* c, double x, double y, double r) {
                     iconSponge(c, x, y, r * 1.1, hex(0xBFE8FF), false);
                     cairo_move_to(c, x - r * 0.5, y);
@@ -683,13 +687,13 @@ void registerMakeup(std::vector<Job>& jobs) {
                     cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
                     cairo_stroke(c);
                 }));
-        o.frame(BT, "btn_makeup_cleaner_empty.png",
+        o.frame(BT, A::kBtnCleanerEmpty,
                 toolButton(124, 124, remT, "REMOVE", [](cairo_t* c, double x, double y, double r) { emptySlot(c, x, y, r * 1.1); }));
-        for (int i = 1; i <= 5; ++i) o.frame(BT, fmt("btn_makeup_eyebrow_pencil_%d.png", i), pencil(browColour(i)));
+        for (int i = 1; i <= A::kEyebrows; ++i) o.frame(BT, fmt(A::kBtnPencil, i), pencil(browColour(i)));
         // "btn_makeup_maskara_4.png" is lash family 1, ..., "_1" is family 4.
-        for (int f = 1; f <= 4; ++f)
-            o.frame(BT, fmt("btn_makeup_maskara_%d.png", 5 - f), mascara(lighten(lashColour(f), 0.25), f));
-        o.frame(BT, "btn_makeup_eyeshadow.png",
+        for (int f = 1; f <= A::kLashFamilies; ++f)
+            o.frame(BT, fmt(A::kBtnMascara, A::kLashFamilies + 1 - f), mascara(lighten(lashColour(f), 0.25), f));
+        o.frame(BT, A::kBtnEyeShadow,
                 toolButton(140, 124, shT, "SHADOW", [](cairo_t* c, double x, double y, double r) {
                     cairo_new_path(c);
                     roundRect(c, x - r * 1.2, y - r * 0.75, r * 2.4, r * 1.5, 10);
@@ -702,11 +706,11 @@ void registerMakeup(std::vector<Job>& jobs) {
                     }
                 }));
         auto shimmer = [](cairo_t* c, double x, double y, double r) { iconSponge(c, x, y, r * 1.05, hex(0xFFC8E4), true); };
-        o.frame(BT, "btn_makeup_cheekglow_glow.png", toolButton(140, 124, hex(0xF0A040), "SHIMMER", shimmer));
-        o.frame(BT, "btn_makeup_cheekglow_glow_empty.png",
+        o.frame(BT, A::kBtnShimmer, toolButton(140, 124, hex(0xF0A040), "SHIMMER", shimmer));
+        o.frame(BT, A::kBtnShimmerEmpty,
                 toolButton(140, 124, hex(0xF0A040), "SHIMMER",
                            [](cairo_t* c, double x, double y, double r) { emptySlot(c, x, y, r * 1.05); }));
-        o.frame(BT, "btn_makeup_cheekglow.png",
+        o.frame(BT, A::kBtnCheek,
                 toolButton(140, 124, chT, "BLUSH", [](cairo_t* c, double x, double y, double r) {
                     cairo_new_path(c);
                     cairo_arc(c, x, y, r, 0, 2 * M_PI);
@@ -717,15 +721,15 @@ void registerMakeup(std::vector<Job>& jobs) {
                     set(c, alpha(pal::white, 0.5));
                     cairo_fill(c);
                 }));
-        o.frame(BT, "btn_makeup_lipstick.png",
+        o.frame(BT, A::kBtnLipstick,
                 toolButton(140, 124, lipT, "LIPSTICK", [](cairo_t* c, double x, double y, double r) {
                     iconLipstick(c, x, y, r * 1.1, lipColour(2), false);
                 }));
-        o.frame(BT, "btn_makeup_lipgloss.png",
+        o.frame(BT, A::kBtnLipGloss,
                 toolButton(140, 124, hex(0xF07AC0), "GLOSS", [](cairo_t* c, double x, double y, double r) {
                     iconLipstick(c, x, y, r * 1.1, lipColour(8), true);
                 }));
-        o.frame(BT, "btn_makeup_earrings.png",
+        o.frame(BT, A::kBtnEarrings,
                 toolButton(150, 124, jewT, "EARRINGS", [](cairo_t* c, double x, double y, double r) {
                     cairo_save(c);
                     cairo_translate(c, x, y - r * 0.7);
@@ -738,7 +742,7 @@ void registerMakeup(std::vector<Job>& jobs) {
                     }
                     cairo_restore(c);
                 }));
-        o.frame(BT, "btn_makeup_necklace.png",
+        o.frame(BT, A::kBtnNecklace,
                 toolButton(150, 124, hex(0x40B0A0), "NECKLACE", [](cairo_t* c, double x, double y, double r) {
                     cairo_save(c);
                     cairo_translate(c, x, y - r * 0.5);
@@ -758,17 +762,17 @@ void registerMakeup(std::vector<Job>& jobs) {
             return s;
         };
         // eye zone at (414, 632): covers both eyes and brows
-        o.png("dummyGlow.png", zone(260, 130, hex(0xFFE060)));
+        o.png(A::kEyeZone, zone(260, 130, hex(0xFFE060)));
         // cheek zone at (384, 512): both cheeks
-        o.png("dummyCheekGlow.png", zone(330, 170, hex(0xFF80A0)));
+        o.png(A::kCheekZone, zone(330, 170, hex(0xFF80A0)));
         // lips zone at (384, 472): the mouth at (395, 515)
-        o.png("dummyLips.png", zone(170, 150, hex(0xE04060)));
-        o.png("Yellow.png", zone(20, 20, hex(0xFFE000)));
+        o.png(A::kLipsZone, zone(170, 150, hex(0xE04060)));
+        o.png(A::kToolProbe, zone(20, 20, hex(0xFFE000)));
         {
             Surf s(96, 76);
             Ctx c(s);
             iconSponge(c, 48, 40, 40, hex(0xFFC8E4), true);
-            o.png("cheekglow_glow_sponge_move.png", s);
+            o.png(A::kShimmerSponge, s);
         }
         {
             Surf s(104, 80);
@@ -780,7 +784,7 @@ void registerMakeup(std::vector<Job>& jobs) {
                 set(c, alpha(pal::white, 0.8));
                 cairo_fill(c);
             }
-            o.png("makeup_remover_sponge.png", s);
+            o.png(A::kRemoverSponge, s);
         }
     });
 }

@@ -8,7 +8,11 @@
 
 #include "artgen.h"
 
+#include "AssetNames.h"
+
 namespace artgen {
+
+namespace A = glimmer::assets;
 
 namespace {
 
@@ -208,7 +212,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.finish = {1, 0.8, 0.95, 0};
             e.rotStart = 0, e.rotStartVar = 45, e.rotEnd = 90, e.rotEndVar = 45;
             e.texture = "particle_star.png";
-            o.text("bg_sparkle.plist", plist(e));
+            o.text(A::kParticlesBgSparkle, plist(e));
         }
         {  // floating glows, forever
             Emitter e;
@@ -222,7 +226,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.start = {1, 0.7, 0.9, 0.35}, e.startVar = {0, 0.2, 0.1, 0.1};
             e.finish = {0.8, 0.7, 1, 0};
             e.texture = "particle_glow.png";
-            o.text("bg.plist", plist(e));
+            o.text(A::kParticlesBg, plist(e));
         }
         {  // selection burst
             Emitter e;
@@ -238,7 +242,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.finish = {1, 0.4, 0.8, 0};
             e.rotStartVar = 180, e.rotEnd = 360, e.rotEndVar = 90;
             e.texture = "particle_star.png";
-            o.text("RightSel.plist", plist(e));
+            o.text(A::kParticlesSelect, plist(e));
         }
         {  // glitter circling behind the option buttons, forever (radius mode)
             Emitter e;
@@ -253,7 +257,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.start = {1, 0.75, 0.95, 1}, e.startVar = {0, 0.2, 0.05, 0};
             e.finish = {1, 0.9, 0.4, 0};
             e.texture = "particle_star.png";
-            o.text("option_screen.plist", plist(e));
+            o.text(A::kParticlesOptionGlitter, plist(e));
         }
         {  // trail of the flying sparkle (the system moves, its particles stay behind)
             Emitter e;
@@ -268,7 +272,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.finish = {1, 0.5, 0.85, 0};
             e.rotStartVar = 90, e.rotEnd = 180;
             e.texture = "particle_star.png";
-            o.text("MoveParticle.plist", plist(e));
+            o.text(A::kParticlesMove, plist(e));
         }
         {  // the sparkle burst of an applied item (embedded texture)
             Emitter e;
@@ -285,7 +289,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.rotStartVar = 180, e.rotEnd = 270;
             e.texture = "particle_star.png";
             e.textureData = starData;
-            o.text("Sparkling.plist", plist(e));
+            o.text(A::kParticlesSparkling, plist(e));
         }
         {  // hearts and sparkles over the clothes
             Emitter e;
@@ -300,7 +304,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.start = {1, 0.55, 0.85, 1}, e.startVar = {0, 0.2, 0.15, 0};
             e.finish = {0.85, 0.6, 1, 0};
             e.texture = "particle_heart.png";
-            o.text("SparklingDress.plist", plist(e));
+            o.text(A::kParticlesSparklingDress, plist(e));
         }
         {  // a wide burst over the background
             Emitter e;
@@ -316,7 +320,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.finish = {1, 0.8, 0.5, 0};
             e.rotStartVar = 180, e.rotEnd = 180;
             e.texture = "particle_star.png";
-            o.text("SparklingBg.plist", plist(e));
+            o.text(A::kParticlesSparklingBg, plist(e));
         }
     });
 }

@@ -4,7 +4,11 @@
 
 #include "doll.h"
 
+#include "AssetNames.h"
+
 namespace artgen {
+
+namespace A = glimmer::assets;
 
 namespace {
 
@@ -365,7 +369,7 @@ void registerUi(std::vector<Job>& jobs) {
         set(c, alpha(hex(0x7A1A8A), 0.35));
         cairo_fill(c);
         label(c, "loading...", 384, 950, 30, pal::white, hex(0x7A1A8A), 4);
-        o.png("SplashAndroid.png", s);
+        o.png(A::kSplash, s);
     });
     addJob(jobs, [](Output& o) {
         {
@@ -423,7 +427,7 @@ void registerUi(std::vector<Job>& jobs) {
             ellipse(c, 560, 1000, 220, 36);
             set(c, alpha(pal::white, 0.35));
             cairo_fill(c);
-            o.jpg("default_bg-01.jpg", s, 90);
+            o.jpg(A::kMenuBackground, s, 90);
         }
         {
             Surf s(kCanvasW, kCanvasH);
@@ -497,7 +501,7 @@ void registerUi(std::vector<Job>& jobs) {
             shade(c, hex(0xB58AF0), 700, 760, 2);
             roundRect(c, 704, 684, 18, 18, 4);
             shade(c, pal::gold, 684, 702, 1.5);
-            o.jpg("option_screen_1-01.jpg", s, 90);
+            o.jpg(A::kOptionBackground, s, 90);
         }
     });
     addJob(jobs, [](Output& o) {
@@ -506,7 +510,7 @@ void registerUi(std::vector<Job>& jobs) {
         Surf s(328, 172);
         Ctx c(s);
         drawTitle(c, 164, 97, 0.72);
-        o.png("default_title.png", s);
+        o.png(A::kTitle, s);
     });
     addJob(jobs, [](Output& o) {
         DressLook L = menuLook();
@@ -515,7 +519,7 @@ void registerUi(std::vector<Job>& jobs) {
             Ctx c(s);
             menuDollXf(c);
             drawDressupDoll(c, L);
-            o.png("default_char.png", s);
+            o.png(A::kMenuDoll, s);
         }
         // overlays: drawn with the same transform, cut out around their anchor points
         auto overlay = [&](bool open, double anchorY) {
@@ -535,12 +539,12 @@ void registerUi(std::vector<Job>& jobs) {
             int cx = 259, cy = kMenuDollH - int(anchorY);
             return crop(big, {cx - W / 2, cy - H / 2, W, H});
         };
-        o.png("default_char_eye_open.png", overlay(true, 513));
-        o.png("default_char_eye_close.png", overlay(false, 512));
+        o.png(A::kMenuEyesOpen, overlay(true, 513));
+        o.png(A::kMenuEyesClosed, overlay(false, 512));
     });
     addJob(jobs, [](Output& o) {
         Col line = hex(0x8A2A7A);
-        o.png("default_btn_play_normal.png", roundButtonSurf(220, hex(0xFF4FA0), [&](cairo_t* c, double x, double y, double r) {
+        o.png(A::kBtnPlay, roundButtonSurf(220, hex(0xFF4FA0), [&](cairo_t* c, double x, double y, double r) {
                   cairo_new_path(c);
                   cairo_move_to(c, x - r * 0.28, y - r * 0.5);
                   cairo_line_to(c, x + r * 0.5, y - r * 0.05);
@@ -549,20 +553,20 @@ void registerUi(std::vector<Job>& jobs) {
                   iconOutline(c, pal::white, line, r * 0.08);
                   label(c, "PLAY", x, y + r * 0.62, r * 0.26, pal::white, line, 5);
               }));
-        o.png("default_btn_rate_normal.png", roundButtonSurf(88, hex(0xF2A020), [&](cairo_t* c, double x, double y, double r) { starIcon(c, x, y, r, hex(0x9A5A10)); }));
-        o.png("default_btn_more_normal.png", roundButtonSurf(88, hex(0x40A8F0), [&](cairo_t* c, double x, double y, double r) { moreIcon(c, x, y, r, hex(0x1A5A9A)); }));
-        o.png("default_btn_music_on_normal.png", roundButtonSurf(88, hex(0x8A5AE8), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A2A8A), false); }));
-        o.png("default_btn_music_off_normal.png", roundButtonSurf(88, hex(0x9A8AB0), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A3A6A), true); }));
+        o.png(A::kBtnRate, roundButtonSurf(88, hex(0xF2A020), [&](cairo_t* c, double x, double y, double r) { starIcon(c, x, y, r, hex(0x9A5A10)); }));
+        o.png(A::kBtnMore, roundButtonSurf(88, hex(0x40A8F0), [&](cairo_t* c, double x, double y, double r) { moreIcon(c, x, y, r, hex(0x1A5A9A)); }));
+        o.png(A::kBtnMusicOn, roundButtonSurf(88, hex(0x8A5AE8), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A2A8A), false); }));
+        o.png(A::kBtnMusicOff, roundButtonSurf(88, hex(0x9A8AB0), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A3A6A), true); }));
 
         // in-scene menu (files)
-        o.png("btn_game_settings_normal.png", roundButtonSurf(92, hex(0xB05AE0), [&](cairo_t* c, double x, double y, double r) { gearIcon(c, x, y, r, hex(0x5A2A8A)); }));
-        o.png("btn_game_menu_normal.png", roundButtonSurf(92, hex(0xFF5FA0), [&](cairo_t* c, double x, double y, double r) { houseIcon(c, x, y, r, hex(0x9A2A5A)); }));
-        o.png("btn_game_music_on_normal.png", roundButtonSurf(92, hex(0x8A5AE8), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A2A8A), false); }));
-        o.png("btn_game_music_off_normal.png", roundButtonSurf(92, hex(0x9A8AB0), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A3A6A), true); }));
-        o.png("btn_game_save_sel.png", roundButtonSurf(92, hex(0x30B890), [&](cairo_t* c, double x, double y, double r) { saveIcon(c, x, y, r, hex(0x14684A)); }));
-        o.png("btn_game_share_normal.png", roundButtonSurf(92, hex(0x3A8AF0), [&](cairo_t* c, double x, double y, double r) { shareIcon(c, x, y, r, hex(0x1A4A8A)); }));
-        o.png("btn_game_preview_normal.png", roundButtonSurf(92, hex(0xF09A30), [&](cairo_t* c, double x, double y, double r) { eyeIcon(c, x, y, r, hex(0x8A4A10)); }));
-        o.png("btn_game_next_normal.png", roundButtonSurf(64, hex(0xFF6FB0), [&](cairo_t* c, double x, double y, double r) {
+        o.png(A::kMenuItemSettings, roundButtonSurf(92, hex(0xB05AE0), [&](cairo_t* c, double x, double y, double r) { gearIcon(c, x, y, r, hex(0x5A2A8A)); }));
+        o.png(A::kMenuItemHome, roundButtonSurf(92, hex(0xFF5FA0), [&](cairo_t* c, double x, double y, double r) { houseIcon(c, x, y, r, hex(0x9A2A5A)); }));
+        o.png(A::kMenuItemMusicOn, roundButtonSurf(92, hex(0x8A5AE8), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A2A8A), false); }));
+        o.png(A::kMenuItemMusicOff, roundButtonSurf(92, hex(0x9A8AB0), [&](cairo_t* c, double x, double y, double r) { noteIcon(c, x, y, r, hex(0x4A3A6A), true); }));
+        o.png(A::kMenuItemSave, roundButtonSurf(92, hex(0x30B890), [&](cairo_t* c, double x, double y, double r) { saveIcon(c, x, y, r, hex(0x14684A)); }));
+        o.png(A::kMenuItemShare, roundButtonSurf(92, hex(0x3A8AF0), [&](cairo_t* c, double x, double y, double r) { shareIcon(c, x, y, r, hex(0x1A4A8A)); }));
+        o.png(A::kMenuItemPreview, roundButtonSurf(92, hex(0xF09A30), [&](cairo_t* c, double x, double y, double r) { eyeIcon(c, x, y, r, hex(0x8A4A10)); }));
+        o.png(A::kBtnNext, roundButtonSurf(64, hex(0xFF6FB0), [&](cairo_t* c, double x, double y, double r) {
                   cairo_new_path(c);
                   cairo_move_to(c, x - r * 0.4, y - r * 0.16);
                   cairo_line_to(c, x + r * 0.05, y - r * 0.16);
@@ -574,7 +578,7 @@ void registerUi(std::vector<Job>& jobs) {
                   cairo_close_path(c);
                   iconOutline(c, pal::white, hex(0x9A2A6A), r * 0.1);
               }));
-        o.png("btn_option_home.png", roundButtonSurf(48, hex(0xFF5FA0), [&](cairo_t* c, double x, double y, double r) { houseIcon(c, x, y, r, hex(0x9A2A5A)); }, 0.44));
+        o.png(A::kBtnOptionHome, roundButtonSurf(48, hex(0xFF5FA0), [&](cairo_t* c, double x, double y, double r) { houseIcon(c, x, y, r, hex(0x9A2A5A)); }, 0.44));
     });
     addJob(jobs, [](Output& o) {
         // the two choice buttons of the option screen: a framed picture with a label
@@ -610,7 +614,7 @@ void registerUi(std::vector<Job>& jobs) {
             label(c, text, W / 2.0, H - 41, 30, pal::white, darken(tint, 0.45), 5);
             return s;
         };
-        o.png("btn_option_dressup.png",
+        o.png(A::kBtnOptionDressup,
               // three dresses on hangers along a rail: the picture is wide and short, a whole
               // doll would shrink to a speck in it
               choice(288, 172, hex(0x9A5AE8), "DRESS UP", [](cairo_t* c) {
@@ -644,7 +648,7 @@ void registerUi(std::vector<Job>& jobs) {
                       cairo_restore(c);
                   }
               }, 0, 0, 360, 138));
-        o.png("btn_option_makeup.png",
+        o.png(A::kBtnOptionMakeup,
               choice(360, 260, hex(0xFF4FA0), "MAKE UP", [](cairo_t* c) {
                   MakeupLook L;
                   L.hair = 7;
@@ -684,7 +688,7 @@ void registerUi(std::vector<Job>& jobs) {
                 set(c, alpha(pal::white, 0.9));
                 cairo_fill(c);
             }
-            o.png("option_panel_bottom.png", s);
+            o.png(A::kPanelBottom, s);
         }
         {
             // 98 wide: placed at 702 x sx and scaled by sy, wider would leave a 720 x 1280 window.
@@ -707,13 +711,13 @@ void registerUi(std::vector<Job>& jobs) {
             set(c, alpha(pal::panelDark, 0.45));
             cairo_set_line_width(c, 2);
             cairo_stroke(c);
-            o.png("side_panel.png", s);
+            o.png(A::kSidePanel, s);
         }
         {
             Surf s(100, 120);
             Ctx c(s);
             pointingHand(c);
-            o.png("hand.png", s);
+            o.png(A::kHintHand, s);
         }
         {
             // hue slider bar: the colour wheel laid out from 0 % (left) to 100 % (right)
@@ -732,7 +736,7 @@ void registerUi(std::vector<Job>& jobs) {
             cairo_set_line_width(c, 5);
             cairo_stroke(c);
             gloss(c, 220, 15, 200, 6, 0.5);
-            o.png("hue_slider.png", s);
+            o.png(A::kSliderBar, s);
         }
         {
             Surf s(60, 60);
@@ -748,7 +752,7 @@ void registerUi(std::vector<Job>& jobs) {
             heart(c, 30, 31, 18);
             set(c, hex(0xFF6FB0));
             cairo_fill(c);
-            o.png("hue_slider_scroll_btn_normal.png", s);
+            o.png(A::kSliderKnob, s);
         }
     });
 }

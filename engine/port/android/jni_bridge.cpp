@@ -72,6 +72,40 @@ std::u16string utf16FromUtf8(const std::string& text) {
     return out;
 }
 
+JniBridge::~JniBridge() {
+    if (pinned_.empty() || !vm_) return;
+    // Only a thread the VM knows may release them; elsewhere they live as long as the process.
+    JNIEnv* env = nullptr;
+    if (vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK || !env) return;
+    for (auto& p : pinned_) env->DeleteGlobalRef(p.second);
+}
+
+bool JniBridge::pinClass(JNIEnv* env, const std::string& classPath) {
+    for (const auto& p : pinned_)
+        if (p.first == classPath) return true;
+    jclass local = env->FindClass(classPath.c_str());
+    if (raised(env, "class lookup of", classPath) || !local) {
+        logLine("JniBridge: class %s not found; it cannot be pinned", classPath.c_str());
+        return false;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (!global) {
+        logLine("JniBridge: no global reference for %s", classPath.c_str());
+        return false;
+    }
+    pinned_.emplace_back(classPath, global);
+    return true;
+}
+
+jclass JniBridge::localClass(JNIEnv* env, const std::string& classPath) {
+    for (const auto& p : pinned_)
+        if (p.first == classPath) return static_cast<jclass>(env->NewLocalRef(p.second));
+    jclass cls = env->FindClass(classPath.c_str());
+    if (raised(env, "class lookup of", classPath)) return nullptr;
+    return cls;
+}
+
 bool JniBridge::callStaticVoid(const std::string& classPath, const std::string& method,
                                const std::string& signature, const std::vector<BridgeArg>& args) {
     bool attachedHere = false;
@@ -81,8 +115,8 @@ bool JniBridge::callStaticVoid(const std::string& classPath, const std::string& 
         return false;
     }
     bool found = false;
-    jclass cls = env->FindClass(classPath.c_str());
-    if (raised(env, "class lookup of", classPath) || !cls) {
+    jclass cls = localClass(env, classPath);
+    if (!cls) {
         logLine("JniBridge: class %s not found", classPath.c_str());
     } else {
         jmethodID id = env->GetStaticMethodID(cls, method.c_str(), signature.c_str());

@@ -34,9 +34,13 @@ struct SdlSurface::Impl {
 namespace {
 
 bool hasDisplay() {
+#ifdef __ANDROID__
+    return true;  // the activity's surface, never the offscreen driver
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
 
 bool fail(std::string* error, const std::string& what) {
