@@ -2,7 +2,6 @@
 // JNI lookup does, and on the argument kinds the signature declares.
 #include "DesktopActivity.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,45 +44,12 @@ bool argsAre(const std::vector<BridgeArg>& args, std::initializer_list<BridgeArg
     return true;
 }
 
-// A link from outside is printed on one line; control characters would break it.
-std::string printable(const std::string& s) {
-    std::string out = s;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return out;
-}
-
 bool startsWithNoCase(const std::string& s, const char* prefix) {
     const size_t n = std::strlen(prefix);
     return s.size() > n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
 bool isWebLink(const std::string& url) { return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"); }
-
-// Writes all of `bytes` to a file that did not exist before; the file is removed again when the
-// write fails half way (a full disk), so no broken copy stays.
-bool writeNewFile(int fd, const std::string& path, const std::vector<char>& bytes, std::string& why) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = "cannot write " + path + ": " + std::strerror(n < 0 ? errno : ENOSPC);
-            ::close(fd);
-            ::unlink(path.c_str());
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    if (::close(fd) != 0) {
-        why = "cannot write " + path + ": " + std::strerror(errno);
-        ::unlink(path.c_str());
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -141,7 +107,7 @@ bool isCompleteJpeg(const std::vector<unsigned char>& b) {
 bool DesktopActivity::callStaticVoid(const std::string& classPath, const std::string& method,
                                      const std::string& signature, const std::vector<BridgeArg>& args) {
     if (classPath != NativeInterface::kActivityClass) {
-        logLine("DesktopActivity: class %s not found", printable(classPath).c_str());
+        logLine("DesktopActivity: class %s not found", classPath.c_str());
         return false;
     }
     enum { None, Url, Save, Share } which = None;
@@ -157,8 +123,8 @@ bool DesktopActivity::callStaticVoid(const std::string& classPath, const std::st
         argsOk = argsAre(args, {BridgeArg::Long});
     }
     if (which == None) {
-        logLine("DesktopActivity: method %s %s not found in %s", printable(method).c_str(),
-                printable(signature).c_str(), classPath.c_str());
+        logLine("DesktopActivity: method %s %s not found in %s", method.c_str(),
+                signature.c_str(), classPath.c_str());
         return false;
     }
     if (!argsOk) {
@@ -186,17 +152,17 @@ void DesktopActivity::open(const std::string& what) {
     std::string why;
     const bool started = launch_ ? launch_({kOpener, what}) : startDetached({kOpener, what}, &why);
     if (started)
-        logLine("DesktopActivity: opening %s", printable(what).c_str());
+        logLine("DesktopActivity: opening %s", what.c_str());
     else
-        logLine("DesktopActivity: could not open %s%s%s", printable(what).c_str(), why.empty() ? "" : ": ",
+        logLine("DesktopActivity: could not open %s%s%s", what.c_str(), why.empty() ? "" : ": ",
                 why.c_str());
 }
 
 void DesktopActivity::openUrl(const std::string& url) {
     if (!windowed_) {
-        logLine("DesktopActivity: headless; not opening %s", printable(url).c_str());
+        logLine("DesktopActivity: headless; not opening %s", url.c_str());
     } else if (!isWebLink(url)) {
-        logLine("DesktopActivity: not opening %s: only http and https links are opened", printable(url).c_str());
+        logLine("DesktopActivity: not opening %s: only http and https links are opened", url.c_str());
     } else {
         open(url);
     }
@@ -243,23 +209,14 @@ bool DesktopActivity::copyToGallery(std::string& why) {
         why = "cannot create " + dir + ": " + ec.message();
         return false;
     }
-    // Every copy takes a name nobody holds: the file is created only if it does not exist yet, so
-    // neither an earlier copy nor another process's file is ever written over.
-    for (unsigned tries = 0; tries < 100000; ++tries, ++nextNumber_) {
-        const std::string target = dir + kApplicationName + "_" + std::to_string(nextNumber_) + ".jpg";
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            why = "cannot create " + target + ": " + std::strerror(errno);
-            return false;
-        }
-        ++nextNumber_;
-        if (!writeNewFile(fd, target, bytes, why)) return false;
-        lastGalleryFile_ = target;
-        return true;
-    }
-    why = "no free file name in " + dir;
-    return false;
+    // Every copy takes a name nobody holds, and only once it is whole: neither an earlier copy nor
+    // another process's file is ever written over, and a run killed half way leaves no picture.
+    const std::string target = engine::writeUnderFreeName(
+        dir, [](unsigned n) { return std::string(kApplicationName) + "_" + std::to_string(n) + ".jpg"; },
+        nextNumber_, bytes.data(), bytes.size(), &why);
+    if (target.empty()) return false;
+    lastGalleryFile_ = target;
+    return true;
 }
 
 void DesktopActivity::saveImageToLibrary() {

@@ -2,7 +2,8 @@
 // activity's three static methods, named by NativeInterface, the way a desktop can:
 // - saving copies the picture the game wrote into the user's pictures folder, in a folder named
 //   after the game, under a name no earlier copy and no other process holds, after checking that
-//   the picture is a complete JPEG; it then reports the outcome exactly once, after the frame;
+//   the picture is a complete JPEG; the copy gets its name only once it is whole; it then
+//   reports the outcome exactly once, after the frame;
 // - a link is opened with the desktop's opener (xdg-open) in a window, only for http and https,
 //   started without a shell; headless runs and every other link are only logged;
 // - sharing has no dialog here: in a window the picture is shown with the opener, headless it is

@@ -1,4 +1,4 @@
-// Installs and removes the desktop audio, dialogs and bridge stand-in.
+// Installs and removes the desktop file source, audio, dialogs and bridge stand-in.
 #include "PlatformServices.h"
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "port/sdl/sdl_audio.h"
 #include "port/sdl/sdl_dialogs.h"
+#include "port/sdl/sdl_files.h"
 
 namespace host {
 
@@ -15,6 +16,7 @@ namespace host {
 // and the activity stand-in opens nothing on the desktop.
 struct PlatformServices {
     explicit PlatformServices(bool windowed) : bridge(windowed) {}
+    engine::SdlFileSource files;  // resources are read the way the phone reads them
     std::unique_ptr<engine::SdlMixerAudio> audio;
     std::unique_ptr<engine::SdlDialogs> dialogs;
     DesktopActivity bridge;
@@ -23,7 +25,8 @@ struct PlatformServices {
 PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, const std::string& picturesDir) {
     PlatformServicesPtr services(new PlatformServices(windowed));
     services->bridge.setPicturesDirectory(picturesDir);
-    services->audio = std::make_unique<engine::SdlMixerAudio>(!windowed);
+    services->files.install(engine::Files::instance());
+    services->audio = std::make_unique<engine::SdlMixerAudio>(!windowed, &services->files);
     engine::Audio::instance().setBackend(services->audio.get());
     if (windowed) {
         services->dialogs = std::make_unique<engine::SdlDialogs>(window);
@@ -43,6 +46,7 @@ void detachPlatformServices(PlatformServices* services) {
     }
     if (engine::dialogPort() == services->dialogs.get()) engine::setDialogPort(nullptr);
     if (engine::bridgePort() == &services->bridge) engine::setBridgePort(nullptr);
+    services->files.uninstall(engine::Files::instance());
     delete services;
 }
 

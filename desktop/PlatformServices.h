@@ -1,6 +1,6 @@
-// The desktop's platform services for the game: the audio backend, the dialogs (only in a window)
-// and the stand-in for the Android activity's bridge. Installed into the engine for the life of
-// one host run and removed again before the host goes away.
+// The desktop's platform services for the game: the SDL file source, the audio backend, the
+// dialogs (only in a window) and the stand-in for the Android activity's bridge. Installed into
+// the engine for the life of one host run and removed again before the host goes away.
 #pragma once
 
 #include <memory>

@@ -67,8 +67,9 @@ void ActivityScene::addHueSlider(const std::vector<HueRestore>& restore) {
         this, [this](engine::Slider* s, engine::SliderEvent e) { recolourOpen(s, e); }, sx, sy,
         first ? *first->percent : 0.0f);
     for (const HueRestore& line : restore) {
-        if (line.worn && *line.worn <= 0) continue;
-        if (line.needsPercent && *line.percent <= 0) continue;
+        const bool shown = line.sprites.front()->opacity() > 0, set = *line.percent > 0;
+        if ((line.when == RestoreWhen::Shown || line.when == RestoreWhen::ShownAndSet) && !shown) continue;
+        if ((line.when == RestoreWhen::Set || line.when == RestoreWhen::ShownAndSet) && !set) continue;
         hue_slider::recolourFresh(hueHolder_, line.sprites, *line.percent);
     }
 }

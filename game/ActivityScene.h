@@ -91,15 +91,22 @@ struct Category {
     }
 };
 
-// One line of the hue restore at creation: a fresh manager for `sprites` at `*percent`, when
-// `worn` is null or above 0 and, if `needsPercent`, the percent is above 0.
+// When a line of the hue restore applies. The shown tests ask the layer rather than the item
+// number, so the default items the doll wears before any is chosen (and the natural lips) keep the
+// colour the slider shows for them.
+enum class RestoreWhen {
+    Always,
+    Set,          // the stored percent is above 0
+    Shown,        // the doll shows the line's first layer (opacity above 0)
+    ShownAndSet,  // both
+};
+
+// One line of the hue restore at creation: a fresh manager for `sprites` at `*percent`.
 struct HueRestore {
     std::vector<engine::Sprite*> sprites;
     const float* percent = nullptr;
-    const int32_t* worn = nullptr;
-    bool needsPercent = false;
+    RestoreWhen when = RestoreWhen::Always;
 };
-
 class ActivityScene : public engine::Layer {
 public:
     // The timer key of the pending application of `category`.

@@ -71,14 +71,14 @@ bool MakeUpView::init() {
     addHueSlider({
         {{hairBack}, &Hairpercent},
         {{lashesOpen, lashesClosed}, &LashesPercent},
-        {{eyeColor}, &LensPercent, nullptr, true},
-        {{eyebrow}, &EyebrowPercent, nullptr, true},
-        {{hair}, &Hairpercent, nullptr, true},
-        {{lips}, &LipsPercent, &LipsNo, true},
-        {{necklace}, &NecklacePercent, &NeckLaceNo, true},
-        {{eyeShadow}, &EyeshadowPercent, &EyeShadowNo, true},
-        {{earrings}, &EarringPercent, &EarringNo, true},
-        {{cheekGlow}, &GlowPercent, &GlowNo, true},
+        {{eyeColor}, &LensPercent, RestoreWhen::Set},
+        {{eyebrow}, &EyebrowPercent, RestoreWhen::Set},
+        {{hair}, &Hairpercent, RestoreWhen::Set},
+        {{lips}, &LipsPercent, RestoreWhen::ShownAndSet},
+        {{necklace}, &NecklacePercent, RestoreWhen::ShownAndSet},
+        {{eyeShadow}, &EyeshadowPercent, RestoreWhen::ShownAndSet},
+        {{earrings}, &EarringPercent, RestoreWhen::ShownAndSet},
+        {{cheekGlow}, &GlowPercent, RestoreWhen::ShownAndSet},
     });
 
     ignoreKeys();

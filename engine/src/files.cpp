@@ -48,35 +48,57 @@ Files& Files::instance() {
     return f;
 }
 
-std::string Files::resolve(const std::string& name) const {
-    if (name.empty()) return "";
-    if (name[0] == '/') return isRegularFile(name) ? name : "";
-    for (const std::string& dir : searchPaths_) {
-        std::string full = dir.empty() ? name : withSlash(dir) + name;
-        if (isRegularFile(full)) return full;
-    }
-    // With no search path a relative name is taken from the working directory.
-    if (searchPaths_.empty() && isRegularFile(name)) return name;
-    return "";
+FileSource& Files::source() const {
+    static PlainFileSource plain;
+    return source_ ? *source_ : plain;
 }
 
-bool Files::read(const std::string& name, std::vector<unsigned char>& out) const {
+bool PlainFileSource::exists(const std::string& path) { return isRegularFile(path); }
+
+bool PlainFileSource::readAll(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
     out.clear();
-    std::string path = resolve(name);
-    if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        if (error) *error = "cannot open the file";
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size > 0) out.resize(size_t(size));
+    if (size < 0 || (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size))) {
         out.clear();
+        if (error) *error = "cannot read the file";
         return false;
     }
     return true;
 }
 
-bool Files::readText(const std::string& name, std::string& out) const {
+std::string Files::resolve(const std::string& name) const {
+    if (name.empty()) return "";
+    FileSource& src = source();
+    if (name[0] == '/') return src.exists(name) ? name : "";
+    for (const std::string& dir : searchPaths_) {
+        std::string full = dir.empty() ? name : withSlash(dir) + name;
+        if (src.exists(full)) return full;
+    }
+    // With no search path a relative name is taken from the working directory.
+    if (searchPaths_.empty() && src.exists(name)) return name;
+    return "";
+}
+
+bool Files::read(const std::string& name, std::vector<unsigned char>& out, std::string* error) const {
+    out.clear();
+    std::string path = resolve(name);
+    if (path.empty()) {
+        if (error) *error = "file not found";
+        return false;
+    }
+    return source().readAll(path, out, error);
+}
+
+bool Files::readText(const std::string& name, std::string& out, std::string* error) const {
     std::vector<unsigned char> bytes;
-    if (!read(name, bytes)) {
+    if (!read(name, bytes, error)) {
         out.clear();
         return false;
     }
@@ -135,6 +157,7 @@ int WriteCalls::createTemporary(std::string& pattern) { return ::mkstemp(&patter
 long WriteCalls::write(int fd, const void* data, size_t size) { return long(::write(fd, data, size)); }
 int WriteCalls::close(int fd) { return ::close(fd); }
 int WriteCalls::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int WriteCalls::link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
 int WriteCalls::remove(const std::string& path) { return ::unlink(path.c_str()); }
 
 WriteCalls& Files::writeCalls() {
@@ -142,21 +165,29 @@ WriteCalls& Files::writeCalls() {
     return writeCalls_ ? *writeCalls_ : real;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
-    WriteCalls& sys = Files::instance().writeCalls();
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
-        return false;
-    };
-    // Removes the temporary file without losing the errno that explains the failure.
-    auto discard = [&](const std::string& tmp) {
-        int saved = errno;
-        sys.remove(tmp);
-        errno = saved;
-    };
-    std::string tmp = path + ".tmp-XXXXXX";
-    int fd = sys.createTemporary(tmp);
-    if (fd < 0) return fail("cannot create " + tmp);
+namespace {
+
+// How many names writeUnderFreeName tries before it gives up.
+constexpr unsigned kFreeNameTries = 100000;
+
+// Sets `error` to what failed plus errno's text; always false.
+bool failWith(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+}
+
+// Removes a temporary file without losing the errno that explains the failure.
+void discard(WriteCalls& sys, const std::string& tmp) {
+    const int saved = errno;
+    sys.remove(tmp);
+    errno = saved;
+}
+
+// Writes all bytes to a new temporary file made from the mkstemp `pattern` (rewritten to the
+// file's name); on failure nothing is left behind.
+bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, size_t size, std::string* error) {
+    int fd = sys.createTemporary(pattern);
+    if (fd < 0) return failWith(error, "cannot create " + pattern);
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
@@ -167,22 +198,67 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
             int saved = errno;
             sys.close(fd);
             errno = saved;
-            discard(tmp);
-            return fail("cannot write " + tmp);
+            discard(sys, pattern);
+            return failWith(error, "cannot write " + pattern);
         }
         p += n;
         left -= size_t(n);
     }
     ::fchmod(fd, 0644);
     if (sys.close(fd) != 0) {
-        discard(tmp);
-        return fail("cannot close " + tmp);
-    }
-    if (sys.rename(tmp, path) != 0) {
-        discard(tmp);
-        return fail("cannot rename " + tmp + " to " + path);
+        discard(sys, pattern);
+        return failWith(error, "cannot close " + pattern);
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
+    WriteCalls& sys = Files::instance().writeCalls();
+    // The rename would put a regular file in place of whatever stands at `path`: only a regular
+    // file (not a link to one) or a free name may be replaced, never a device, FIFO or symlink.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            if (error) *error = path + " is not a regular file; nothing was written";
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        return failWith(error, "cannot check " + path);
+    }
+    std::string tmp = path + ".tmp-XXXXXX";
+    if (!writeTemporary(sys, tmp, data, size, error)) return false;
+    if (sys.rename(tmp, path) != 0) {
+        discard(sys, tmp);
+        return failWith(error, "cannot rename " + tmp + " to " + path);
+    }
+    return true;
+}
+
+std::string writeUnderFreeName(const std::string& dir, const std::function<std::string(unsigned)>& nameFor,
+                               unsigned& number, const void* data, size_t size, std::string* error) {
+    WriteCalls& sys = Files::instance().writeCalls();
+    const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    // Hidden, so a gallery never lists a copy still being written (or one a kill left behind).
+    std::string tmp = folder + ".incoming-XXXXXX";
+    if (!writeTemporary(sys, tmp, data, size, error)) return "";
+    for (unsigned tries = 0; tries < kFreeNameTries; ++tries, ++number) {
+        const std::string target = folder + nameFor(number);
+        if (sys.link(tmp, target) == 0) {
+            ++number;
+            sys.remove(tmp);
+            return target;
+        }
+        if (errno != EEXIST) {
+            failWith(error, "cannot link " + tmp + " to " + target);
+            discard(sys, tmp);
+            return "";
+        }
+    }
+    sys.remove(tmp);
+    if (error) *error = "no free file name in " + folder;
+    return "";
 }
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "engine/files.h"
 
 namespace engine {
 
@@ -163,18 +163,7 @@ bool readImageSize(const std::vector<unsigned char>& bytes, int& width, int& hei
 }
 
 bool readFileBytes(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
-    out.clear();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return setError(error, "cannot open the file"), false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return setError(error, "cannot read the file"), false;
-    out.resize(size_t(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-        out.clear();
-        return setError(error, "cannot read the file"), false;
-    }
-    return true;
+    return Files::instance().source().readAll(path, out, error);
 }
 
 bool loadImageFile(const std::string& path, Image& out, std::string* error) {

@@ -306,8 +306,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     file_ = plistFile;
     std::string text, why;
     ParticleConfig cfg;
-    if (!Files::instance().readText(plistFile, text)) {
-        logFileProblem(plistFile, "ParticleSystem: cannot read particle file '%s'", plistFile.c_str());
+    if (!Files::instance().readText(plistFile, text, &why)) {
+        logFileProblem(plistFile, "ParticleSystem: cannot read particle file '%s': %s", plistFile.c_str(), why.c_str());
     } else if (!parseParticleConfig(text, cfg, &why)) {
         logFileProblem(plistFile, "ParticleSystem: bad particle file '%s': %s", plistFile.c_str(), why.c_str());
     } else {

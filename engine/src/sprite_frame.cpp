@@ -124,9 +124,9 @@ bool parseFrame(pugi::xml_node dict, ParsedFrame& f, std::string& why) {
 }  // namespace
 
 int FrameCache::addSheet(const std::string& plistFile) {
-    std::string text;
-    if (!Files::instance().readText(plistFile, text)) {
-        logFileProblem(plistFile, "sprite sheet '%s' could not be loaded: file not found", plistFile.c_str());
+    std::string text, unreadable;
+    if (!Files::instance().readText(plistFile, text, &unreadable)) {
+        logFileProblem(plistFile, "sprite sheet '%s' could not be loaded: %s", plistFile.c_str(), unreadable.c_str());
         return 0;
     }
     auto malformed = [&](const std::string& why) {
@@ -140,6 +140,14 @@ int FrameCache::addSheet(const std::string& plistFile) {
     if (!root) return malformed("no <plist><dict>");
     pugi::xml_node framesDict = dictValue(root, "frames");
     if (!framesDict || std::string(framesDict.name()) != "dict") return malformed("no frames dictionary");
+    int framesKeys = 0;
+    for (pugi::xml_node k = root.child("key"); k; k = k.next_sibling("key"))
+        framesKeys += std::string(k.child_value()) == "frames";
+    // The first list is used, as a reader of the file would take it; the sheet still says it is
+    // ambiguous (only its first problem is written).
+    if (framesKeys > 1)
+        logFileProblem(plistFile, "sprite sheet '%s' is malformed: %d frames dictionaries, only the first is used",
+                       plistFile.c_str(), framesKeys);
 
     // A bad frame is left out and the others kept; the sheet is named once with the first reason.
     std::vector<ParsedFrame> parsedFrames;

@@ -35,6 +35,7 @@ void Stage::advance(float dt) {
     }
     // What the platform handed over from its own threads runs first, here on the game thread.
     runPostedTasks();
+    Audio::instance().frameEnded();
     gameTime_ += dt;
     ++frames_;
 

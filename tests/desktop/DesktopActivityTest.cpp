@@ -1,6 +1,6 @@
 // The desktop's activity: lookups that would fail under JNI report not found; a save copies a
-// complete JPEG into the pictures folder under a name of its own and reports once after the
-// frame; links and shares reach the desktop's opener only in a window, as plain arguments.
+// complete JPEG into the pictures folder under a name of its own, whole or not at all, and
+// reports once after the frame; links and shares reach the desktop's opener only in a window, as plain arguments.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -202,34 +202,72 @@ TEST_F(DesktopActivityTest, AFailedSaveReportsFalseOnceAndLeavesNoCopy) {
     EXPECT_EQ(log.sink.count("gallery copy of my_image.jpg failed"), std::size(cases));
 }
 
-TEST_F(DesktopActivityTest, AWriteCutShortRemovesTheHalfCopy) {
-    // A file size limit makes the write stop part way, as a full disk does.
+// A whole JPEG of about 60 kB: a large comment segment right after the start marker.
+std::vector<unsigned char> largeJpeg() {
     std::vector<unsigned char> big = smallJpeg();
-    big.insert(big.begin() + 2, 2, 0);  // room for a large comment segment right after the start
+    big.insert(big.begin() + 2, 2, 0);
     big[2] = 0xFF;
     big[3] = 0xFE;
     std::vector<unsigned char> comment(60000, 'x');
     comment[0] = 0xEA;  // length 0xEA60: the two length bytes and 59998 more
     comment[1] = 0x60;
     big.insert(big.begin() + 4, comment.begin(), comment.end());
-    ASSERT_TRUE(host::isCompleteJpeg(big));
-    writePicture(big);
+    EXPECT_TRUE(host::isCompleteJpeg(big));
+    return big;
+}
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool found = save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+// Limits the size of any file this process writes to 4 kB for the life of a scope; `kill`
+// chooses whether going past it kills the process (as SIGXFSZ does by default) or fails the write.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(bool kill) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        handler_ = signal(SIGXFSZ, kill ? SIG_DFL : SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, handler_);
+    }
 
+private:
+    rlimit saved_{};
+    void (*handler_)(int);
+};
+
+TEST_F(DesktopActivityTest, AWriteCutShortRemovesTheHalfCopy) {
+    writePicture(largeJpeg());
+    bool found = false;
+    {
+        ScopedFileSizeLimit limit(false);  // the write stops part way, as on a full disk
+        found = save();
+    }
     ASSERT_TRUE(found);
     frames(1);
     EXPECT_EQ(reports, std::vector<bool>{false});
     EXPECT_TRUE(copies().empty());
     EXPECT_TRUE(log.sink.contains("cannot write"));
+}
+
+TEST_F(DesktopActivityTest, ARunKilledDuringTheCopyLeavesNoPictureUnderACopyName) {
+    const std::vector<unsigned char> picture = largeJpeg();
+    writePicture(picture);
+    EXPECT_EXIT(
+        {
+            ScopedFileSizeLimit limit(true);
+            save();
+        },
+        testing::KilledBySignal(SIGXFSZ), "");
+    for (const fs::path& p : copies()) EXPECT_EQ(p.filename().string()[0], '.') << p;  // only hidden leftovers
+
+    // The next save takes the first name, whole.
+    ASSERT_TRUE(save());
+    frames(1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(activity.lastGalleryFile(), (pictures / "glimmerloft" / "glimmerloft_1.jpg").string());
+    EXPECT_EQ(slurp(activity.lastGalleryFile()), std::string(picture.begin(), picture.end()));
 }
 
 TEST(JpegCompleteness, EveryCutOfAWholeJpegFails) {
@@ -295,7 +333,7 @@ TEST_F(DesktopActivityTest, OnlyWebLinksInAWindowReachTheOpener) {
     ASSERT_TRUE(callStaticVoid(kActivity, "OpenURL", "(Ljava/lang/String;)V",
                                {BridgeArg::string("https://example.test/a\nb")}));
     EXPECT_TRUE(launched.empty());
-    EXPECT_TRUE(log.sink.contains("headless; not opening https://example.test/a?b"));
+    EXPECT_TRUE(log.sink.contains("headless; not opening https://example.test/a\\nb"));
 }
 
 TEST_F(DesktopActivityTest, ShareShowsThePictureInAWindowAndNeverCopies) {

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -115,6 +116,27 @@ TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
     const std::string dumpInto = writeScript("wait 0.1\ndump file/s.json\n");
     EXPECT_EQ(run(dumpInto, dir.string()), 2);
     EXPECT_NE(problems.str().find("line 2"), std::string::npos) << problems.str();
+}
+
+TEST_F(HeadlessRun, ShotAndDumpNeverReplaceWhatIsNotAFile) {
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    ASSERT_EQ(::mkfifo((out / "pipe.png").c_str(), 0644), 0);
+    std::ofstream(out / "kept.json") << "kept";
+    fs::create_symlink("kept.json", out / "link.json");
+    const struct {
+        const char* line;
+        const char* target;
+    } cases[] = {{"shot pipe.png", "pipe.png"}, {"dump link.json", "link.json"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run(writeScript(std::string("wait 0.1\n") + c.line + "\n"), out.string()), 2);
+        EXPECT_NE(problems.str().find((out / c.target).string() + " is not a regular file"), std::string::npos)
+            << problems.str();
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(out / "pipe.png")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out / "link.json")));
+    EXPECT_EQ(readFile(out / "kept.json"), "kept");
 }
 
 TEST_F(HeadlessRun, TouchesAndKeysInTheBackgroundAreDroppedWithOneLineEach) {

@@ -1,7 +1,11 @@
 // Writes that fail: a disk that fills up or refuses files, acted out through the write calls of
-// the file layer. Nothing half-written is left under a final name, the earlier file stays as it
-// was, and a picture save still calls back. (A data folder that cannot exist is in
+// the file layer, and paths that hold something other than a file. Nothing half-written is left
+// under a final name, what stood at the path stays as it was, and a picture save still calls back. (A data folder that cannot exist is in
 // tests/gl/RenderTargetGlTest.cpp.)
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -67,6 +71,58 @@ TEST(FailingWrite, EveryFailingStepKeepsTheEarlierFileAndLeavesNothingElse) {
         EXPECT_EQ(contentsOf(path), "earlier");
         EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"picture.jpg"});
     }
+}
+
+// What lstat says stands at a path (0 when nothing does).
+mode_t kindAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Expects a refused write at `path` that names it and leaves `dir` with only `entries`.
+void expectRefused(const std::string& dir, const std::string& path, const std::vector<std::string>& entries) {
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(path, "new", 3, &error));
+    EXPECT_NE(error.find(path + " is not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(entriesOf(dir), entries);
+}
+
+TEST(FailingWrite, WhatIsNotARegularFileIsNeverReplaced) {
+    const std::string dir = freshDir("not_files");
+    const std::string target = dir + "target.png";
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(target, "kept", 4, &error)) << error;
+    ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("target.png", (dir + "link").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere.png", (dir + "dangling").c_str()), 0);
+    fs::create_directory(dir + "folder");
+    const std::vector<std::string> all = {"dangling", "fifo", "folder", "link", "target.png"};
+
+    const struct {
+        const char* name;
+        mode_t kind;
+    } cases[] = {{"fifo", S_IFIFO}, {"link", S_IFLNK}, {"dangling", S_IFLNK}, {"folder", S_IFDIR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(dir, dir + c.name, all);
+        EXPECT_EQ(kindAt(dir + c.name), c.kind);
+    }
+    EXPECT_EQ(contentsOf(target), "kept");
+    EXPECT_EQ(fs::read_symlink(dir + "link"), "target.png");
+    // A regular file and a free name are still written.
+    ASSERT_TRUE(writeFileAtomically(target, "replaced", 8, &error)) << error;
+    ASSERT_TRUE(writeFileAtomically(dir + "new.png", "new", 3, &error)) << error;
+    EXPECT_EQ(contentsOf(target), "replaced");
+    EXPECT_EQ(kindAt(dir + "new.png"), mode_t(S_IFREG));
+}
+
+TEST(FailingWrite, ADeviceNodeIsNeverReplaced) {
+    const std::string dir = freshDir("device");
+    // A private copy of the null device: making one needs the right to create device nodes.
+    if (::mknod((dir + "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot create a device node here: " << std::strerror(errno);
+    expectRefused(dir, dir + "null", {"null"});
+    EXPECT_EQ(kindAt(dir + "null"), mode_t(S_IFCHR));
 }
 
 class FailingSaveTest : public testing_support::StageFixture {

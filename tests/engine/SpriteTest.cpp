@@ -412,6 +412,23 @@ TEST_F(SpriteTest, ASheetKeepsItsGoodFramesAndNamesItselfOnceForTheBadOnes) {
     EXPECT_EQ(draw().quads.size(), 1u);
 }
 
+TEST_F(SpriteTest, ASheetWithTwoFrameListsUsesTheFirstAndNamesItselfOnce) {
+    writePng("atlas.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
+    auto frames = [](const std::string& name) {
+        return "<key>frames</key><dict><key>" + name +
+               "</key><dict><key>frame</key><string>{{0,0},{16,8}}</string></dict></dict>";
+    };
+    writeBytes("twice.plist", "<plist><dict>" + frames("first.png") + frames("second.png") +
+                                  "<key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string>"
+                                  "</dict></dict></plist>");
+    for (int i = 0; i < 2; ++i) stage().frames().addSheet("twice.plist");
+    EXPECT_TRUE(stage().frames().has("first.png"));
+    EXPECT_FALSE(stage().frames().has("second.png"));
+    EXPECT_EQ(log.sink.lines.size(), 1u);
+    EXPECT_TRUE(log.sink.contains("twice.plist' is malformed: 2 frames dictionaries"))
+        << ::testing::PrintToString(log.sink.lines);
+}
+
 TEST_F(SpriteTest, TextureRectCutsTrimmedAndRotatedFramesWithoutStretching) {
     writeSheet();
     ASSERT_EQ(stage().frames().addSheet("sheet.plist"), 3);

@@ -90,49 +90,64 @@ TEST_F(DressupViewHue, DraggingTheDressLeavesTheTopItsOwnHue) {
     EXPECT_EQ(view->dress->programState(), kept);
 }
 
-TEST_F(DressupViewHue, StoredHuesComeBackWhenBuilt) {
-    DressPercent = 10;
-    TopPercent = 20;
-    BottomPercent = 35;
-    Hairpercent = 30;
-    EyebrowPercent = 45;
-    LashesPercent = 15;
-    BgPercent = 50;
-    LipsNo = 3;
-    LipsPercent = 60;
-    BraceletPercent = 70;  // no bracelet worn: not restored
-    HandsonNo = 1;
-    HandonPercent = 80;
-    SandalNo = 2;
-    SandalPercent = 5;
-    CrownPercent = 90;  // socks 1 by default, none chosen: not restored
-    EyeShadowNo = 2;    // restored even with no stored hue
-    EarringNo = 4;
-    EarringPercent = 65;
-    GlowNo = 1;  // no stored hue: not restored
-    open();
-    EXPECT_EQ(view->hueSlider->percent(), 10);
-    const struct {
-        std::vector<engine::Sprite*> sprites;
-        float percent;
-    } restored[] = {
-        {{view->hair, view->hairBack}, 30},    {{view->dress, view->dressFront}, 10},
-        {{view->top, view->topFront}, 20},     {{view->bottom}, 35},
-        {{view->eyebrow}, 45},                 {{view->lashesOpen, view->lashesClosed}, 15},
-        {{view->background}, 50},              {{view->lips}, 60},
-        {{view->handItem, view->handItemBack}, 80}, {{view->sandals}, 5},
-        {{view->eyeShadow}, 0},                {{view->earrings}, 65},
+// Every stored percent has its own value, so a layer restored from another group's percent shows.
+// With nothing chosen the doll still shows socks 1, sandals 1 and the natural lips: they take
+// their stored hue too, as the slider does; the accessories not worn are left alone.
+TEST_F(DressupViewHue, StoredHuesComeBackOnEveryLayerTheDollShows) {
+    struct Line {
+        std::vector<engine::Sprite* DressupView::*> layers;
+        float* percent;
+        float value;
+        bool withNothingChosen;  // restored although no item of it was picked
     };
-    for (const auto& line : restored)
-        for (engine::Sprite* s : line.sprites) {
-            SCOPED_TRACE(s->name());
-            ASSERT_NE(s->programState(), nullptr);
-            expectMat(uploaded(s), expected(line.percent));
+    const Line lines[] = {
+        {{&DressupView::hair, &DressupView::hairBack}, &Hairpercent, 3, true},
+        {{&DressupView::dress, &DressupView::dressFront}, &DressPercent, 7, true},
+        {{&DressupView::top, &DressupView::topFront}, &TopPercent, 11, true},
+        {{&DressupView::bottom}, &BottomPercent, 13, true},
+        {{&DressupView::eyeColor}, &LensPercent, 17, true},
+        {{&DressupView::eyebrow}, &EyebrowPercent, 19, true},
+        {{&DressupView::lashesOpen, &DressupView::lashesClosed}, &LashesPercent, 23, true},
+        {{&DressupView::background}, &BgPercent, 29, true},
+        {{&DressupView::lips}, &LipsPercent, 31, true},
+        {{&DressupView::bracelet}, &BraceletPercent, 37, false},
+        {{&DressupView::handItem, &DressupView::handItemBack}, &HandonPercent, 41, false},
+        {{&DressupView::sandals}, &SandalPercent, 43, true},
+        {{&DressupView::socks}, &CrownPercent, 47, true},
+        {{&DressupView::necklace}, &NecklacePercent, 53, false},
+        {{&DressupView::eyeShadow}, &EyeshadowPercent, 0, false},  // restored at 0 all the same
+        {{&DressupView::earrings}, &EarringPercent, 59, false},
+        {{&DressupView::cheekGlow}, &GlowPercent, 61, false},
+    };
+    for (bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "every item chosen" : "nothing chosen");
+        resetLookState();
+        for (const Line& line : lines) *line.percent = line.value;
+        if (chosen) {
+            LipsNo = 3;
+            BraceletNo = 2;
+            HandsonNo = 1;
+            SandalNo = 2;
+            SocksNo = 4;
+            NeckLaceNo = 5;
+            EyeShadowNo = 2;
+            EarringNo = 4;
+            GlowNo = 1;
         }
-    for (engine::Sprite* s : {view->eyeColor, view->bracelet, view->socks, view->necklace, view->cheekGlow})
-        EXPECT_EQ(s->programState(), nullptr) << s->name();
-    // The earrings come last of those restored: the latest manager is theirs.
-    expectMat(held(huemanger1.get()), expected(65));
+        open();
+        EXPECT_EQ(view->hueSlider->percent(), 7);
+        for (const Line& line : lines)
+            for (engine::Sprite* DressupView::*member : line.layers) {
+                engine::Sprite* s = view->*member;
+                SCOPED_TRACE(s->name());
+                if (chosen || line.withNothingChosen)
+                    expectMat(uploaded(s), expected(line.value));
+                else
+                    EXPECT_EQ(s->programState(), nullptr);
+            }
+        // The cheek colour comes last of those restored: the latest manager is its own.
+        if (chosen) expectMat(held(huemanger1.get()), expected(61));
+    }
 }
 
 // The look made in the make-up scene shows on the dress-up doll, hues included.

@@ -80,6 +80,30 @@ TEST(AudioSdlTest, TheDummyDriverPlaysAGeneratedWave) {
     EXPECT_EQ(log.sink.count("pitch"), 1u);
 }
 
+TEST(AudioSdlTest, EffectsFindingEveryChannelBusyAreToldOnceAFrameWithTheirCount) {
+    const fs::path dir = fs::path(GLIMMER_TEST_TMP) / "audio-sdl-busy";
+    fs::create_directories(dir);
+    const std::string tone = (dir / "tone.wav").string();
+    writeTone(tone);
+    ScopedLogCapture log;
+    SdlMixerAudio mixer(true);
+    ASSERT_TRUE(mixer.isOpen());
+    int playing = 0;
+    while (mixer.playEffect(tone, true, 1, 0, 1) != 0) ASSERT_LT(++playing, 1000);  // every channel loops
+    mixer.frameEnded();
+    log.sink.lines.clear();
+
+    for (int press = 0; press < 10000; ++press) mixer.playEffect(tone, false, 1, 0, 1);
+    mixer.frameEnded();
+    mixer.playEffect(tone, false, 1, 0, 1);
+    mixer.frameEnded();
+    ASSERT_EQ(log.sink.lines.size(), 3u) << ::testing::PrintToString(log.sink.lines);
+    EXPECT_NE(log.sink.lines[0].find("no free channel for " + tone), std::string::npos) << log.sink.lines[0];
+    EXPECT_NE(log.sink.lines[1].find("no free channel for 9999 more effects in the same frame"), std::string::npos)
+        << log.sink.lines[1];
+    EXPECT_NE(log.sink.lines[2].find("no free channel for " + tone), std::string::npos) << log.sink.lines[2];
+}
+
 TEST(AudioSdlTest, ADriverThatCannotOpenFallsBackToTheDummyOne) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = before ? before : "";

@@ -11,9 +11,16 @@
 
 namespace engine {
 
+// Whether a sound file's bytes are whole, for the formats whose decoders would not say: an MP3
+// cut short (inside a frame or its tag, or fewer frames than its Xing or Info header counts) or
+// with damaged data between frames is not, with `why` saying where. Other formats pass.
+bool checkSoundFile(const unsigned char* data, size_t size, std::string* why);
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
+    // A frame of the game is over (the stage says so before it starts the next).
+    virtual void frameEnded() {}
     // Replaces any music playing.
     virtual void playMusic(const std::string& fullPath, bool loop) = 0;
     virtual void stopMusic() = 0;
@@ -44,6 +51,10 @@ public:
     // The music the game last asked to play (resource name), "" when none or stopped; it is kept
     // even when the file is missing, since that is what the game believes is playing.
     const std::string& currentMusic() const { return music_; }
+    // Passes the end of a frame on to the backend.
+    void frameEnded() {
+        if (backend_) backend_->frameEnded();
+    }
     // Back to the start state: music stopped, volumes 1.0, missing-file warnings forgotten.
     void reset();
 

@@ -3,8 +3,13 @@
 // writable directory is one folder the application owns: the host sets it, or names the
 // application and gets $XDG_DATA_HOME/<name>, else ~/.local/share/<name> (with no name, the
 // working directory). Nothing here caches file contents or logs: callers say what failed.
+// Every resource read and every existence check goes through one FileSource. The core knows no
+// platform: its own source reads plain files, and a platform installs its own (the SDL port's
+// reads a phone's packaged assets, which have no stat and no file descriptor). Writes are local
+// files on every platform, so they stay plain POSIX here.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +26,27 @@ public:
     virtual long write(int fd, const void* data, size_t size);
     virtual int close(int fd);
     virtual int rename(const std::string& from, const std::string& to);
+    // A second name for a file; fails with EEXIST when `to` is taken.
+    virtual int link(const std::string& from, const std::string& to);
     virtual int remove(const std::string& path);
+};
+
+// Where the bytes of resources come from. Paths are full (search folder plus name).
+class FileSource {
+public:
+    virtual ~FileSource() = default;
+    // Whether `path` names a file this source can read.
+    virtual bool exists(const std::string& path) = 0;
+    // The whole file; false, `out` empty and `error` set when it cannot be opened or a read
+    // stops short.
+    virtual bool readAll(const std::string& path, std::vector<unsigned char>& out, std::string* error) = 0;
+};
+
+// Regular files through the C++ library; folders, FIFOs and devices do not exist here.
+class PlainFileSource : public FileSource {
+public:
+    bool exists(const std::string& path) override;
+    bool readAll(const std::string& path, std::vector<unsigned char>& out, std::string* error) override;
 };
 
 class Files {
@@ -32,9 +57,13 @@ public:
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
     // The full path of a resource, or "" when no folder has it. Absolute names are kept as they are.
     std::string resolve(const std::string& name) const;
-    // Reads a whole resource; false (and `out` empty) when it is missing or unreadable.
-    bool read(const std::string& name, std::vector<unsigned char>& out) const;
-    bool readText(const std::string& name, std::string& out) const;
+    // Reads a whole resource; false (`out` empty, `error` saying why) when it is missing or
+    // unreadable.
+    bool read(const std::string& name, std::vector<unsigned char>& out, std::string* error = nullptr) const;
+    bool readText(const std::string& name, std::string& out, std::string* error = nullptr) const;
+    // The source every read and lookup goes through; nullptr puts the plain one back. Not owned.
+    void setSource(FileSource* source) { source_ = source; }
+    FileSource& source() const;
     // The name the default writable directory is made from (the host gives it).
     void setApplicationName(std::string name);
     const std::string& applicationName() const { return appName_; }
@@ -59,11 +88,21 @@ private:
     bool writableGiven_ = false;  // set by setWritableDirectory, not derived
     bool writableMade_ = false;  // mkdir -p done for the current writable_
     WriteCalls* writeCalls_ = nullptr;
+    FileSource* source_ = nullptr;
 };
 
 // Writes bytes to a temporary file beside `path` and renames it over `path`, so no reader sees
-// a half-written file. Returns false and sets `error` on failure: nothing is left behind and a
-// file already at `path` is kept as it was.
+// a half-written file. Only a free name or a regular file is replaced: a device, FIFO, folder or
+// symlink at `path` is an error naming it. Returns false and sets `error` on failure: nothing is
+// left behind and what stood at `path` is kept as it was. Every replacing write goes through here.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error);
+
+// Writes bytes to a hidden temporary file in `dir`, then gives it the first name
+// `nameFor(number)`, `nameFor(number + 1)`, ... that nobody holds: a hard link, which fails when
+// the name exists, so nothing is ever written over and a copy is whole or absent even if the
+// process dies on the way. Returns the full path taken and leaves `number` just past it; on
+// failure "" with `error` set, and no file left behind.
+std::string writeUnderFreeName(const std::string& dir, const std::function<std::string(unsigned)>& nameFor,
+                               unsigned& number, const void* data, size_t size, std::string* error);
 
 }  // namespace engine

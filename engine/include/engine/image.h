@@ -21,7 +21,7 @@ struct Image {
 bool decodeImage(const std::vector<unsigned char>& bytes, Image& out, std::string* error);
 // The picture's size from the PNG or JPEG header alone, without decoding. False, with a reason.
 bool readImageSize(const std::vector<unsigned char>& bytes, int& width, int& height, std::string* error);
-// Reads a whole file by full path. False, with a reason.
+// Reads a whole file by full path through the installed file source. False, with a reason.
 bool readFileBytes(const std::string& path, std::vector<unsigned char>& out, std::string* error);
 // Reads and decodes a file by full path.
 bool loadImageFile(const std::string& path, Image& out, std::string* error);

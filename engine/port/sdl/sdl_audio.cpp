@@ -20,7 +20,7 @@ int mixerVolume(float v) {
 
 }  // namespace
 
-SdlMixerAudio::SdlMixerAudio(bool dummyDriver) {
+SdlMixerAudio::SdlMixerAudio(bool dummyDriver, SdlFileSource* files) : files_(files ? files : &ownFiles_) {
     if (!dummyDriver) {
         if (openWith(nullptr)) return;
         logLine("Audio: no audio device (%s); playing on the dummy driver", SDL_GetError());
@@ -70,12 +70,25 @@ SdlMixerAudio::~SdlMixerAudio() {
 
 bool SdlMixerAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
 
+bool SdlMixerAudio::readSound(const std::string& fullPath, std::vector<unsigned char>& bytes) {
+    std::string why;
+    if (!files_->readAll(fullPath, bytes, &why)) {
+        logFileProblem(fullPath, "Audio: sound '%s' could not be loaded: %s", fullPath.c_str(), why.c_str());
+        return false;
+    }
+    if (!checkSoundFile(bytes.data(), bytes.size(), &why))
+        logFileProblem(fullPath, "Audio: sound '%s' is damaged: %s", fullPath.c_str(), why.c_str());
+    return true;
+}
+
 void SdlMixerAudio::playMusic(const std::string& fullPath, bool loop) {
     if (!open_) return;
     stopMusic();
-    music_ = Mix_LoadMUS(fullPath.c_str());
+    if (!readSound(fullPath, musicBytes_)) return;
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size())), 1);
     if (!music_) {
-        logLine("Audio: cannot load music %s: %s", fullPath.c_str(), Mix_GetError());
+        logFileProblem(fullPath, "Audio: sound '%s' could not be loaded: %s", fullPath.c_str(), Mix_GetError());
+        musicBytes_.clear();
         return;
     }
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
@@ -89,14 +102,21 @@ void SdlMixerAudio::stopMusic() {
         Mix_FreeMusic(music_);
         music_ = nullptr;
     }
+    musicBytes_.clear();
 }
 
 Mix_Chunk* SdlMixerAudio::effect(const std::string& fullPath) {
     auto it = effects_.find(fullPath);
     if (it != effects_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
-    if (!chunk) logLine("Audio: cannot load effect %s: %s", fullPath.c_str(), Mix_GetError());
-    effects_[fullPath] = chunk;  // a failure is remembered so it is logged once
+    std::vector<unsigned char> bytes;
+    Mix_Chunk* chunk = nullptr;
+    if (readSound(fullPath, bytes)) {
+        // The chunk keeps decoded samples, not the file's bytes.
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        if (!chunk)
+            logFileProblem(fullPath, "Audio: sound '%s' could not be loaded: %s", fullPath.c_str(), Mix_GetError());
+    }
+    effects_[fullPath] = chunk;  // a failure is remembered so it is tried once
     return chunk;
 }
 
@@ -114,7 +134,8 @@ unsigned SdlMixerAudio::playEffect(const std::string& fullPath, bool loop, float
     if (!chunk) return 0;
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
-        logLine("Audio: no free channel for %s: %s", fullPath.c_str(), Mix_GetError());
+        // The first refusal of a frame is told at once; the rest of them together when it ends.
+        if (busyThisFrame_++ == 0) logLine("Audio: no free channel for %s: %s", fullPath.c_str(), Mix_GetError());
         return 0;
     }
     if (size_t(channel) >= channelGain_.size()) channelGain_.resize(size_t(channel) + 1, 1.0f);
@@ -127,6 +148,12 @@ unsigned SdlMixerAudio::playEffect(const std::string& fullPath, bool loop, float
     if (Mix_SetPanning(channel, left, right) == 0)
         logLine("Audio: cannot pan %s: %s", fullPath.c_str(), Mix_GetError());
     return unsigned(channel) + 1;
+}
+
+void SdlMixerAudio::frameEnded() {
+    if (busyThisFrame_ > 1)
+        logLine("Audio: no free channel for %d more effects in the same frame", busyThisFrame_ - 1);
+    busyThisFrame_ = 0;
 }
 
 void SdlMixerAudio::setMusicVolume(float v) {

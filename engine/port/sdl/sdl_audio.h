@@ -1,8 +1,12 @@
-// The desktop audio backend on SDL2_mixer: streamed background music (MP3 through the system's
-// decoder) and effects decoded once and cached by path. Opening never fails the game: without
-// an audio device it runs on SDL's dummy driver, and if even that cannot open it logs one line
-// and stays silent. It owns its SDL audio subsystem reference, the mixer device, the music and
-// the cached effects; it does not resolve names (engine::Audio hands it full paths).
+// The audio backend on SDL2_mixer: background music (MP3 through the system's decoder) and
+// effects decoded once and cached by path. Every sound is read whole through the SDL file source
+// (a phone's assets too) and checked before it is decoded, so a file that cannot be read, does
+// not decode, or is cut short or damaged is named once with the other bad files; a damaged one
+// still plays what decodes. Opening never fails the game: without an audio device it runs on
+// SDL's dummy driver, and if even that cannot open it logs one line and stays silent. Effects
+// that find every channel busy are reported once a frame, with their count.
+// It owns its SDL audio subsystem reference, the mixer device, the music and its bytes, and the
+// cached effects; not the file source. It does not resolve names (engine::Audio hands it full paths).
 #pragma once
 
 #include <map>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "port/sdl/sdl_files.h"
 
 struct _Mix_Music;
 struct Mix_Chunk;
@@ -19,8 +24,9 @@ namespace engine {
 class SdlMixerAudio : public AudioBackend {
 public:
     // Opens the mixer; `dummyDriver` forces SDL's dummy driver (headless runs and tests). A real
-    // driver that cannot open falls back to the dummy one.
-    explicit SdlMixerAudio(bool dummyDriver = false);
+    // driver that cannot open falls back to the dummy one. Sounds are read through `files`
+    // (null: a plain SDL file source of its own), which must outlive the backend.
+    explicit SdlMixerAudio(bool dummyDriver = false, SdlFileSource* files = nullptr);
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
@@ -38,20 +44,27 @@ public:
     unsigned playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) override;
     void setMusicVolume(float v) override;
     void setEffectsVolume(float v) override;
+    void frameEnded() override;
 
 private:
     bool openWith(const char* driverName);
     Mix_Chunk* effect(const std::string& fullPath);
+    // Reads and checks a sound file; false after naming the file when it cannot be read.
+    bool readSound(const std::string& fullPath, std::vector<unsigned char>& bytes);
     void applyChannelVolume(int channel);
 
     bool open_ = false;
     bool subsystem_ = false;  // we hold an SDL_INIT_AUDIO reference
     std::string driver_;
+    SdlFileSource ownFiles_;
+    SdlFileSource* files_;
     _Mix_Music* music_ = nullptr;
+    std::vector<unsigned char> musicBytes_;  // what music_ plays from, kept while it plays
     std::map<std::string, Mix_Chunk*> effects_;  // null entries: failed to load (logged once)
     std::vector<float> channelGain_;
     float effectsVolume_ = 1.0f;
     bool pitchWarned_ = false;
+    int busyThisFrame_ = 0;  // effects refused for want of a channel since the frame began
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "port/sdl/sdl_app.h"
 #include "port/sdl/sdl_audio.h"
 #include "port/sdl/sdl_dialogs.h"
+#include "port/sdl/sdl_files.h"
 
 namespace {
 
@@ -98,7 +99,10 @@ int runGame(const Arguments& args) {
         engine::logLine("glimmerloft: %s", error.c_str());
         return 1;
     }
-    engine::SdlMixerAudio audio;
+    // Pictures, sheets, particles and sounds come out of the app's assets through SDL.
+    engine::SdlFileSource resources;
+    resources.install(files);
+    engine::SdlMixerAudio audio(false, &resources);
     engine::Audio::instance().setBackend(&audio);
     engine::SdlDialogs dialogs(loop.surface()->window());
     engine::setDialogPort(&dialogs);
@@ -112,6 +116,7 @@ int runGame(const Arguments& args) {
     engine::Audio::instance().stopMusic();
     engine::Audio::instance().setBackend(nullptr);
     engine::setDialogPort(nullptr);
+    resources.uninstall(files);
     return rc;
 }
 
