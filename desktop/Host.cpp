@@ -1,4 +1,4 @@
-// The host: surface, files, launch, window input, the frame loop, screenshots and dumps.
+// The host: window fitting, files, services, launch, scripts, screenshots and dumps.
 #include "Host.h"
 
 #include <SDL.h>
@@ -6,21 +6,17 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "DesignCanvas.h"
 #include "DumpWriter.h"
 #include "Monkey.h"
 #include "ScriptRunner.h"
-#include "port/recording/recording_render.h"
-#include "port/sdl/sdl_surface.h"
 
 #ifndef GLIMMER_SOURCE_DIR
 #define GLIMMER_SOURCE_DIR ""
@@ -33,20 +29,7 @@ namespace fs = std::filesystem;
 
 namespace host {
 
-// The GL surface when it opens; otherwise (headless only) the null backend, which still gives
-// screenshots of the right size.
-struct Host::Surface {
-    std::unique_ptr<engine::SdlSurface> sdl;
-    engine::RecordingRenderBackend recording;
-    engine::RenderBackend* backend() { return sdl ? &sdl->backend() : &recording; }
-};
-
 namespace {
-
-double nowSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool isDirectory(const std::string& p) {
     std::error_code ec;
@@ -82,28 +65,13 @@ std::string executableDir() {
 }
 
 Host::Host(const Options& options, std::ostream& out, std::ostream& err)
-    : options_(options), out_(out), err_(err), surface_(std::make_unique<Surface>()) {}
+    : options_(options), out_(out), err_(err), loop_(app_) {}
 
 Host::~Host() {
     releaseStopSignals();
-    auto& stage = engine::Stage::instance();
     // Scenes and textures go while the backend that uploaded them still exists.
-    stage.shutdown();
-    stage.setBackend(nullptr);
+    loop_.shutdown();
     services_.reset();
-    surface_.reset();
-}
-
-float Host::step() const {
-    float s = engine::Stage::instance().frameInterval();
-    return s > 0 ? s : 1.0f / 60.0f;
-}
-
-bool Host::hasView() const { return surface_ && (surface_->sdl || options_.headless); }
-
-void Host::createView(const char* title) {
-    // The host opens its surface before launching, so this only names the window.
-    if (surface_ && surface_->sdl) surface_->sdl->setTitle(title);
 }
 
 bool Host::openSurface(std::string& error) {
@@ -120,23 +88,16 @@ bool Host::openSurface(std::string& error) {
     }
     so.headless = options_.headless;
     so.title = kWindowTitle;
-    so.attributes = app_.surfaceAttributes();
     std::string why;
-    surface_->sdl = engine::SdlSurface::open(so, &why);
-    if (!surface_->sdl) {
-        if (!options_.headless) {
-            error = "cannot open a window: " + why;
-            return false;
-        }
-        err_ << "glimmerloft: no GL surface (" << why << "); drawing with the null backend, "
-             << "screenshots show untextured quads\n";
+    if (loop_.openSurface(so, &why)) return true;
+    if (!options_.headless) {
+        error = "cannot open a window: " + why;
+        return false;
     }
-    auto& stage = engine::Stage::instance();
-    if (surface_->sdl)
-        stage.setWindowSize(engine::Size(float(surface_->sdl->width()), float(surface_->sdl->height())));
-    else
-        stage.setWindowSize(engine::Size(float(options_.width), float(options_.height)));
-    stage.setBackend(surface_->backend());
+    // The null backend still gives screenshots of the right size.
+    err_ << "glimmerloft: no GL surface (" << why << "); drawing with the null backend, "
+         << "screenshots show untextured quads\n";
+    loop_.useBackend(&fallback_, engine::Size(float(options_.width), float(options_.height)));
     return true;
 }
 
@@ -217,15 +178,13 @@ bool Host::start(std::string& error) {
     // pictures stay beside its other output rather than in the user's pictures folder.
     const bool windowed = !options_.headless && options_.monkeySeconds <= 0;
     if (options_.monkeySeconds > 0 && options_.picturesDir.empty()) options_.picturesDir = outputPath("pictures");
-    services_ = attachPlatformServices(windowed, surface_->sdl ? surface_->sdl->window() : nullptr,
+    services_ = attachPlatformServices(windowed, loop_.surface() ? loop_.surface()->window() : nullptr,
                                        options_.picturesDir);
 
-    if (!app_.onLaunched(*this)) {
+    if (!loop_.launch()) {
         error = "the game did not launch";
         return false;
     }
-    launched_ = true;
-    nextFrameAt_ = nowSeconds();
     return true;
 }
 
@@ -233,137 +192,7 @@ engine::Vec2 Host::toWindow(float x, float y) const {
     return DesignCanvas::ofWindow().at(x, y);
 }
 
-// A phone delivers no touch or key to an app in the background, so neither does the host. The
-// first dropped input of each kind in a stay says so; the rest go quietly.
-bool Host::dropsInput(bool& logged, const char* kind) {
-    if (!backgrounded_) return false;
-    if (!logged) out_ << "glimmerloft: in the background; " << kind << " dropped until the foreground\n";
-    logged = true;
-    return true;
-}
-
-void Host::touchBegan(engine::Vec2 p) {
-    if (!dropsInput(touchDropLogged_, "touches")) engine::Stage::instance().events().touchBegan(0, p);
-}
-void Host::touchMoved(engine::Vec2 p) {
-    if (!dropsInput(touchDropLogged_, "touches")) engine::Stage::instance().events().touchMoved(0, p);
-}
-void Host::touchEnded(engine::Vec2 p) {
-    if (!dropsInput(touchDropLogged_, "touches")) engine::Stage::instance().events().touchEnded(0, p);
-}
-
-void Host::backKey() {
-    backKeyDown();
-    backKeyUp();
-}
-
-void Host::backKeyDown() {
-    if (!dropsInput(keyDropLogged_, "keys")) engine::Stage::instance().events().keyPressed(engine::KeyCode::Back);
-}
-void Host::backKeyUp() {
-    if (!dropsInput(keyDropLogged_, "keys")) engine::Stage::instance().events().keyReleased(engine::KeyCode::Back);
-}
-
-void Host::background() {
-    if (backgrounded_) return;
-    backgrounded_ = true;
-    touchDropLogged_ = keyDropLogged_ = false;
-    app_.onBackground();
-}
-
-void Host::foreground() {
-    if (!backgrounded_) return;
-    backgrounded_ = false;
-    app_.onForeground();
-}
-
-bool Host::finished() const {
-    return closed_ || stopped_ || stopSignal() != 0 || engine::Stage::instance().hasEnded();
-}
-
-void Host::pollWindow() {
-    if (!surface_->sdl || options_.headless) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handleWindowEvent(e);
-}
-
-void Host::handleWindowEvent(const SDL_Event& e) {
-    // Mouse positions are in window points, top-left origin; the game wants pixels from the bottom.
-    auto toPixels = [&](int x, int y) {
-        const engine::Size px = engine::Stage::instance().windowSize();
-        int ww = 0, wh = 0;
-        if (surface_->sdl) SDL_GetWindowSize(surface_->sdl->window(), &ww, &wh);
-        if (ww <= 0 || wh <= 0) ww = int(px.width), wh = int(px.height);
-        return engine::Vec2(x * px.width / ww, px.height - y * px.height / wh);
-    };
-    switch (e.type) {
-        case SDL_QUIT: closed_ = true; break;
-        case SDL_MOUSEBUTTONDOWN:
-            // A press in the background starts no touch, so its release ends none either.
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-                mouseDown_ = !backgrounded_;
-                touchBegan(toPixels(e.button.x, e.button.y));
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (mouseDown_) touchMoved(toPixels(e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                mouseDown_ = false;
-                touchEnded(toPixels(e.button.x, e.button.y));
-            }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            SDL_Keycode k = e.key.keysym.sym;
-            bool back = k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
-            if (!back || e.key.repeat) break;
-            // Like the mouse: a release whose press came in the background is dropped too.
-            if (e.type == SDL_KEYDOWN) {
-                backDown_ = !backgrounded_;
-                backKeyDown();
-            } else if (backDown_) {
-                backDown_ = false;
-                backKeyUp();
-            }
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
-            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) foreground();
-            break;
-        case SDL_APP_WILLENTERBACKGROUND: background(); break;
-        case SDL_APP_DIDENTERFOREGROUND: foreground(); break;
-        default: break;
-    }
-}
-
-void Host::pace() {
-    // Real time only decides when the next frame is drawn; game time always moves by the fixed step.
-    const double period = 1.0 / 60.0;
-    nextFrameAt_ += period;
-    double now = nowSeconds();
-    if (nextFrameAt_ > now) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt_ - now));
-    } else if (now - nextFrameAt_ > 0.25) {
-        nextFrameAt_ = now;  // after a stall, do not rush to catch up
-    }
-}
-
-void Host::frame() {
-    pollWindow();
-    auto& stage = engine::Stage::instance();
-    stage.advance(step());
-    // Every frame is drawn, headless too: render-target work queued by the game completes only
-    // through a drawn frame, and the stage cannot tell when such work is pending. Presenting ends
-    // the frame's GL work, headless too, so it cannot pile up over a long run.
-    stage.render();
-    if (surface_->sdl) surface_->sdl->present();
-    if (surface_->sdl && !options_.headless) pace();
-    if (frameObserver_ && !frameObserver_()) stopped_ = true;
-}
+bool Host::finished() const { return stopSignal() != 0 || loop_.finished(); }
 
 std::string Host::outputPath(const std::string& file) const {
     fs::path p(file);
@@ -395,7 +224,7 @@ bool Host::writeShot(const std::string& path, std::string& error) {
     auto& stage = engine::Stage::instance();
     stage.render();
     engine::Image image;
-    if (!surface_->backend()->readScreen(image) || image.empty()) {
+    if (!loop_.backend() || !loop_.backend()->readScreen(image) || image.empty()) {
         error = "could not read the screen back";
         return false;
     }
@@ -444,8 +273,9 @@ int Host::play() {
         return Monkey(*this, options_.seed, options_.monkeySeconds, out_, err_).run();
     }
     if (scriptPath.empty()) {
-        while (!finished()) frame();
-        return 0;
+        // A stop signal ends the window's run after the frame it came in.
+        loop_.setFrameObserver([this] { return stopSignal() == 0; });
+        return loop_.run();
     }
     if (!loadScript(scriptPath, commands, error)) {
         err_ << "glimmerloft: " << error << "\n";

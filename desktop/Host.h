@@ -1,7 +1,8 @@
-// The desktop host: opens the drawing surface (a window, or SDL's offscreen driver when headless),
-// installs the platform services, launches the game and drives the frame loop on the stage's
-// fixed step. Input comes from the window (mouse as touch 0, Escape or Backspace as the back key)
-// or from a script. The host owns the surface, the fallback backend and the services; the game
+// The desktop host: fits the window to the display (or runs headless with SDL's offscreen driver),
+// sets up the files, installs the platform services and launches the game on the engine's shared
+// run loop, which opens the surface, maps the window's events and draws the frames. Beside it the
+// host plays scripts and the monkey, writes screenshots and dumps, and turns SIGINT and SIGTERM
+// into the end of a run. The host owns the loop, the fallback backend and the services; the game
 // owns its scenes through the stage.
 #pragma once
 
@@ -15,15 +16,15 @@
 #include "Options.h"
 #include "PlatformServices.h"
 #include "engine/engine.h"
-
-union SDL_Event;
+#include "port/recording/recording_render.h"
+#include "port/sdl/sdl_app.h"
 
 namespace host {
 
-class Host : public engine::SurfaceHost {
+class Host {
 public:
     Host(const Options& options, std::ostream& out, std::ostream& err);
-    ~Host() override;
+    ~Host();
 
     // Opens the surface and services and launches the game; false with a message when it cannot.
     bool start(std::string& error);
@@ -33,18 +34,19 @@ public:
     int run();
 
     // ---- what scripts drive ----
-    // One frame: window events, advance by the fixed step, draw (and, in a window, show and pace).
-    void frame();
+    // One frame of the run loop: window events, advance by the fixed step, draw (and, in a
+    // window, show and pace).
+    void frame() { loop_.frame(); }
     // Design point of the 768 x 1024 canvas to window pixels (origin bottom left).
     engine::Vec2 toWindow(float x, float y) const;
-    void touchBegan(engine::Vec2 p);
-    void touchMoved(engine::Vec2 p);
-    void touchEnded(engine::Vec2 p);
+    // Script input, given to the loop: touches and keys are dropped while in the background.
+    void touchBegan(engine::Vec2 p) { loop_.touchBegan(p); }
+    void touchMoved(engine::Vec2 p) { loop_.touchMoved(p); }
+    void touchEnded(engine::Vec2 p) { loop_.touchEnded(p); }
     // A press and release of the back key.
-    void backKey();
-    // Touches and keys are dropped while the game is in the background.
-    void background();
-    void foreground();
+    void backKey() { loop_.backKey(); }
+    void background() { loop_.background(); }
+    void foreground() { loop_.foreground(); }
     // Draws the current frame and writes it as PNG; false with a reason.
     bool writeShot(const std::string& path, std::string& error);
     bool writeDump(const std::string& path, std::string& error);
@@ -57,30 +59,14 @@ public:
     int stopSignal() const;
     // Called after every frame; returning false ends the run after that frame (the monkey's
     // rule checks). An empty function removes it.
-    void setFrameObserver(std::function<bool()> observer) { frameObserver_ = std::move(observer); }
-    float step() const;
-
-    // ---- engine::SurfaceHost ----
-    bool hasView() const override;
-    void createView(const char* title) override;
+    void setFrameObserver(std::function<bool()> observer) { loop_.setFrameObserver(std::move(observer)); }
+    float step() const { return loop_.step(); }
 
     const Options& options() const { return options_; }
-
-    // Turns one window event into game input: the left mouse button as touch 0 (window points to
-    // pixels, origin bottom left), Escape or Backspace as the back key, closing, minimising and
-    // restoring. Key repeats and other keys are ignored, and so is a release whose press was not
-    // delivered. `event` is an SDL_Event.
-    void handleWindowEvent(const SDL_Event& event);
 
 private:
     bool openSurface(std::string& error);
     void setUpFiles();
-    void pollWindow();
-    void backKeyDown();
-    void backKeyUp();
-    // True while in the background, logging the first drop of `kind` once per stay.
-    bool dropsInput(bool& logged, const char* kind);
-    void pace();
     // run() without the stop signals' exit code.
     int play();
     void catchStopSignals();
@@ -90,13 +76,10 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     GameApp app_;
-    struct Surface;
-    std::unique_ptr<Surface> surface_;
+    // Draws headless runs where no GL surface opens; outlives the loop that draws with it.
+    engine::RecordingRenderBackend fallback_;
+    engine::SdlApp loop_;
     PlatformServicesPtr services_;
-    bool closed_ = false, backgrounded_ = false, mouseDown_ = false, launched_ = false, stopped_ = false;
-    bool backDown_ = false, touchDropLogged_ = false, keyDropLogged_ = false;
-    std::function<bool()> frameObserver_;
-    double nextFrameAt_ = 0;
     bool catchingSignals_ = false;
 };
 

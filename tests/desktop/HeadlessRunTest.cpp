@@ -144,17 +144,13 @@ TEST_F(HeadlessRun, TouchesAndKeysInTheBackgroundAreDroppedWithOneLineEach) {
     const std::string script = writeScript(
         "wait 3.6\nbackground\ntap 180 470\ndrag 100 100 600 900 0.2\nkey back\nkey back\nwait 1\n"
         "foreground\nwait 1.5\ndump away.json\ntap 180 470\nwait 1.5\ndump back.json\n");
+    engine::ScopedLogCapture captured;
     ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
     EXPECT_NE(readFile(dir / "out" / "away.json").find("\"scene\": \"MainScreen\""), std::string::npos);
     EXPECT_EQ(readFile(dir / "out" / "back.json").find("\"scene\": \"MainScreen\""), std::string::npos);
 
-    const std::string log = progress.str();
-    for (const char* kind : {"touches", "keys"}) {
-        const std::string line = std::string("in the background; ") + kind + " dropped";
-        const size_t at = log.find(line);
-        EXPECT_NE(at, std::string::npos) << log;
-        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
-    }
+    for (const char* kind : {"touches", "keys"})
+        EXPECT_EQ(captured.sink.count(std::string("in the background; ") + kind + " dropped"), 1u) << kind;
 }
 
 // Resident memory of this process in bytes, from the kernel's page count. Under AddressSanitizer
