@@ -212,13 +212,24 @@ void SceneMenu::togglePreview() {
         showInterface(false);
 }
 
+engine::RenderTarget* SceneMenu::targetFor(int width, int height) {
+    if (target_ && (target_->width() != width || target_->height() != height)) target_.reset();
+    if (!target_) {
+        target_.reset(engine::RenderTarget::create(width, height));
+        return target_.get();
+    }
+    // Two captures before a frame is drawn: the second must not draw over the first one's picture.
+    if (target_->isBusy()) return engine::RenderTarget::create(width, height);
+    return target_.get();
+}
+
 bool SceneMenu::previewing() const { return previewToggle && previewToggle->selectedIndex() == 1; }
 
 void SceneMenu::capture(Capture flow) {
     scene_effects::playClick();
     auto& stage = engine::Stage::instance();
     const engine::Size win = stage.windowSize();
-    engine::RenderTarget* target = engine::RenderTarget::create(int(win.width), int(win.height));
+    engine::RenderTarget* target = targetFor(int(win.width), int(win.height));
     engine::Scene* scene = stage.runningScene();
     if (!target || !scene) {
         engine::logLine("capture: no picture can be drawn now (window %gx%g)", double(win.width), double(win.height));
@@ -231,7 +242,7 @@ void SceneMenu::capture(Capture flow) {
     if (flow == Capture::Share && title_) title_->setVisible(true);
     for (engine::Node* eye : eyes_) eye->pause();
     target->retain();  // given back by the completion, after the file is written
-    target->begin();
+    target->begin(true);  // a kept target starts from nothing, as a new one does
     target->visit(scene);
     target->end();
     showInterface(true);

@@ -8,8 +8,10 @@
 // doll's eyes are handed in by the scene; the menu knows no scene class. The scene keeps its own
 // handler methods and forwards them here, so the items call into the scene first.
 // The items and their container are children of the scene's layer; this object only points at
-// them and lives as a member of the scene. A capture in flight holds its render target, not the
-// scene: the scene may be gone when the picture is written.
+// them and lives as a member of the scene. Captures draw into one window-sized render target that
+// the menu keeps from the first capture on (remade when the window size changes, released with the
+// scene). A capture in flight holds its render target, not the scene: the scene may be gone when
+// the picture is written.
 #pragma once
 
 #include <functional>
@@ -98,6 +100,8 @@ public:
     // written file save asks for the gallery copy and share for the share dialog. A failed write
     // shows the gallery failure message (save) or only logs (share).
     void capture(Capture flow);
+    // The render target kept for captures; null before the first one.
+    engine::RenderTarget* captureTarget() const { return target_.get(); }
 
     // ---- the items and their places (window pixels) ----
     engine::Menu* container = nullptr;
@@ -121,9 +125,13 @@ private:
         engine::Vec2 openAt;
     };
     std::vector<Slot> panelSlots() const;
+    // The target a capture of a w x h window draws into: the kept one, made or remade for this
+    // size; a one-off while the kept one still holds a picture that is not read yet.
+    engine::RenderTarget* targetFor(int width, int height);
 
     std::vector<Row> rows_;
     std::function<void()> beforeHome_;
     engine::Node* title_ = nullptr;
     std::vector<engine::Node*> eyes_;
+    engine::RefPtr<engine::RenderTarget> target_;
 };

@@ -23,6 +23,7 @@
 #include "LevelScreen.h"
 #include "MakeUpView.h"
 #include "References.h"
+#include "SaveRows.h"
 #include "engine/engine.h"
 #include "port/gles2/gles2_backend.h"
 #include "port/sdl/sdl_surface.h"
@@ -559,7 +560,7 @@ int main(int argc, char** argv) {
     b.art = argv[1];
     b.hostExe = argv[2];
     b.bareExe = argv[3];
-    std::string only;  // --only startup|frames|scenes|builds|sprites runs one part
+    std::string only;  // --only startup|frames|scenes|builds|sprites|save runs one part
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) b.quick = true;
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
@@ -590,6 +591,10 @@ int main(int argc, char** argv) {
     if (part("scenes")) b.scenes();
     if (part("builds")) b.builds();
     if (part("sprites")) b.sprites();
+    if (part("save"))
+        bench::saveRows({b.art, b.reps(), [](const std::string& what, const std::string& target, int reps,
+                                             const std::function<double()>& ours,
+                                             const std::function<double()>& ref) { compare(what, target, reps, ours, ref); }});
     Stage::instance().shutdown();
     Stage::instance().setBackend(nullptr);
     printTable(renderer);

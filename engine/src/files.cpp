@@ -214,8 +214,9 @@ bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, siz
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
-    WriteCalls& sys = Files::instance().writeCalls();
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
+                         WriteCalls* calls) {
+    WriteCalls& sys = calls ? *calls : Files::instance().writeCalls();
     // The rename would put a regular file in place of whatever stands at `path`: only a regular
     // file (not a link to one) or a free name may be replaced, never a device, FIFO or symlink.
     struct stat st {};

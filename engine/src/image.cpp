@@ -177,28 +177,41 @@ JpegBytes::~JpegBytes() {
     if (data_) tjFree(data_);
 }
 
-bool encodeJpeg(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp) {
-    if (out.data_) tjFree(out.data_);
-    out.data_ = nullptr;
+JpegEncoder::~JpegEncoder() {
+    if (handle_) tjDestroy(static_cast<tjhandle>(handle_));
+}
+
+bool JpegEncoder::encode(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp) {
     out.size_ = 0;
     if (!checkImage(image, error)) return false;
-    tjhandle tj = tjInitCompress();
+    if (!handle_) handle_ = tjInitCompress();
+    tjhandle tj = static_cast<tjhandle>(handle_);
     if (!tj) return setError(error, "cannot start the JPEG encoder"), false;
-    unsigned long len = 0;
     if (quality < 1) quality = 1;
     if (quality > 100) quality = 100;
-    const int flags = TJFLAG_ACCURATEDCT | (bottomUp ? TJFLAG_BOTTOMUP : 0);
-    bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA, &out.data_,
-                          &len, TJSAMP_420, quality, flags) == 0;
-    if (ok) {
-        out.size_ = len;
-    } else {
-        setError(error, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
+    // The buffer is sized for the worst case once and reused; the library never reallocates it.
+    const unsigned long worst = tjBufSize(image.width, image.height, TJSAMP_420);
+    if (worst == (unsigned long)-1) return setError(error, "picture too large for JPEG"), false;
+    if (!out.data_ || out.capacity_ < worst) {
         if (out.data_) tjFree(out.data_);
-        out.data_ = nullptr;
+        out.data_ = tjAlloc(int(worst));
+        out.capacity_ = out.data_ ? size_t(worst) : 0;
+        if (!out.data_) return setError(error, "out of memory for the JPEG bytes"), false;
     }
-    tjDestroy(tj);
+    unsigned long len = (unsigned long)out.capacity_;
+    const int flags = TJFLAG_ACCURATEDCT | TJFLAG_NOREALLOC | (bottomUp ? TJFLAG_BOTTOMUP : 0);
+    const bool ok = tjCompress2(tj, image.pixels.data(), image.width, image.width * 4, image.height, TJPF_RGBA,
+                                &out.data_, &len, TJSAMP_420, quality, flags) == 0;
+    if (ok)
+        out.size_ = len;
+    else
+        setError(error, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
     return ok;
+}
+
+bool encodeJpeg(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp) {
+    JpegEncoder encoder;
+    return encoder.encode(image, quality, out, error, bottomUp);
 }
 
 bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error) {

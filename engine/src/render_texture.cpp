@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/stage.h"
+#include "serial_worker.h"
 
 namespace engine {
 
@@ -49,7 +50,7 @@ RenderBackend* RenderTarget::currentBackend() const {
     return backend_;
 }
 
-void RenderTarget::begin() {
+void RenderTarget::begin(bool clear) {
     if (recording_) {
         logLine("RenderTarget::begin: already recording; ignored");
         return;
@@ -61,7 +62,7 @@ void RenderTarget::begin() {
         queue_.beginFrame(int(win.width), int(win.height));
         queue_.passes()[0].clear = false;
     }
-    queue_.beginTarget(info_, false, Color4F(0, 0, 0, 0));
+    queue_.beginTarget(info_, clear, Color4F(0, 0, 0, 0));
 }
 
 void RenderTarget::visit(Node* node) {
@@ -134,31 +135,57 @@ void RenderTarget::saveJpeg(const std::string& fileName, SaveCallback done) {
         logLine("RenderTarget::saveJpeg: still recording; ending it first");
         end();
     }
-    retain();
-    Stage::instance().afterNextFrame([this, fileName, done = std::move(done)] {
+    retain();  // given back by the completion, on the game thread
+    ++readsPending_;
+    Stage::instance().afterNextFrame([this, fileName, done = std::move(done)]() mutable {
         flush();
-        finishSave(fileName, done);
-        release();
+        --readsPending_;
+        startSave(fileName, std::move(done));
     });
 }
 
-void RenderTarget::finishSave(const std::string& fileName, const SaveCallback& done) {
-    const std::string path = Files::instance().writablePath(fileName);
-    std::string why;
+// What travels to the worker and back: the picture, where it goes and why it did not.
+struct RenderTarget::SaveJob {
     Image picture;
     bool bottomUp = false;
-    JpegBytes jpeg;  // written from the encoder's buffer as it is
-    if (fileName.empty()) {
-        why = "no file name given";
-    } else if (!readRows(picture, bottomUp, true)) {
-        why = "the target's pixels could not be read";
-    } else if (!encodeJpeg(picture, kJpegQuality, jpeg, &why, bottomUp)) {
-        if (why.empty()) why = "JPEG encoding failed";
-    } else if (!writeFileAtomically(path, jpeg.data(), jpeg.size(), &why) && why.empty()) {
-        why = "the file could not be written";
+    std::string path, why;
+    WriteCalls* calls = nullptr;  // taken on the game thread, where tests swap them
+
+    // On the worker thread.
+    void write() {
+        if (!why.empty()) return;
+        // One encoder and one output buffer for every save, on the worker's own thread.
+        thread_local JpegEncoder encoder;
+        thread_local JpegBytes jpeg;
+        if (!encoder.encode(picture, kJpegQuality, jpeg, &why, bottomUp)) {
+            if (why.empty()) why = "JPEG encoding failed";
+        } else if (!writeFileAtomically(path, jpeg.data(), jpeg.size(), &why, calls) && why.empty()) {
+            why = "the file could not be written";
+        }
     }
-    if (!why.empty()) logLine("RenderTarget: could not save '%s': %s", path.c_str(), why.c_str());
-    if (done) done(this, path, why.empty());
+};
+
+void RenderTarget::startSave(const std::string& fileName, SaveCallback done) {
+    auto job = std::make_shared<SaveJob>();
+    job->path = Files::instance().writablePath(fileName);
+    job->calls = &Files::instance().writeCalls();
+    job->picture.pixels = std::move(spare_);
+    if (fileName.empty())
+        job->why = "no file name given";
+    else if (!readRows(job->picture, job->bottomUp, true))
+        job->why = "the target's pixels could not be read";
+    // A failed read still goes through the worker, so callbacks keep the order of the saves.
+    SerialWorker::instance().submit(
+        [job] { job->write(); },
+        [this, job, done = std::move(done)] {
+            if (spare_.empty()) spare_ = std::move(job->picture.pixels);
+            if (!job->why.empty()) logLine("RenderTarget: could not save '%s': %s", job->path.c_str(), job->why.c_str());
+            if (done) done(this, job->path, job->why.empty());
+            release();
+        },
+        Stage::instance().frameCount() + kSaveDeliveryFrames);
 }
+
+void RenderTarget::finishSaves() { SerialWorker::instance().finishAll(); }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/platform_bridge.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
+#include "serial_worker.h"
 
 namespace engine {
 
@@ -38,6 +39,8 @@ void Stage::advance(float dt) {
     Audio::instance().frameEnded();
     gameTime_ += dt;
     ++frames_;
+    // Saves the worker has written (or is about to) call back at the frame fixed for them.
+    SerialWorker::instance().deliver(frames_);
 
     // Hold what runs now: a handler may replace the scene mid-tick. A fade that starts during this
     // frame's ticks starts counting from the next frame, and the incoming scene ticks from then too.
@@ -194,6 +197,8 @@ std::vector<Scene*> Stage::scenesOnStage() const {
 // ---- teardown ----
 
 void Stage::shutdown() {
+    // Every picture handed to the save worker is written and its callback run before anything goes.
+    SerialWorker::instance().finishAll();
     if (fade_) {
         Scene* old = fade_->from;
         fade_.reset();

@@ -132,8 +132,8 @@ protected:
         scene = Scene::create();
         stage().runScene(scene);
     }
-    // Saves a small picture as `name` and plays the frame that writes it; returns what the
-    // completion callback was given: the path, and whether the save worked.
+    // Saves a small picture as `name` and plays the frames that draw, read and write it; returns
+    // what the completion callback was given: the path, and whether the save worked.
     std::vector<std::pair<std::string, bool>> save(const std::string& name) {
         std::vector<std::pair<std::string, bool>> calls;
         RenderTarget* target = RenderTarget::create(32, 24);
@@ -143,7 +143,7 @@ protected:
         target->saveJpeg(name, [&](RenderTarget*, const std::string& path, bool saved) {
             calls.emplace_back(path, saved);
         });
-        frames(1);
+        frames(1 + RenderTarget::kSaveDeliveryFrames);
         return calls;
     }
     Scene* scene = nullptr;

@@ -1,15 +1,25 @@
 // Render targets on the recording backend: the whole save flow gives a real JPEG, drawing keeps
 // the visibility of the visit, the callback tells success from failure, the target lives until
 // its callback (also when the caller's reference is dropped there) and is freed after, saves
-// complete in order, and bad input is logged.
+// complete in order, and bad input is logged. Writing happens on the save worker: its callbacks
+// come back on the game thread in order, a save while the last one is still being written keeps
+// both pictures, and the stage's shutdown waits for a write under way.
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
+#include "support/FaultyDisk.h"
 #include "support/StageFixture.h"
+#include "support/Watchdog.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The frame that draws and reads a save, then the frames its writing is given.
+constexpr int kSaveFrames = 1 + RenderTarget::kSaveDeliveryFrames;
 
 class RenderTextureTest : public testing_support::StageFixture {
 protected:
@@ -62,8 +72,11 @@ TEST_F(RenderTextureTest, SaveWritesAJpegOfTheTargetSizeWithWhatWasVisibleAtTheV
         paths.push_back(full);
     });
     stage().advance(1.0f / 60);
-    EXPECT_TRUE(paths.empty());  // only after a drawn frame
     stage().render();
+    // Read after the drawn frame; the callback comes at its fixed frame, however fast the write was.
+    frames(RenderTarget::kSaveDeliveryFrames - 1);
+    EXPECT_TRUE(paths.empty());
+    frames(1);
     ASSERT_EQ(paths, std::vector<std::string>{dir + "my_image.jpg"});
 
     Image pic;
@@ -92,7 +105,7 @@ TEST_F(RenderTextureTest, ACallerReferenceDroppedInTheCallbackFreesTheTargetAfte
         EXPECT_EQ(target->width(), 64);  // still alive after the release
     });
     AutoreleasePool::instance().drain();
-    frames(1);
+    frames(kSaveFrames);
     EXPECT_TRUE(called);
     Image img;
     EXPECT_FALSE(backend.readTarget(info, img));  // its backend surface went with it
@@ -104,7 +117,7 @@ TEST_F(RenderTextureTest, SavesOfOneTargetCompleteInOrder) {
     std::vector<int> order;
     t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(1); });
     t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(2); });
-    frames(1);
+    frames(kSaveFrames);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(fs::exists(dir + "same.jpg"));
     t->release();
@@ -120,7 +133,7 @@ TEST_F(RenderTextureTest, WithoutABackendTheSaveWritesABlankPictureOfTheSize) {
     t->end();
     std::string path;
     t->saveJpeg("blank.jpg", [&](RenderTarget*, const std::string& full, bool) { path = full; });
-    frames(1);
+    frames(kSaveFrames);
     Image pic;
     std::string why;
     ASSERT_TRUE(loadImageFile(path, pic, &why)) << why;
@@ -150,10 +163,152 @@ TEST_F(RenderTextureTest, BadInputIsLoggedAndNeverCrashes) {
         ++calls;
         saved = ok;
     });
-    frames(1);
+    frames(kSaveFrames);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(saved);
     EXPECT_TRUE(log.sink.contains("no file name given"));
+}
+
+// The real write calls, noting the thread of each write; one write can be held until let go.
+class HeldDisk : public WriteCalls {
+public:
+    long write(int fd, const void* data, size_t size) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            threads_.push_back(std::this_thread::get_id());
+            if (holdNext_) {
+                holdNext_ = false;
+                held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return !held_; });
+            }
+        }
+        return WriteCalls::write(fd, data, size);
+    }
+    void holdTheNextWrite() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        holdNext_ = true;
+    }
+    void waitUntilHeld() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void letGo() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = holdNext_ = false;
+        changed_.notify_all();
+    }
+    std::vector<std::thread::id> writeThreads() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return threads_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holdNext_ = false, held_ = false;
+    std::vector<std::thread::id> threads_;
+};
+
+class SaveWorkerTest : public RenderTextureTest {
+protected:
+    void SetUp() override {
+        RenderTextureTest::SetUp();
+        Files::instance().setWritableDirectory(dir);
+        Files::instance().setWriteCalls(&disk);
+    }
+    void TearDown() override {
+        // A failed check must not leave the worker held: the shutdown waits for it.
+        disk.letGo();
+        RenderTextureTest::TearDown();
+        Files::instance().setWriteCalls(nullptr);
+    }
+    // Records the callback of save `n`: which one, its flag, the thread it ran on.
+    RenderTarget::SaveCallback note(int n) {
+        return [this, n](RenderTarget*, const std::string&, bool saved) {
+            calls.push_back({n, saved, std::this_thread::get_id()});
+        };
+    }
+    struct Call {
+        int n;
+        bool saved;
+        std::thread::id thread;
+    };
+    testing_support::Watchdog watchdog{"a save worker test"};
+    HeldDisk disk;
+    std::vector<Call> calls;
+};
+
+TEST_F(SaveWorkerTest, CallbacksComeBackOnTheGameThreadInOrderWithTheirFlags) {
+    RenderTarget* t = RenderTarget::create(32, 32);
+    t->saveJpeg("a.jpg", note(1));
+    t->saveJpeg("", note(2));  // fails before any writing, yet keeps its place
+    t->saveJpeg("b.jpg", note(3));
+    frames(kSaveFrames);
+    ASSERT_EQ(calls.size(), 3u);
+    const bool flags[] = {true, false, true};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[size_t(i)].n, i + 1);
+        EXPECT_EQ(calls[size_t(i)].saved, flags[i]) << "save " << i + 1;
+        EXPECT_EQ(calls[size_t(i)].thread, std::this_thread::get_id()) << "save " << i + 1;
+    }
+    const auto writers = disk.writeThreads();
+    ASSERT_FALSE(writers.empty());
+    for (const auto& id : writers) EXPECT_NE(id, std::this_thread::get_id());  // written on the worker
+    EXPECT_TRUE(fs::exists(dir + "a.jpg"));
+    EXPECT_TRUE(fs::exists(dir + "b.jpg"));
+}
+
+TEST_F(SaveWorkerTest, ASaveWhileTheLastOneIsStillBeingWrittenKeepsBothPictures) {
+    Sprite* square64 = square(Color3B(255, 0, 0), 0, 0, 64);
+    RenderTarget* t = RenderTarget::create(64, 64);
+    t->begin();
+    t->visit(scene);
+    t->end();
+    disk.holdTheNextWrite();
+    t->saveJpeg("first.jpg", note(1));
+    frames(1);  // drawn and read; the worker is held in its write
+    disk.waitUntilHeld();
+
+    square64->setColor(Color3B(0, 0, 255));
+    t->begin(true);
+    t->visit(scene);
+    t->end();
+    t->saveJpeg("second.jpg", note(2));
+    frames(1);  // read while the first picture is still being written
+    EXPECT_TRUE(calls.empty());
+    disk.letGo();
+    frames(kSaveFrames);
+
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].n, 1);
+    EXPECT_EQ(calls[1].n, 2);
+    EXPECT_TRUE(calls[0].saved && calls[1].saved);
+    Image first, second;
+    std::string why;
+    ASSERT_TRUE(loadImageFile(dir + "first.jpg", first, &why)) << why;
+    ASSERT_TRUE(loadImageFile(dir + "second.jpg", second, &why)) << why;
+    EXPECT_GT(px(first, 32, 32)[0], 230);
+    EXPECT_LT(px(first, 32, 32)[2], 25);
+    EXPECT_LT(px(second, 32, 32)[0], 25);
+    EXPECT_GT(px(second, 32, 32)[2], 230);
+}
+
+TEST_F(SaveWorkerTest, ShutdownWaitsForAWriteUnderWayAndRunsItsCallback) {
+    RenderTarget* t = RenderTarget::create(32, 32);
+    disk.holdTheNextWrite();
+    t->saveJpeg("last.jpg", note(1));
+    frames(1);
+    disk.waitUntilHeld();
+    std::thread later([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        disk.letGo();
+    });
+    stage().shutdown();
+    later.join();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].saved);
+    EXPECT_TRUE(fs::exists(dir + "last.jpg"));
 }
 
 }  // namespace

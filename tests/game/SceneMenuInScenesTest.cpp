@@ -264,6 +264,7 @@ TEST_F(SceneMenuInScenesTest, CapturesLeaveTheInterfaceOutOfAWindowSizedPicture)
         for (bool share : {false, true}) {
             SCOPED_TRACE(share ? "share" : "save");
             tapItem(share ? menu_->shareItem : menu_->saveItem);
+            frames(engine::RenderTarget::kSaveDeliveryFrames);  // the tap drew and read it; now it is written
             for (engine::Node* n : interface()) EXPECT_FALSE(captured(n)) << n->name();
             EXPECT_FALSE(captured(menu_->previewToggle));
             EXPECT_TRUE(captured(doll_));

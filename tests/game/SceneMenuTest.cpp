@@ -21,11 +21,15 @@ namespace fs = std::filesystem;
 using engine::Vec2;
 using menu_testing::StandInScene;
 
+// A capture's frames: the one that draws and reads it, then those the save worker has to write it.
+constexpr int kSaveFrames = 1 + engine::RenderTarget::kSaveDeliveryFrames;
+
 // Counts the render targets the backend holds, to see captures give theirs back.
 struct CountingBackend : engine::RecordingRenderBackend {
-    int live = 0;
+    int live = 0, made = 0;
     engine::TargetInfo createTarget(int w, int h) override {
         ++live;
+        ++made;
         return RecordingRenderBackend::createTarget(w, h);
     }
     void destroyTarget(const engine::TargetInfo& t) override {
@@ -291,6 +295,8 @@ TEST_F(SceneMenuTest, SaveDrawsTheDollWithoutTheInterfaceThenAsksForTheGalleryCo
     EXPECT_FALSE(s->eyes[0]->isPaused());
     EXPECT_TRUE(port.calls.empty());
     frames(1);
+    EXPECT_TRUE(port.calls.empty());  // drawn and read; the worker writes it meanwhile
+    frames(kSaveFrames - 1);
 
     const std::vector<std::string> drawn = capturedNames();
     EXPECT_TRUE(has(drawn, "background"));
@@ -308,7 +314,7 @@ TEST_F(SceneMenuTest, SaveDrawsTheDollWithoutTheInterfaceThenAsksForTheGalleryCo
     EXPECT_TRUE(log.sink.contains("Image finally saved\u2026"));
     EXPECT_TRUE(log.sink.contains("filepath : " + path));
     EXPECT_EQ(methods(), std::vector<std::string>{"saveImageToLibrary"});
-    EXPECT_EQ(counting.live, 0);  // the target went after its callback
+    EXPECT_EQ(counting.live, 1);  // the target stays for the next capture
     EXPECT_TRUE(menu().isMenuOpen);
 }
 
@@ -317,7 +323,7 @@ TEST_F(SceneMenuTest, ShareAddsTheTitleForThePictureOnlyAndOpensTheShareDialog) 
     openPanel();
     tapItem(menu().shareItem);
     EXPECT_FALSE(s->title->isVisible());
-    frames(1);
+    frames(kSaveFrames);
     const std::vector<std::string> drawn = capturedNames();
     EXPECT_TRUE(has(drawn, "title"));
     EXPECT_TRUE(has(drawn, "doll"));
@@ -327,7 +333,7 @@ TEST_F(SceneMenuTest, ShareAddsTheTitleForThePictureOnlyAndOpensTheShareDialog) 
     ASSERT_EQ(port.calls[0].args.size(), 1u);
     EXPECT_EQ(port.calls[0].args[0].number, 0);
     EXPECT_TRUE(dialogs.calls.empty());
-    EXPECT_EQ(counting.live, 0);
+    EXPECT_EQ(counting.live, 1);
 }
 
 TEST_F(SceneMenuTest, TwoQuickSavesGiveTwoWritesAndTwoRequestsInOrder) {
@@ -335,10 +341,10 @@ TEST_F(SceneMenuTest, TwoQuickSavesGiveTwoWritesAndTwoRequestsInOrder) {
     openPanel();
     tapItem(menu().saveItem);
     tapItem(menu().saveItem);
-    frames(1);
+    frames(kSaveFrames);
     EXPECT_EQ(methods(), (std::vector<std::string>{"saveImageToLibrary", "saveImageToLibrary"}));
     EXPECT_EQ(log.sink.count("Image finally saved\u2026"), 2u);
-    EXPECT_EQ(counting.live, 0);
+    EXPECT_EQ(counting.live, 1);
 }
 
 TEST_F(SceneMenuTest, AFailedWriteIsNeverPassedOnAsAPicture) {
@@ -349,7 +355,7 @@ TEST_F(SceneMenuTest, AFailedWriteIsNeverPassedOnAsAPicture) {
     open();
     openPanel();
     tapItem(menu().saveItem);
-    frames(1);
+    frames(kSaveFrames);
     EXPECT_TRUE(port.calls.empty());
     EXPECT_FALSE(log.sink.contains("Image finally saved\u2026"));
     EXPECT_TRUE(log.sink.contains("nativeImageDownloaded : flag : 0"));
@@ -358,11 +364,11 @@ TEST_F(SceneMenuTest, AFailedWriteIsNeverPassedOnAsAPicture) {
     EXPECT_EQ(dialogs.calls[0].title, "");
 
     tapItem(menu().shareItem);
-    frames(1);
+    frames(kSaveFrames);
     EXPECT_TRUE(port.calls.empty());
     EXPECT_EQ(dialogs.calls.size(), 1u);
     EXPECT_TRUE(log.sink.contains("share dialog stays closed"));
-    EXPECT_EQ(counting.live, 0);
+    EXPECT_EQ(counting.live, 1);
     // The game goes on: the panel still works.
     tapItem(menu().settingsItem);
     EXPECT_FALSE(menu().isMenuOpen);
@@ -372,7 +378,7 @@ TEST_F(SceneMenuTest, ADiskThatFillsDuringASaveTellsThePlayerAndKeepsTheEarlierP
     open();
     openPanel();
     tapItem(menu().saveItem);
-    frames(1);
+    frames(kSaveFrames);
     const fs::path picture = data / "my_image.jpg";
     std::ifstream in(picture, std::ios::binary);
     const std::string earlier((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -382,7 +388,7 @@ TEST_F(SceneMenuTest, ADiskThatFillsDuringASaveTellsThePlayerAndKeepsTheEarlierP
     testing_support::FaultyDisk disk(testing_support::FaultyDisk::Write, ENOSPC, 1000);
     testing_support::ScopedWriteCalls full(&disk);
     tapItem(menu().saveItem);
-    frames(1);
+    frames(kSaveFrames);
     EXPECT_TRUE(port.calls.empty());  // no gallery copy of the earlier picture
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].text, "There is some problem in downloading the Image. Please try after some time.");
@@ -391,6 +397,44 @@ TEST_F(SceneMenuTest, ADiskThatFillsDuringASaveTellsThePlayerAndKeepsTheEarlierP
     size_t files = 0;
     for (const auto& e : fs::directory_iterator(data)) files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u);  // nothing half-written beside it
+    EXPECT_EQ(counting.live, 1);
+}
+
+TEST_F(SceneMenuTest, TheCaptureTargetIsMadeOnceRemadeForANewWindowSizeAndGoesWithTheScene) {
+    open();
+    openPanel();
+    const int before = counting.made;
+    tapItem(menu().saveItem);
+    engine::RenderTarget* kept = menu().captureTarget();
+    ASSERT_NE(kept, nullptr);
+    tapItem(menu().shareItem);
+    frames(kSaveFrames);
+    EXPECT_EQ(counting.made, before + 1);  // both captures drew into the one target
+    EXPECT_EQ(menu().captureTarget(), kept);
+    EXPECT_EQ(counting.live, 1);
+
+    // Two captures before any frame: the second draws into a target of its own, which goes after
+    // its callback, so neither picture is drawn over by the other.
+    menu().capture(SceneMenu::Capture::Save);
+    menu().capture(SceneMenu::Capture::Share);
+    frames(kSaveFrames);
+    EXPECT_EQ(counting.made, before + 2);
+    EXPECT_EQ(counting.live, 1);
+    EXPECT_EQ(menu().captureTarget(), kept);
+
+    // A new window size: the next capture makes a target of that size in place of the old one.
+    stage().setWindowSize(engine::Size(384, 512));
+    tapItem(menu().saveItem);
+    frames(kSaveFrames);
+    ASSERT_NE(menu().captureTarget(), nullptr);
+    EXPECT_EQ(menu().captureTarget()->width(), 384);
+    EXPECT_EQ(menu().captureTarget()->height(), 512);
+    EXPECT_EQ(counting.live, 1);
+    EXPECT_EQ(methods().size(), 5u);
+
+    // The scene goes, and its target with it.
+    stage().replaceScene(engine::Scene::create(), 0);
+    frames(2);
     EXPECT_EQ(counting.live, 0);
 }
 

@@ -50,6 +50,7 @@ TEST_F(RenderTargetGlTest, SavedJpegShowsWhatWasVisibleAtTheVisit) {
     });
     EXPECT_EQ(calls, 0);  // nothing before the frame is drawn
     Stage::instance().render();
+    RenderTarget::finishSaves();
     ASSERT_EQ(calls, 1);
     EXPECT_EQ(path, dir + "shot.jpg");
 
@@ -105,12 +106,14 @@ TEST_F(RenderTargetGlTest, EachSaveTellsItsCallbackWhetherTheFileWasWritten) {
     };
     target->saveJpeg("my_image.jpg", record);
     Stage::instance().render();
+    RenderTarget::finishSaves();
     // A plain file where the directory should be: nothing can be created inside it, even as root.
     const std::string blocker = dir + "not_a_dir";
     std::ofstream(blocker) << "x";
     Files::instance().setWritableDirectory(blocker + "/");
     target->saveJpeg("my_image.jpg", record);
     Stage::instance().render();
+    RenderTarget::finishSaves();
 
     EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
     EXPECT_EQ(paths, (std::vector<std::string>{dir + "my_image.jpg", blocker + "/my_image.jpg"}));

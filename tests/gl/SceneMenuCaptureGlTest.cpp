@@ -41,6 +41,7 @@ protected:
     Image capture(SceneMenu::Capture flow) {
         view->menu.capture(flow);
         Stage::instance().render();
+        RenderTarget::finishSaves();
         Image pic;
         std::string why;
         EXPECT_TRUE(loadImageFile(dir + "/data/my_image.jpg", pic, &why)) << why;

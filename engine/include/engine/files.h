@@ -95,7 +95,10 @@ private:
 // a half-written file. Only a free name or a regular file is replaced: a device, FIFO, folder or
 // symlink at `path` is an error naming it. Returns false and sets `error` on failure: nothing is
 // left behind and what stood at `path` is kept as it was. Every replacing write goes through here.
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error);
+// `calls` null: the ones Files holds now (a writer on another thread takes them on the game thread
+// and hands them in).
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
+                         WriteCalls* calls = nullptr);
 
 // Writes bytes to a hidden temporary file in `dir`, then gives it the first name
 // `nameFor(number)`, `nameFor(number + 1)`, ... that nobody holds: a hard link, which fails when

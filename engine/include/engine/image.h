@@ -25,7 +25,8 @@ bool readImageSize(const std::vector<unsigned char>& bytes, int& width, int& hei
 bool readFileBytes(const std::string& path, std::vector<unsigned char>& out, std::string* error);
 // Reads and decodes a file by full path.
 bool loadImageFile(const std::string& path, Image& out, std::string* error);
-// JPEG bytes in the encoder's own buffer, handed on without a copy; freed with the object.
+// JPEG bytes in the encoder's own buffer, handed on without a copy; freed with the object. The
+// buffer is sized for the worst case of a picture and reused when the object is encoded into again.
 class JpegBytes {
 public:
     JpegBytes() = default;
@@ -36,12 +37,27 @@ public:
     size_t size() const { return size_; }
 
 private:
-    friend bool encodeJpeg(const Image&, int, JpegBytes&, std::string*, bool);
+    friend class JpegEncoder;
     unsigned char* data_ = nullptr;
     size_t size_ = 0;
+    size_t capacity_ = 0;
 };
-// Encodes RGBA rows as JPEG, dropping alpha. `bottomUp` says the rows run from the bottom (as GL
-// reads them); the encoder turns them round as it reads, so no flipped copy is made.
+// A JPEG encoder kept for many pictures, so each one does not pay for setting the library up.
+// One object is used by one thread at a time.
+class JpegEncoder {
+public:
+    JpegEncoder() = default;
+    ~JpegEncoder();
+    JpegEncoder(const JpegEncoder&) = delete;
+    JpegEncoder& operator=(const JpegEncoder&) = delete;
+    // Encodes RGBA rows as JPEG, dropping alpha. `bottomUp` says the rows run from the bottom (as
+    // GL reads them); the encoder turns them round as it reads, so no flipped copy is made.
+    bool encode(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp = false);
+
+private:
+    void* handle_ = nullptr;  // the library's compressor, made on first use
+};
+// The same with an encoder of its own for this one picture.
 bool encodeJpeg(const Image& image, int quality, JpegBytes& out, std::string* error, bool bottomUp = false);
 // The same into a vector (a copy of the bytes).
 bool encodeJpeg(const Image& image, int quality, std::vector<unsigned char>& out, std::string* error);

@@ -168,7 +168,8 @@ public:
     // Reads a target's pixels as RGBA rows, top row first (the picture the right way up).
     virtual bool readTarget(const TargetInfo& target, Image& out) = 0;
     // The same with the rows as the backend holds them; `bottomUp` says which way they run. Saves
-    // use it to hand GL's bottom-first rows to the encoder without turning them round first.
+    // use it to hand GL's bottom-first rows to the encoder without turning them round first, and
+    // hand in the memory of their last picture, which a backend may read into.
     virtual bool readTargetRows(const TargetInfo& target, Image& out, bool& bottomUp) {
         bottomUp = false;
         return readTarget(target, out);

@@ -3,16 +3,20 @@
 // Drawing is recorded, not done, when a tree is visited: begin(), visit(), end() fill the target's
 // own render queue with the quads as the nodes look at that moment (hidden nodes are left out), and
 // the backend draws that queue right after the stage's next frame. A save reads the pixels after
-// that drawing, writes the file atomically and calls its completion callback on the game thread,
-// whether or not the write worked, telling it which. The target holds a reference to itself while
-// drawing or a save is pending, so a caller may drop its own reference at once, or keep one until
-// the callback and drop it there.
+// that drawing, on the game thread; the engine's save worker then encodes and writes the file
+// atomically, one save after another in the order they were asked for, and the completion callback
+// runs on the game thread kSaveDeliveryFrames frames after the read (waiting for the worker only if
+// it is later than that), whether or not the write worked, telling it which. The stage's shutdown
+// finishes every save already read. The target holds a reference to itself while drawing or a save
+// is pending, so a caller may drop its own reference at once, or keep one until the callback and
+// drop it there. A target may be kept and drawn into again for later saves.
 // The backend's surface belongs to the target (made at create, freed with it). With no backend the
 // target is a blank CPU picture of its size. It is not a node and cannot be added to a scene.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/ref.h"
@@ -35,16 +39,26 @@ public:
     // The backend surface (handle 0 for a CPU-only target).
     const TargetInfo& info() const { return info_; }
 
-    // Starts recording; what is already in the picture stays (no clear).
-    void begin();
+    // Starts recording; what is already in the picture stays, unless `clear`: then it starts
+    // transparent, as a new target does.
+    void begin(bool clear = false);
     // Records a node tree as it would draw now, placed as it shows on screen.
     void visit(Node* node);
     // Stops recording; the drawing runs after the stage's next frame.
     void end();
-    // After the next frame's drawing: reads the picture, writes it as JPEG (no alpha) to the
-    // writable directory under `fileName`, then calls `done(this, fullPath, saved)`, also when it
-    // failed. The target is alive during the call; releasing a reference there is safe.
+    // After the next frame's drawing: reads the picture; the save worker writes it as JPEG (no
+    // alpha) to the writable directory under `fileName`; then `done(this, fullPath, saved)` runs on
+    // the game thread, also when it failed. The target is alive during the call; releasing a
+    // reference there is safe.
     void saveJpeg(const std::string& fileName, SaveCallback done);
+    // True while recorded drawing or a save has not been read back yet: what is drawn into the
+    // target now would land in that picture.
+    bool isBusy() const { return recording_ || flushPending_ || readsPending_ > 0; }
+    // Frames from a save's read to its callback: the worker's time to encode and write.
+    static constexpr int kSaveDeliveryFrames = 4;
+    // Waits for every save the worker holds and runs their callbacks now, in order (the stage's
+    // shutdown; tests that must not wait for frames).
+    static void finishSaves();
     // The picture now, rows top first (what a save would write).
     bool readPixels(Image& out);
 
@@ -58,7 +72,9 @@ private:
     // The picture's rows, top first, or with `anyOrder` as the backend holds them (`bottomUp` says
     // which way they run).
     bool readRows(Image& out, bool& bottomUp, bool anyOrder);
-    void finishSave(const std::string& fileName, const SaveCallback& done);
+    // Reads the picture and hands it to the save worker.
+    void startSave(const std::string& fileName, SaveCallback done);
+    struct SaveJob;
 
     int width_ = 0, height_ = 0;
     TargetInfo info_;
@@ -68,6 +84,8 @@ private:
     RenderBackend* currentBackend() const;
     RenderQueue queue_;
     bool recording_ = false, flushPending_ = false;
+    int readsPending_ = 0;       // saves asked for whose picture is not read yet
+    std::vector<uint8_t> spare_;  // the memory of the last saved picture, read into by the next
 };
 
 }  // namespace engine

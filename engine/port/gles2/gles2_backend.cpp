@@ -337,7 +337,10 @@ void GlesRenderBackend::destroyTarget(const TargetInfo& target) {
 bool GlesRenderBackend::readFramebuffer(uint32_t framebuffer, int width, int height, Image& out, bool keepGlOrder) {
     if (!alive_ || width <= 0 || height <= 0) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // The caller's buffer is read into when it has one: a save reuses its last picture's memory
+    // instead of a fresh, zero-filled one.
     Image img;
+    img.pixels = std::move(out.pixels);
     img.width = width;
     img.height = height;
     img.premultiplied = true;
