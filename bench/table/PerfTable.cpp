@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,22 @@ std::string bothSides(const std::string& ours, const std::string& reference) {
 void figure(const std::string& what, const std::string& unit, double value, const std::string& target,
             double base = 0) {
     g_rows.push_back({what, unit, value, base, base > 0 ? value / base : 0, target, base > 0, ""});
+}
+
+// Seconds of CPU the calling thread has used so far.
+double threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The game thread's CPU time per call of `frame`, over `frames` calls after `warm` untimed ones:
+// what the frame costs its own thread, whatever the driver's threads do meanwhile.
+double cpuPerFrame(const std::function<void()>& frame, int frames, int warm = 2) {
+    for (int i = 0; i < warm; ++i) frame();
+    const double start = threadCpu();
+    for (int i = 0; i < frames; ++i) frame();
+    return (threadCpu() - start) / frames;
 }
 
 // The median time of `frames` calls, after `warm` untimed ones.
@@ -303,6 +320,14 @@ struct Bench {
                                    std::to_string(drawCount);
                         return bothSides("", theirs.differsFrom(mine, 0.0));
                     });
+            // The same, counting the game thread's CPU only: the stage's own work stands out from the fill.
+            compare(std::string(s.name) + " frame, game-thread CPU vs the plain loop's", "(what the stage adds)",
+                    reps(),
+                    [&] {
+                        gles->forgetContextState();
+                        return cpuPerFrame([&] { ourFrame(); }, frames);
+                    },
+                    [&] { return cpuPerFrame([&] { plain.frame(); }, frames); });
             stage.shutdown();
         }
     }

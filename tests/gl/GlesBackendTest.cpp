@@ -156,8 +156,9 @@ namespace {
 TEST_F(GlesBackendTest, ObjectCountsFollowWhatTheBackendMakesAndFrees) {
     RenderBackend& backend = surface->backend();
     const GpuObjectCounts start = backend.objectCounts();
-    // From the start: the stock program, the white texture and the two shared buffers.
-    EXPECT_EQ(start.live(GpuObjectCounts::Programs), 1u);
+    // From the start: the stock program and its uncoloured twin, the white texture and the two
+    // shared buffers.
+    EXPECT_EQ(start.live(GpuObjectCounts::Programs), 2u);
     EXPECT_EQ(start.live(GpuObjectCounts::Buffers), 2u);
     EXPECT_GE(start.live(GpuObjectCounts::Textures), 1u);
 
@@ -173,7 +174,7 @@ TEST_F(GlesBackendTest, ObjectCountsFollowWhatTheBackendMakesAndFrees) {
     GpuObjectCounts made = backend.objectCounts();
     EXPECT_EQ(made.live(GpuObjectCounts::Textures), start.live(GpuObjectCounts::Textures) + 2);  // upload, target
     EXPECT_EQ(made.live(GpuObjectCounts::Framebuffers), start.live(GpuObjectCounts::Framebuffers) + 1);
-    EXPECT_EQ(made.live(GpuObjectCounts::Programs), 2u);
+    EXPECT_EQ(made.live(GpuObjectCounts::Programs), 3u);
     EXPECT_EQ(made.liveTotal(), start.liveTotal() + 4);
 
     backend.destroyTarget(target);
