@@ -197,10 +197,11 @@ std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
     auto* v = static_cast<MakeUpView*>(layer);
     pages_["MakeUpView"].insert(v->currentPage);
     noteMenu(v);
-    if (v->currentCategory < 1 || v->currentCategory > 10)
-        return "MakeUpView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..10";
+    if (v->currentCategory < 1 || v->currentCategory > v->lastCategory())
+        return "MakeUpView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1.." +
+               std::to_string(v->lastCategory());
     std::string r;
-    if (!settled(v, v->isApplying, 10, r)) return r;
+    if (!settled(v, v->isApplying, v->lastCategory(), r)) return r;
 
     if ((r = checkHair(v->hair, v->hairBack, A::kMakeupHair, A::kMakeupHairBack)) != "") return r;
     if ((r = shows("eyeColor", v->eyeColor, fmt(A::kMakeupEyeColor, first(LensNo)), "LensNo")) != "") return r;
@@ -226,10 +227,11 @@ std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
     auto* v = static_cast<DressupView*>(layer);
     pages_["DressupView"].insert(v->currentPage);
     noteMenu(v);
-    if (v->currentCategory < 1 || v->currentCategory > 11)
-        return "DressupView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1..11";
+    if (v->currentCategory < 1 || v->currentCategory > v->lastCategory())
+        return "DressupView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1.." +
+               std::to_string(v->lastCategory());
     std::string r;
-    if (!settled(v, v->isApplying, 11, r)) return r;
+    if (!settled(v, v->isApplying, v->lastCategory(), r)) return r;
 
     if (DressNo > 0 && (TopNo > 0 || BottomNo > 0))
         return "DressNo is " + std::to_string(DressNo) + " with TopNo " + std::to_string(TopNo) + " and BottomNo " +

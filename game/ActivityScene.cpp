@@ -1,5 +1,7 @@
 #include "ActivityScene.h"
 
+#include <algorithm>
+
 #include "AssetNames.h"
 #include "HueSlider.h"
 #include "MenuEffects.h"
@@ -11,6 +13,132 @@ namespace A = glimmer::assets;
 using engine::Vec2;
 
 std::string ActivityScene::applyKey(int category) { return "ApplyItem/" + std::to_string(category); }
+
+// ---------------------------------------------------------------------------------------------
+// Category rows
+
+Row::Row(int number, int32_t* item, float* percent) {
+    c_.number = number;
+    c_.item = item;
+    c_.percent = percent;
+}
+
+Row& Row::strip(const Strip& s) {
+    c_.strips.push_back(s);
+    return *this;
+}
+
+Row& Row::onPage(int page, bool clickNeedsPage) {
+    c_.page = page;
+    c_.clickNeedsPage = clickNeedsPage;
+    return *this;
+}
+
+Row& Row::button(const char* member, const char* picture, float x) {
+    c_.button = {member, picture, x};
+    return *this;
+}
+
+Row& Row::noSliderWhenOpened() {
+    c_.sliderWhenOpened = false;
+    return *this;
+}
+
+Row& Row::noPanelWhenOpened() {
+    c_.panelWhenOpened = false;
+    return *this;
+}
+
+Row& Row::chosen(std::function<void()> f) {
+    c_.chosen = std::move(f);
+    return *this;
+}
+
+Row& Row::fliesAsCopy() {
+    c_.flight = Flight::Copy;
+    return *this;
+}
+
+Row& Row::flyTo(Spot target) {
+    c_.flightTarget = target;
+    return *this;
+}
+
+Row& Row::burst(const char* plist, std::vector<Spot> spots) {
+    c_.burst.plist = plist;
+    c_.burst.spots = std::move(spots);
+    return *this;
+}
+
+Row& Row::burstOnLeft(bool (*onLeft)(int item), std::vector<Spot> spots) {
+    c_.burst.onLeft = onLeft;
+    c_.burst.leftSpots = std::move(spots);
+    return *this;
+}
+
+Row& Row::removable() {
+    c_.removable = true;
+    return *this;
+}
+
+Row& Row::sliderWhenApplied() {
+    c_.sliderWhenApplied = true;
+    return *this;
+}
+
+Row& Row::revealsLayer() {
+    c_.revealsLayer = true;
+    return *this;
+}
+
+Row& Row::showsOn(engine::Sprite* layer, const char* pattern, bool file) {
+    c_.pictures = {{layer, pattern, file, {c_.item}}};
+    c_.recolours = {layer};
+    return *this;
+}
+
+Row& Row::pictures(std::vector<Picture> p) {
+    c_.pictures = std::move(p);
+    return *this;
+}
+
+Row& Row::back(BackLayer b) {
+    c_.back = b;
+    return *this;
+}
+
+Row& Row::swaps(std::vector<engine::Sprite*> hide, std::vector<engine::Sprite*> show) {
+    c_.hides = std::move(hide);
+    c_.shows = std::move(show);
+    return *this;
+}
+
+Row& Row::fades(std::vector<engine::Sprite*> f) {
+    c_.fades = std::move(f);
+    return *this;
+}
+
+Row& Row::clears(std::vector<int32_t*> v) {
+    c_.clears = std::move(v);
+    return *this;
+}
+
+Row& Row::recolours(std::vector<engine::Sprite*> r) {
+    c_.recolours = std::move(r);
+    return *this;
+}
+
+Row& Row::whenWorn() {
+    c_.whenWorn = true;
+    return *this;
+}
+
+Row& Row::wornItem(engine::Sprite* layer, const char* pattern) {
+    return removable().sliderWhenApplied().revealsLayer().showsOn(layer, pattern).whenWorn();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
 
 void ActivityScene::readCanvas() {
     menu::purgeTextures();
@@ -64,7 +192,7 @@ void ActivityScene::buildCatalogue(float viewRows) {
 void ActivityScene::addHueSlider(const std::vector<HueRestore>& restore) {
     const Category* first = category(1);
     hueSlider = hue_slider::make(
-        this, [this](engine::Slider* s, engine::SliderEvent e) { recolourOpen(s, e); }, sx, sy,
+        this, [this](engine::Slider* s, engine::SliderEvent e) { sliderEvent(s, e); }, sx, sy,
         first ? *first->percent : 0.0f);
     for (const HueRestore& line : restore) {
         const bool shown = line.sprites.front()->opacity() > 0, set = *line.percent > 0;
@@ -88,6 +216,29 @@ void ActivityScene::addHintHand() {
 
 void ActivityScene::ignoreKeys() { menu::listenForKeys(this, nullptr); }
 
+void ActivityScene::listenForTouches() {
+    engine::TouchListener* touches = engine::TouchListener::create();
+    touches->began = [this](engine::Touch* t) { return onTouchBegan(t); };
+    touches->moved = [this](engine::Touch* t) { onTouchMoved(t); };
+    touches->ended = [this](engine::Touch* t) { onTouchEnded(t); };
+    engine::Stage::instance().events().addTouchListener(touches, this);
+}
+
+// ---- the in-scene menu ----
+
+void ActivityScene::menuSettingsCallback(engine::MenuItem*) { gameMenu.toggleSettings(); }
+void ActivityScene::menuChooseOptionCallback(engine::MenuItem*) { gameMenu.goHome(); }
+void ActivityScene::menuMusicCallback(engine::MenuItem*) { gameMenu.switchMusic(); }
+void ActivityScene::menuPreviewCallback(engine::MenuItem*) { gameMenu.togglePreview(); }
+void ActivityScene::menuShareCallbackAndroid(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Save); }
+void ActivityScene::menuShareCallback(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Share); }
+
+int ActivityScene::lastCategory() const {
+    int last = 0;
+    for (const Category& c : categories) last = std::max(last, c.number);
+    return last;
+}
+
 const Category* ActivityScene::category(int number) const {
     for (const Category& c : categories)
         if (c.number == number) return &c;
@@ -98,8 +249,8 @@ const Category* ActivityScene::category(int number) const {
 // Catalogue
 
 void ActivityScene::openCategory(const Category& c, size_t strip) {
-    if (c.opensSlider) hueSlider->setVisible(true);
-    sidePanelLayer->setVisible(true);
+    if (c.sliderWhenOpened) hueSlider->setVisible(true);
+    if (c.panelWhenOpened) sidePanelLayer->setVisible(true);
     currentCategory = c.number;
     hueSlider->setPercent(int(*c.percent));
     fx::playClick();
@@ -119,10 +270,10 @@ void ActivityScene::clickThumbnail(engine::Button* sender) {
         for (const Category& c : categories) {
             const Strip* hit = nullptr;
             for (const Strip& s : c.strips)
-                if (tag >= s.acceptFirst && tag <= s.acceptLast) hit = hit ? hit : &s;
+                if (!hit && s.accepts(tag)) hit = &s;
             if (!hit) continue;
-            if (c.page != 0 && !carousel.onScreen(c.page)) break;
-            *c.item = tag - hit->valueBase;
+            if (c.clickNeedsPage && !carousel.onScreen(c.page)) break;
+            *c.item = hit->valueOf(tag);
             if (c.chosen) c.chosen();
             if (c.removable && *c.item == 0) {
                 takeOff(c);
@@ -139,6 +290,23 @@ void ActivityScene::clickThumbnail(engine::Button* sender) {
     }
     isApplying = true;
     if (!busy) callOnce([this](float dt) { ApplyEnable(dt); }, 0.5f, "ApplyEnable");
+}
+
+void ActivityScene::HideAllscrolls(float) { collapseStrips(); }
+
+void ActivityScene::ApplyItem(float) {
+    if (const Category* c = category(pendingCategory)) apply(*c);
+    isApplying = false;
+}
+
+void ActivityScene::MoveItem(float) {
+    if (const Category* c = category(pendingCategory)) flyCopy(*c);
+}
+
+void ActivityScene::ApplyEnable(float) { endBusy(); }
+
+void ActivityScene::MoveParticle(float) {
+    if (const Category* c = category(pendingCategory)) flySparkle(*c);
 }
 
 void ActivityScene::scheduleApply(int number) {
@@ -158,7 +326,7 @@ void ActivityScene::apply(const Category& c) {
         takeOff(c);
         return;
     }
-    if (c.showsSlider) showSlider();
+    if (c.sliderWhenApplied) showSlider();
     for (engine::Sprite* s : c.hides) s->setVisible(false);
     for (engine::Sprite* s : c.shows) s->setVisible(true);
     // The burst starts in the same frame as the pictures change, so both show together.
@@ -173,7 +341,7 @@ void ActivityScene::apply(const Category& c) {
     };
     for (size_t i = 0; i < c.pictures.size(); ++i) {
         const Picture& p = c.pictures[i];
-        if (i == 0 && c.putsOn) {
+        if (i == 0 && c.revealsLayer) {
             p.layer->setVisible(true);
             p.layer->setOpacity(255);
         }
@@ -224,7 +392,7 @@ void ActivityScene::flyCopy(const Category& c) {
 // ---------------------------------------------------------------------------------------------
 // Hue
 
-void ActivityScene::recolourOpen(engine::Slider* sender, engine::SliderEvent type) {
+void ActivityScene::sliderEvent(engine::Slider* sender, engine::SliderEvent type) {
     if (type != engine::SliderEvent::PercentChanged) return;
     hueSlider = sender;
     hueHolder_ = HueManger::create();

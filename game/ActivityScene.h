@@ -2,12 +2,13 @@
 // design canvas, the side and bottom panels, the catalogue strip and its click handler with the
 // busy guard and one pending application per category, the generic application step, the
 // flights and bursts, the hue slider's recolouring, the hue restore, the page carousel,
-// blinking, the bobbing hint hand, and the in-scene menu (each scene builds it and wires it to
-// its handlers).
-// Each scene describes its catalogue in one category table (one row per category) and keeps the
-// handler names of its own scene as one-line forwarders to the work done here; what differs
-// between the scenes is the table and a few small hooks. The base owns no node by hand: every
-// picture, widget and effect it makes is a child of the scene layer (or of the side-panel layer).
+// blinking, the bobbing hint hand, and the in-scene menu.
+// The handlers both scenes share (the menu items, the slider, the delayed application steps, the
+// touch wiring) are defined here once under the names the scenes are known by. Each scene
+// describes its catalogue in one category table, one Row expression per category; what differs
+// between the scenes is the table, their tools and a few small hooks. The base owns no node by
+// hand: every picture, widget and effect it makes is a child of the scene layer (or of the
+// side-panel layer).
 // The hue managers it makes are kept in the scene's holder global and by the sprites using them.
 #pragma once
 
@@ -58,22 +59,32 @@ struct BackLayer {
     bool file = false;
 };
 
+// The category button of the dress-up scene's bottom panel (the make-up tools are the scene's own).
+struct CategoryButton {
+    const char* member = nullptr;            // node name; nullptr: no button
+    const char* picture = nullptr;
+    float x = 0;                             // design x; every button sits at y 158
+};
+
 // One catalogue category of a scene.
 struct Category {
     int number = 0;                          // the scene's currentCategory value
     int32_t* item = nullptr;                 // the look value its thumbnails set
     float* percent = nullptr;                // its stored hue
     std::vector<Strip> strips;               // its thumbnail strips (none for the pencils)
-    int page = 0;                            // page that must be on screen for a click; 0 none
-    bool opensSlider = true;                 // opening it shows the hue slider
+    int page = 0;                            // the page its button or tool sits on
+    bool clickNeedsPage = false;             // a thumbnail click acts only while `page` is on screen
+    CategoryButton button;
+    bool sliderWhenOpened = true;            // opening it shows the hue slider
+    bool panelWhenOpened = true;             // opening it shows the side panel
     std::function<void()> chosen;            // runs after a click set the look value
     Flight flight = Flight::Sparkle;
     Spot flightTarget;                       // where the flying sparkle ends
     Burst burst;
     // Application.
     bool removable = false;                  // item 0 takes it off
-    bool showsSlider = false;                // applying it shows the hue slider
-    bool putsOn = false;                     // applying it shows its first layer at full opacity
+    bool sliderWhenApplied = false;          // applying it shows the hue slider
+    bool revealsLayer = false;               // applying it shows its first layer at full opacity
     std::vector<Picture> pictures;
     BackLayer back;
     std::vector<engine::Sprite*> shows, hides, fades;  // fades: to opacity 0
@@ -82,13 +93,49 @@ struct Category {
     // of them is not at opacity 0.
     std::vector<engine::Sprite*> recolours;
     bool whenWorn = false;
+};
 
+// Writes one category row as a single expression: Row(number, item, percent) then what the row
+// has, each setter returning the row.
+class Row {
+public:
+    Row(int number, int32_t* item, float* percent);
+    Row& strip(const Strip& s);
+    // Its button or tool sits on `page`; with `clickNeedsPage` a click acts only while it shows.
+    Row& onPage(int page, bool clickNeedsPage = true);
+    Row& button(const char* member, const char* picture, float x);
+    Row& noSliderWhenOpened();
+    // Opening it leaves the side panel as it is (a tool that draws straight on).
+    Row& noPanelWhenOpened();
+    Row& chosen(std::function<void()> f);
+    // The chosen item flies over as a tinted copy instead of a sparkle.
+    Row& fliesAsCopy();
+    Row& flyTo(Spot target);
+    Row& burst(const char* plist, std::vector<Spot> spots);
+    // Items for which `onLeft` holds burst at `spots` instead.
+    Row& burstOnLeft(bool (*onLeft)(int item), std::vector<Spot> spots);
+    Row& removable();
+    Row& sliderWhenApplied();
+    Row& revealsLayer();
     // The chosen item shows on `layer` as `pattern` of the item number (a file texture when `file`),
     // and the slider recolours that layer.
-    void showsOn(engine::Sprite* layer, const char* pattern, bool file = false) {
-        pictures = {{layer, pattern, file, {item}}};
-        recolours = {layer};
-    }
+    Row& showsOn(engine::Sprite* layer, const char* pattern, bool file = false);
+    Row& pictures(std::vector<Picture> p);
+    Row& back(BackLayer b);
+    // Applying it hides `hide` and shows `show`.
+    Row& swaps(std::vector<engine::Sprite*> hide, std::vector<engine::Sprite*> show);
+    Row& fades(std::vector<engine::Sprite*> f);
+    Row& clears(std::vector<int32_t*> v);
+    Row& recolours(std::vector<engine::Sprite*> r);
+    // The slider recolours it only while its first layer is worn.
+    Row& whenWorn();
+    // An item the doll can take off: item 0 removes it, putting one on shows it at full opacity
+    // with the slider, and the slider recolours it only while it is worn.
+    Row& wornItem(engine::Sprite* layer, const char* pattern);
+    operator Category() const { return c_; }
+
+private:
+    Category c_;
 };
 
 // When a line of the hue restore applies. The shown tests ask the layer rather than the item
@@ -107,19 +154,48 @@ struct HueRestore {
     const float* percent = nullptr;
     RestoreWhen when = RestoreWhen::Always;
 };
+
 class ActivityScene : public engine::Layer {
 public:
     // The timer key of the pending application of `category`.
     static std::string applyKey(int category);
+    // The largest category number of the scene's table.
+    int lastCategory() const;
 
     // The click handler every thumbnail is wired to: the scene logs the tag in its own words, then
     // hands the click to clickThumbnail.
     virtual void onOptionButtonCallback(engine::Button* sender) = 0;
-    // The delayed and called steps each scene names in its own words.
-    virtual void ApplyItem(float) = 0;
-    virtual void MoveItem(float) = 0;
-    virtual void MoveParticle(float) = 0;
-    virtual void ApplyEnable(float) = 0;
+
+    // ---- catalogue ----
+    // Collapses every thumbnail to scale 0.
+    void HideAllscrolls(float);
+
+    // ---- application ----
+    // Puts the chosen item of the category remembered at the click on the doll; ends the busy time.
+    void ApplyItem(float);
+    // A tinted copy of the chosen item flying from the thumbnail to the centre.
+    void MoveItem(float);
+    // Ends the busy time after a thumbnail click.
+    void ApplyEnable(float);
+    // The sparkle flying from the thumbnail to where the item lands.
+    void MoveParticle(float);
+
+    // ---- input ----
+    // The hue slider's listener: a fresh manager; the open category's layers take the new hue.
+    void sliderEvent(engine::Slider* sender, engine::SliderEvent type);
+    virtual bool onTouchBegan(engine::Touch* touch) = 0;
+    virtual void onTouchMoved(engine::Touch* touch) = 0;
+    virtual void onTouchEnded(engine::Touch* touch) = 0;
+
+    // ---- the in-scene menu (the items call these; each hands over to gameMenu) ----
+    void menuSettingsCallback(engine::MenuItem* sender);
+    void menuChooseOptionCallback(engine::MenuItem* sender);
+    void menuMusicCallback(engine::MenuItem* sender);
+    void menuPreviewCallback(engine::MenuItem* sender);
+    // Save: the picture without the interface, then the gallery copy.
+    void menuShareCallbackAndroid(engine::MenuItem* sender);
+    // Share: the same picture with the title, then the share dialog.
+    void menuShareCallback(engine::MenuItem* sender);
 
     // ---- shared state (read by tests and the monkey) ----
     engine::Size winSize;
@@ -139,7 +215,7 @@ public:
     engine::Sprite* prevPageButton = nullptr;
     engine::Sprite* hintHand = nullptr;
     engine::Slider* hueSlider = nullptr;
-    // The in-scene menu; the scene's menu handlers forward to it.
+    // The in-scene menu; the menu handlers above hand over to it.
     SceneMenu gameMenu;
 
 protected:
@@ -170,6 +246,8 @@ protected:
     void addHintHand();
     // Takes key input and ignores every key.
     void ignoreKeys();
+    // One single-touch listener on this layer, calling the three touch handlers.
+    void listenForTouches();
 
     // ---- the table ----
     std::vector<Category> categories;
@@ -209,10 +287,6 @@ protected:
     // A copy of the chosen item, tinted with the stored hue, growing from the touched thumbnail to
     // scale sy at the window centre in 0.5 s, then removed.
     void flyCopy(const Category& c);
-
-    // ---- hue ----
-    // The slider's listener: a fresh manager; the open category's layers take the new hue.
-    void recolourOpen(engine::Slider* sender, engine::SliderEvent type);
 
     // ---- pages ----
     PageCarousel carousel;

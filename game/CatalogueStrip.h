@@ -17,18 +17,31 @@
 // Thumbnail buttons indexed by item number; the slots below the strip's first item stay null.
 using Thumbs = std::vector<engine::Button*>;
 
-// One strip: the thumbnails of one picture pattern.
+// One strip: the thumbnails of one picture pattern. The look value a click sets follows from the
+// tag base, and the tags it takes from the item range, so they cannot disagree with the
+// thumbnails; some strips also take tags past their own up to `acceptTo`, and socks from 600.
 struct Strip {
     Thumbs* thumbs;           // the scene's array, filled when the strip is made
     const char* member;       // node names are "member/i"
     const char* pattern;      // the thumbnail picture of item i
     glimmer::assets::ItemRange items;
     int tagBase;              // thumbnail i carries tag tagBase + i
-    int acceptFirst, acceptLast;  // tags the click handler takes for this strip
-    int valueBase;            // the look value a click sets is tag - valueBase
     float firstDivisor;       // the first thumbnail sits at y = view height / this
     float step;               // design units from one thumbnail to the next, upwards
     float rows;               // the inner height while the strip is open, in rows
+    int acceptTo = 0;         // the last tag a click takes; 0: the last thumbnail's
+    int valueOffset = 0;      // thumbnail i sets the look value i + valueOffset
+    int acceptFrom = 0;       // the first tag a click takes; 0: the first thumbnail's
+
+    int firstTag() const { return acceptFrom ? acceptFrom : tagBase + items.first; }
+    int lastTag() const { return acceptTo ? acceptTo : tagBase + items.last; }
+    bool accepts(int tag) const { return tag >= firstTag() && tag <= lastTag(); }
+    Strip& acceptingFrom(int tag) {
+        acceptFrom = tag;
+        return *this;
+    }
+    // The look value a click on the thumbnail tagged `tag` sets.
+    int valueOf(int tag) const { return tag - tagBase + valueOffset; }
 };
 
 class CatalogueStrip {

@@ -14,28 +14,6 @@ using engine::Vec2;
 
 bool hasHandItemBack(int item) { return item == A::kHandItemWithBack; }
 
-// The category buttons of the bottom panel, in the order they are made and hit-tested.
-struct CategoryButton {
-    int category;
-    const char* member;
-    const char* picture;
-    float x;
-    int page;
-};
-const CategoryButton kCategoryButtons[] = {
-    {1, "dressButton", A::kBtnDressupDress, 135, 1},
-    {4, "topButton", A::kBtnDressupTop, 237, 1},
-    {11, "bottomButton", A::kBtnDressupBottom, 340, 1},
-    {2, "sandalButton", A::kBtnDressupSandal, 550, 1},
-    {3, "braceletButton", A::kBtnDressupBracelet, 506, 2},
-    {5, "hairButton", A::kBtnDressupHairstyle, 642, 1},
-    {6, "socksButton", A::kBtnDressupSocks, 448, 1},
-    {7, "earringsButton", A::kBtnDressupEarrings, 160, 2},
-    {8, "handItemButton", A::kBtnDressupHandItem, 272, 2},
-    {9, "necklaceButton", A::kBtnDressupNecklace, 390, 2},
-    {10, "backgroundButton", A::kBtnDressupBackground, 620, 2},
-};
-
 }  // namespace
 
 DressupView* DressupView::create() { return engine::makeAutoreleased<DressupView>(); }
@@ -66,16 +44,12 @@ bool DressupView::init() {
 
     buildPanels();
     carousel.makePages(this, categoryPages, "categoryPages", 1, 2, 1);
+    buildTable();
     buildCategoryButtons();
     addArrows(0.9f * sx);
 
-    engine::TouchListener* touches = engine::TouchListener::create();
-    touches->began = [this](engine::Touch* t) { return onTouchBegan(t); };
-    touches->moved = [this](engine::Touch* t) { onTouchMoved(t); };
-    touches->ended = [this](engine::Touch* t) { onTouchEnded(t); };
-    engine::Stage::instance().events().addTouchListener(touches, this);
+    listenForTouches();
 
-    buildTable();
     buildCatalogue(3.7f);
 
     gameMenu.build(SceneMenu::wiredTo(this, sx, sy));
@@ -118,15 +92,6 @@ bool DressupView::init() {
     gameMenu.setCaptureParts(title, {eyes, lashesOpen, eyeColor, lashesClosed});
     return true;
 }
-
-// ---- the in-scene menu ----
-
-void DressupView::menuSettingsCallback(engine::MenuItem*) { gameMenu.toggleSettings(); }
-void DressupView::menuChooseOptionCallback(engine::MenuItem*) { gameMenu.goHome(); }
-void DressupView::menuMusicCallback(engine::MenuItem*) { gameMenu.switchMusic(); }
-void DressupView::menuPreviewCallback(engine::MenuItem*) { gameMenu.togglePreview(); }
-void DressupView::menuShareCallbackAndroid(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Save); }
-void DressupView::menuShareCallback(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Share); }
 
 void DressupView::buildDoll() {
     const auto frameOr = [](const char* pattern, int value, int fallback) {
@@ -197,182 +162,120 @@ void DressupView::buildDoll() {
 }
 
 void DressupView::buildCategoryButtons() {
-    for (const CategoryButton& b : kCategoryButtons) {
-        engine::Sprite* s = menu::addPictureAt(categoryPages[b.page], b.picture, b.member, canvas().at(b.x, 158),
-                                               0.8f * sx);
-        categoryButtons[b.category] = s;
+    for (const Category& c : categories) {
+        if (size_t(c.number) >= categoryButtons.size()) categoryButtons.resize(size_t(c.number) + 1, nullptr);
+        categoryButtons[size_t(c.number)] = menu::addPictureAt(categoryPages[c.page], c.button.picture, c.button.member,
+                                                               canvas().at(c.button.x, 158), 0.8f * sx);
     }
 }
 
-// The dress-up catalogue, one row per category, in the order the thumbnails are made. Effect
-// spots are design units.
+// The dress-up catalogue, one row per category, in the order the buttons and thumbnails are made
+// and hit-tested. Effect spots are design units.
 void DressupView::buildTable() {
     const auto strip = [](Thumbs* thumbs, const char* member, const char* pattern, A::ItemRange items, int tagBase,
-                          int acceptFirst, int acceptLast, float firstDivisor, float step, float rows) {
-        return Strip{thumbs, member, pattern, items, tagBase, acceptFirst, acceptLast, tagBase, firstDivisor, step,
-                     rows};
-    };
-    const auto burstOf = [](const char* plist, std::vector<Spot> spots) {
-        Burst b;
-        b.plist = plist;
-        b.spots = std::move(spots);
-        return b;
-    };
-    // An item the doll can take off: item 0 removes it, putting one on shows it at full opacity with
-    // the slider, and the slider recolours it only while it is worn.
-    const auto wornItem = [](Category& row, engine::Sprite* layer, const char* pattern) {
-        row.removable = row.showsSlider = row.putsOn = true;
-        row.showsOn(layer, pattern);
-        row.whenWorn = true;
+                          float firstDivisor, float step, float rows, int acceptTo = 0) {
+        return Strip{thumbs, member, pattern, items, tagBase, firstDivisor, step, rows, acceptTo};
     };
     const Spot centre{384, 512};
-    categories.clear();
-
-    Category dressRow;
-    dressRow.number = 1;
-    dressRow.item = &DressNo;
-    dressRow.percent = &DressPercent;
-    dressRow.strips = {strip(&dressThumbs, "dressThumbs", A::kThumbDress, A::kDressThumbs, 100, 101, 150, 5, 150,
-                             17.4f)};
-    dressRow.flightTarget = centre;
-    dressRow.burst = burstOf(A::kParticlesSparklingDress, {{340, 530.5f}});
-    dressRow.hides = {top, topFront, bottom};
-    dressRow.shows = {dress, dressFront};
-    dressRow.pictures = {{dress, A::kDress, true, {&DressNo}}, {dressFront, A::kDressFront, true, {&DressNo}}};
-    dressRow.clears = {&TopNo, &BottomNo};
-    dressRow.recolours = {dress, dressFront};
-    categories.push_back(dressRow);
-
-    Category topRow;
-    topRow.number = 4;
-    topRow.item = &TopNo;
-    topRow.percent = &TopPercent;
-    topRow.strips = {strip(&topThumbs, "topThumbs", A::kThumbTop, A::kTopThumbs, 400, 401, 415, 5, 150, 17.4f)};
-    topRow.flightTarget = centre;
-    topRow.burst = burstOf(A::kParticlesSparklingDress, {{408.5f, 866.5f}});
-    topRow.hides = {dress, dressFront};
-    topRow.shows = {bottom, top, topFront};
-    topRow.pictures = {{top, A::kTop, false, {&TopNo}}, {topFront, A::kTopFront, false, {&TopNo}}};
-    topRow.clears = {&DressNo};
-    topRow.recolours = {top, topFront};
-    categories.push_back(topRow);
-
-    Category bottomRow;
-    bottomRow.number = 11;
-    bottomRow.item = &BottomNo;
-    bottomRow.percent = &BottomPercent;
-    bottomRow.strips = {strip(&bottomThumbs, "bottomThumbs", A::kThumbBottom, A::kBottomThumbs, 2000, 2001, 2015, 5,
-                              150, 17.4f)};
-    bottomRow.page = 1;
-    bottomRow.flightTarget = centre;
-    bottomRow.burst = burstOf(A::kParticlesSparklingDress, {{402, 504}});  // the hips
-    bottomRow.hides = {dress, dressFront};
-    bottomRow.shows = {top, bottom, topFront};
-    bottomRow.showsOn(bottom, A::kBottom);
-    bottomRow.clears = {&DressNo};
-    categories.push_back(bottomRow);
-
-    Category sandalRow;
-    sandalRow.number = 2;
-    sandalRow.item = &SandalNo;
-    sandalRow.percent = &SandalPercent;
-    sandalRow.strips = {strip(&sandalThumbs, "sandalThumbs", A::kThumbSandal, A::kSandalThumbs, 200, 201, 230, 7, 110,
-                              8.9f)};
-    sandalRow.page = 1;
-    sandalRow.flightTarget = {375, 197.5f};
-    sandalRow.burst = burstOf(A::kParticlesSparkling, {{375, 197.5f}});
-    wornItem(sandalRow, sandals, A::kSandal);
-    categories.push_back(sandalRow);
-
-    Category braceletRow;
-    braceletRow.number = 3;
-    braceletRow.item = &BraceletNo;
-    braceletRow.percent = &BraceletPercent;
-    braceletRow.strips = {strip(&braceletThumbs, "braceletThumbs", A::kThumbBracelet, A::kBraceletThumbs, 300, 300,
-                                320, 7, 110, 13.9f)};
-    braceletRow.page = 2;
-    braceletRow.flight = Flight::Copy;
-    braceletRow.burst = burstOf(A::kParticlesSparkling, {{559, 553, -2}});
-    braceletRow.burst.onLeft = A::braceletOnLeft;
-    braceletRow.burst.leftSpots = {{302, 542, -2}};
-    wornItem(braceletRow, bracelet, A::kBracelet);
-    categories.push_back(braceletRow);
-
-    Category hairRow;
-    hairRow.number = 5;
-    hairRow.item = &HairNo;
-    hairRow.percent = &Hairpercent;
-    hairRow.strips = {strip(&hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 500, 501, 529, 7, 150, 17.5f)};
-    hairRow.page = 1;
-    hairRow.flightTarget = {391, 839};
-    hairRow.burst = burstOf(A::kParticlesSparkling, {{391, 839}});
-    hairRow.pictures = {{hair, A::kDressupHair, false, {&HairNo}}};
-    hairRow.back = {hairBack, A::hairHasBack, A::kDressupHairBack, false};
-    hairRow.recolours = {hair, hairBack};
-    categories.push_back(hairRow);
-
-    Category socksRow;
-    socksRow.number = 6;
-    socksRow.item = &SocksNo;
-    socksRow.percent = &CrownPercent;
-    socksRow.strips = {strip(&socksThumbs, "socksThumbs", A::kThumbSocks, A::kSocksThumbs, 600, 600, 615, 7, 110,
-                             8.6f)};
-    socksRow.page = 1;
-    socksRow.flight = Flight::Copy;
-    socksRow.burst = burstOf(A::kParticlesSparkling, {{402, 232}});  // between the feet, where every pair of socks shows
-    socksRow.showsSlider = socksRow.putsOn = true;
-    socksRow.showsOn(socks, A::kSocksFrame);
-    categories.push_back(socksRow);
-
-    Category earringRow;
-    earringRow.number = 7;
-    earringRow.item = &EarringNo;
-    earringRow.percent = &EarringPercent;
-    earringRow.strips = {strip(&earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 700, 700, 720, 7,
-                               110, 13.8f)};
-    earringRow.page = 2;
-    earringRow.flight = Flight::Copy;
-    earringRow.burst = burstOf(A::kParticlesSparkling, {{355.5f, 785.5f}, {449, 785.5f}});  // one per ear
-    wornItem(earringRow, earrings, A::kDressupEarring);
-    categories.push_back(earringRow);
-
-    Category handRow;
-    handRow.number = 8;
-    handRow.item = &HandsonNo;
-    handRow.percent = &HandonPercent;
-    handRow.strips = {strip(&handItemThumbs, "handItemThumbs", A::kThumbHandItem, A::kHandItemThumbs, 800, 800, 815, 7,
-                            110, 9.8f)};
-    handRow.page = 2;
-    handRow.flight = Flight::Copy;
-    handRow.burst = burstOf(A::kParticlesSparkling, {{575, 570, 1}});
-    wornItem(handRow, handItem, A::kHandItem);
-    handRow.back = {handItemBack, hasHandItemBack, nullptr, false};
-    handRow.recolours = {handItem, handItemBack};
-    categories.push_back(handRow);
-
-    Category necklaceRow;
-    necklaceRow.number = 9;
-    necklaceRow.item = &NeckLaceNo;
-    necklaceRow.percent = &NecklacePercent;
-    necklaceRow.strips = {strip(&necklaceThumbs, "necklaceThumbs", A::kThumbNecklace, A::kNecklaceThumbs, 900, 900,
-                                920, 7, 110, 13.9f)};
-    necklaceRow.page = 2;
-    necklaceRow.flight = Flight::Copy;
-    necklaceRow.burst = burstOf(A::kParticlesSparkling, {{401.5f, 711}});
-    wornItem(necklaceRow, necklace, A::kDressupNecklace);
-    categories.push_back(necklaceRow);
-
-    Category backgroundRow;
-    backgroundRow.number = 10;
-    backgroundRow.item = &BgNo;
-    backgroundRow.percent = &BgPercent;
-    backgroundRow.strips = {strip(&backgroundThumbs, "backgroundThumbs", A::kThumbBackground, A::kBackgroundThumbs,
-                                  1000, 1001, 1010, 7, 110, 8.9f)};
-    backgroundRow.page = 2;
-    backgroundRow.flightTarget = {397, 579.5f};
-    backgroundRow.burst = burstOf(A::kParticlesSparklingBg, {{397, 579.5f}});
-    backgroundRow.showsOn(background, A::kBackground, true);
-    categories.push_back(backgroundRow);
+    categories = {
+        Row(1, &DressNo, &DressPercent)
+            .strip(strip(&dressThumbs, "dressThumbs", A::kThumbDress, A::kDressThumbs, 100, 5, 150, 17.4f, 150))
+            .onPage(1, false)
+            .button("dressButton", A::kBtnDressupDress, 135)
+            .flyTo(centre)
+            .burst(A::kParticlesSparklingDress, {{340, 530.5f}})
+            .swaps({top, topFront, bottom}, {dress, dressFront})
+            .pictures({{dress, A::kDress, true, {&DressNo}}, {dressFront, A::kDressFront, true, {&DressNo}}})
+            .clears({&TopNo, &BottomNo})
+            .recolours({dress, dressFront}),
+        Row(4, &TopNo, &TopPercent)
+            .strip(strip(&topThumbs, "topThumbs", A::kThumbTop, A::kTopThumbs, 400, 5, 150, 17.4f))
+            .onPage(1, false)
+            .button("topButton", A::kBtnDressupTop, 237)
+            .flyTo(centre)
+            .burst(A::kParticlesSparklingDress, {{408.5f, 866.5f}})
+            .swaps({dress, dressFront}, {bottom, top, topFront})
+            .pictures({{top, A::kTop, false, {&TopNo}}, {topFront, A::kTopFront, false, {&TopNo}}})
+            .clears({&DressNo})
+            .recolours({top, topFront}),
+        Row(11, &BottomNo, &BottomPercent)
+            .strip(strip(&bottomThumbs, "bottomThumbs", A::kThumbBottom, A::kBottomThumbs, 2000, 5, 150, 17.4f))
+            .onPage(1)
+            .button("bottomButton", A::kBtnDressupBottom, 340)
+            .flyTo(centre)
+            .burst(A::kParticlesSparklingDress, {{402, 504}})  // the hips
+            .swaps({dress, dressFront}, {top, bottom, topFront})
+            .showsOn(bottom, A::kBottom)
+            .clears({&DressNo}),
+        Row(2, &SandalNo, &SandalPercent)
+            .strip(strip(&sandalThumbs, "sandalThumbs", A::kThumbSandal, A::kSandalThumbs, 200, 7, 110, 8.9f, 230))
+            .onPage(1)
+            .button("sandalButton", A::kBtnDressupSandal, 550)
+            .flyTo({375, 197.5f})
+            .burst(A::kParticlesSparkling, {{375, 197.5f}})
+            .wornItem(sandals, A::kSandal),
+        Row(3, &BraceletNo, &BraceletPercent)
+            .strip(strip(&braceletThumbs, "braceletThumbs", A::kThumbBracelet, A::kBraceletThumbs, 300, 7, 110, 13.9f,
+                         320))
+            .onPage(2)
+            .button("braceletButton", A::kBtnDressupBracelet, 506)
+            .fliesAsCopy()
+            .burst(A::kParticlesSparkling, {{559, 553, -2}})
+            .burstOnLeft(A::braceletOnLeft, {{302, 542, -2}})
+            .wornItem(bracelet, A::kBracelet),
+        Row(5, &HairNo, &Hairpercent)
+            .strip(strip(&hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 500, 7, 150, 17.5f, 529))
+            .onPage(1)
+            .button("hairButton", A::kBtnDressupHairstyle, 642)
+            .flyTo({391, 839})
+            .burst(A::kParticlesSparkling, {{391, 839}})
+            .pictures({{hair, A::kDressupHair, false, {&HairNo}}})
+            .back({hairBack, A::hairHasBack, A::kDressupHairBack, false})
+            .recolours({hair, hairBack}),
+        Row(6, &SocksNo, &CrownPercent)
+            .strip(strip(&socksThumbs, "socksThumbs", A::kThumbSocks, A::kSocksThumbs, 600, 7, 110, 8.6f, 615)
+                       .acceptingFrom(600))
+            .onPage(1)
+            .button("socksButton", A::kBtnDressupSocks, 448)
+            .fliesAsCopy()
+            .burst(A::kParticlesSparkling, {{402, 232}})  // between the feet, where every pair of socks shows
+            .sliderWhenApplied()
+            .revealsLayer()
+            .showsOn(socks, A::kSocksFrame),
+        Row(7, &EarringNo, &EarringPercent)
+            .strip(strip(&earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 700, 7, 110, 13.8f, 720))
+            .onPage(2)
+            .button("earringsButton", A::kBtnDressupEarrings, 160)
+            .fliesAsCopy()
+            .burst(A::kParticlesSparkling, {{355.5f, 785.5f}, {449, 785.5f}})  // one per ear
+            .wornItem(earrings, A::kDressupEarring),
+        Row(8, &HandsonNo, &HandonPercent)
+            .strip(strip(&handItemThumbs, "handItemThumbs", A::kThumbHandItem, A::kHandItemThumbs, 800, 7, 110, 9.8f,
+                         815))
+            .onPage(2)
+            .button("handItemButton", A::kBtnDressupHandItem, 272)
+            .fliesAsCopy()
+            .burst(A::kParticlesSparkling, {{575, 570, 1}})
+            .wornItem(handItem, A::kHandItem)
+            .back({handItemBack, hasHandItemBack, nullptr, false})
+            .recolours({handItem, handItemBack}),
+        Row(9, &NeckLaceNo, &NecklacePercent)
+            .strip(strip(&necklaceThumbs, "necklaceThumbs", A::kThumbNecklace, A::kNecklaceThumbs, 900, 7, 110, 13.9f,
+                         920))
+            .onPage(2)
+            .button("necklaceButton", A::kBtnDressupNecklace, 390)
+            .fliesAsCopy()
+            .burst(A::kParticlesSparkling, {{401.5f, 711}})
+            .wornItem(necklace, A::kDressupNecklace),
+        Row(10, &BgNo, &BgPercent)
+            .strip(strip(&backgroundThumbs, "backgroundThumbs", A::kThumbBackground, A::kBackgroundThumbs, 1000, 7, 110,
+                         8.9f))
+            .onPage(2)
+            .button("backgroundButton", A::kBtnDressupBackground, 620)
+            .flyTo({397, 579.5f})
+            .burst(A::kParticlesSparklingBg, {{397, 579.5f}})
+            .showsOn(background, A::kBackground, true),
+    };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -397,8 +300,6 @@ void DressupView::openCategory(int n) {
     ActivityScene::openCategory(*c);
 }
 
-void DressupView::HideAllscrolls(float) { collapseStrips(); }
-
 void DressupView::update(float) {
     carousel.dimWhileShown(prevPageButton, 1);
     carousel.dimWhileShown(nextPageButton, 2);
@@ -420,21 +321,6 @@ void DressupView::takeOff(const Category& c) {
 // ---------------------------------------------------------------------------------------------
 // Application and effects
 
-void DressupView::ApplyItem(float) {
-    if (const Category* c = category(pendingCategory)) apply(*c);
-    isApplying = false;
-}
-
-void DressupView::MoveItem(float) {
-    if (const Category* c = category(pendingCategory)) flyCopy(*c);
-}
-
-void DressupView::ApplyEnable(float) { endBusy(); }
-
-void DressupView::MoveParticle(float) {
-    if (const Category* c = category(pendingCategory)) flySparkle(*c);
-}
-
 void DressupView::ToolCompleteParticle(float) {
     if (const Category* c = category(pendingCategory)) burst(*c);
 }
@@ -450,10 +336,10 @@ bool DressupView::onTouchBegan(engine::Touch* touch) {
     if (const int direction = carousel.pressedArrow(p)) {
         if (turnPage(direction, 5000, sx) && direction > 0) hintHand->setVisible(false);
     }
-    for (const CategoryButton& b : kCategoryButtons) {
-        if (categoryButtons[b.category]->boundingBox().contains(p) && carousel.onScreen(b.page) &&
+    for (const Category& c : categories) {
+        if (categoryButtons[size_t(c.number)]->boundingBox().contains(p) && carousel.onScreen(c.page) &&
             bottomPanel->isVisible())
-            openCategory(b.category);
+            openCategory(c.number);
     }
 
     engine::logLine("x=%f  y=%f", double(p.x), double(p.y));
@@ -466,8 +352,3 @@ void DressupView::onTouchMoved(engine::Touch* touch) {
 }
 
 void DressupView::onTouchEnded(engine::Touch*) {}
-
-// ---------------------------------------------------------------------------------------------
-// Hue slider
-
-void DressupView::sliderEvent(engine::Slider* sender, engine::SliderEvent type) { recolourOpen(sender, type); }

@@ -11,7 +11,6 @@
 
 #include "ActivityScene.h"
 #include "LookState.h"
-#include "SceneMenu.h"
 #include "engine/engine.h"
 
 class DressupView : public ActivityScene {
@@ -24,45 +23,22 @@ public:
     bool init() override;
 
     // ---- catalogue and pages ----
-    // Click handler of every thumbnail: sets the look value and schedules the application.
+    // Logs "cammmr" with the tag, then hands the click to the shared catalogue.
     void onOptionButtonCallback(engine::Button* sender) override;
-    // Collapses every thumbnail to scale 0.
-    void HideAllscrolls(float);
     // Opens category n: panel, slider at its stored hue, wiggling button, its thumbnails.
     void openCategory(int n);
     // Per-frame step: each arrow dims while its end page is on screen.
     void update(float dt) override;
 
-    // ---- application ----
-    // Puts the chosen item of the category remembered at the click on the doll.
-    void ApplyItem(float) override;
-    // A tinted copy of the chosen accessory flying from the thumbnail to the centre.
-    void MoveItem(float) override;
-    // Ends the busy time after a thumbnail click.
-    void ApplyEnable(float) override;
-
     // ---- effects ----
-    // The sparkle flying from the thumbnail to where the item lands.
-    void MoveParticle(float) override;
     // The sparkle burst with its sound where the item lands.
     void ToolCompleteParticle(float);
 
     // ---- input ----
-    bool onTouchBegan(engine::Touch* touch);
-    void onTouchMoved(engine::Touch* touch);
-    void onTouchEnded(engine::Touch* touch);
-    // The hue slider's listener: recolours the open category's layers.
-    void sliderEvent(engine::Slider* sender, engine::SliderEvent type);
-
-    // ---- the in-scene menu (the items call these; each forwards to gameMenu) ----
-    void menuSettingsCallback(engine::MenuItem* sender);
-    void menuChooseOptionCallback(engine::MenuItem* sender);
-    void menuMusicCallback(engine::MenuItem* sender);
-    void menuPreviewCallback(engine::MenuItem* sender);
-    // Save: the picture without the interface, then the gallery copy.
-    void menuShareCallbackAndroid(engine::MenuItem* sender);
-    // Share: the same picture with the title, then the share dialog.
-    void menuShareCallback(engine::MenuItem* sender);
+    // Arrows turn the page; a category button on the page on screen opens its category.
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
 
     // ---- the doll, back to front ----
     engine::Sprite* background = nullptr;
@@ -95,7 +71,7 @@ public:
 
     // ---- panels ----
     engine::Node* categoryPages[3] = {};            // pages 1 and 2
-    engine::Sprite* categoryButtons[12] = {};       // by category number, 1..11
+    std::vector<engine::Sprite*> categoryButtons;   // by category number, from 1; made from the table
 
     // ---- catalogue: thumbnails indexed by item number ----
     Thumbs dressThumbs, sandalThumbs, braceletThumbs, topThumbs, hairThumbs, socksThumbs, earringThumbs,

@@ -15,8 +15,10 @@ namespace fx = scene_effects;
 namespace A = glimmer::assets;
 using engine::Vec2;
 
-const Vec2 kSpongePark(5000000, 500000);
-const Vec2 kRemoverDonePark(50000, 5000);
+// Where a sponge goes when it is let go or done: far off screen, out of every hit test.
+const Vec2 kSpongeOffScreen(5000000, 500000);
+// Where the remover goes when a wipe completes (also off screen, but nearer).
+const Vec2 kRemoverOffScreenAfterWipe(50000, 5000);
 
 }  // namespace
 
@@ -50,11 +52,7 @@ bool MakeUpView::init() {
     buildPanels();
     buildTools();
 
-    engine::TouchListener* touches = engine::TouchListener::create();
-    touches->began = [this](engine::Touch* t) { return onTouchBegan(t); };
-    touches->moved = [this](engine::Touch* t) { onTouchMoved(t); };
-    touches->ended = [this](engine::Touch* t) { onTouchEnded(t); };
-    engine::Stage::instance().events().addTouchListener(touches, this);
+    listenForTouches();
 
     buildTable();
     buildCatalogue(3.8f);
@@ -65,6 +63,7 @@ bool MakeUpView::init() {
     eyeGlowSponge = addFile("eyeGlowSponge", A::kShimmerSponge, parked, sx);
     cheekShineSponge = addFile("cheekShineSponge", A::kShimmerSponge, parked, sx);
     removerSponge = addFile("removerSponge", A::kRemoverSponge, parked, sx);
+    buildToolTables();
 
     showStrip(*category(1));
 
@@ -85,8 +84,8 @@ bool MakeUpView::init() {
     enableUpdate();
     addHintHand();
 
-    // The side-panel layer stays away after a preview or a capture on the lashes, the eye
-    // shadows and the lips.
+    // The side-panel layer stays away after a preview or a capture while the eyebrows (3) or the
+    // lashes (4) are open; 6 names no make-up category.
     gameMenu.addInterface(SceneMenu::SceneInterface{
         {nextPageButton, prevPageButton}, hueSlider, {std::begin(toolPages) + 1, std::end(toolPages)}, bottomPanel,
         sidePanelLayer, [this] { return currentCategory != 3 && currentCategory != 4 && currentCategory != 6; },
@@ -94,15 +93,6 @@ bool MakeUpView::init() {
     gameMenu.setCaptureParts(title, {eyes, lashesOpen, eyeColor, lashesClosed});
     return true;
 }
-
-// ---- the in-scene menu ----
-
-void MakeUpView::menuSettingsCallback(engine::MenuItem*) { gameMenu.toggleSettings(); }
-void MakeUpView::menuChooseOptionCallback(engine::MenuItem*) { gameMenu.goHome(); }
-void MakeUpView::menuMusicCallback(engine::MenuItem*) { gameMenu.switchMusic(); }
-void MakeUpView::menuPreviewCallback(engine::MenuItem*) { gameMenu.togglePreview(); }
-void MakeUpView::menuShareCallbackAndroid(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Save); }
-void MakeUpView::menuShareCallback(engine::MenuItem*) { gameMenu.capture(SceneMenu::Capture::Share); }
 
 void MakeUpView::buildDoll() {
     const Vec2 centre = canvas().centre();
@@ -213,141 +203,104 @@ void MakeUpView::buildTools() {
 // The make-up catalogue, one row per category. Effect spots are in the body picture's units.
 void MakeUpView::buildTable() {
     const auto strip = [](Thumbs* thumbs, const char* member, const char* pattern, A::ItemRange items, int tagBase,
-                          int acceptFirst, int acceptLast, float rows, int valueBase) {
-        return Strip{thumbs, member, pattern, items, tagBase, acceptFirst, acceptLast, valueBase, 7, 105, rows};
+                          float rows, int acceptTo = 0, int valueOffset = 0) {
+        return Strip{thumbs, member, pattern, items, tagBase, 7, 105, rows, acceptTo, valueOffset};
     };
-    const auto sparkling = [](std::vector<Spot> spots) {
-        Burst b;
-        b.plist = A::kParticlesSparkling;
-        b.spots = std::move(spots);
-        return b;
-    };
-    categories.clear();
-
-    Category hairRow;
-    hairRow.number = 1;
-    hairRow.item = &HairNo;
-    hairRow.percent = &Hairpercent;
-    hairRow.strips = {strip(&hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 100, 101, 129, 18, 100)};
-    hairRow.flightTarget = {402, 697};
-    hairRow.burst = sparkling({{402, 697}});
-    hairRow.putsOn = true;
-    hairRow.pictures = {{hair, A::kMakeupHair, true, {&HairNo}}};
-    hairRow.back = {hairBack, A::hairHasBack, A::kMakeupHairBack, true};
-    hairRow.recolours = {hair, hairBack};
-    categories.push_back(hairRow);
-
-    Category eyeColorRow;
-    eyeColorRow.number = 2;
-    eyeColorRow.item = &LensNo;
-    eyeColorRow.percent = &LensPercent;
-    eyeColorRow.strips = {strip(&eyeColorThumbs, "eyeColorThumbs", A::kThumbEyeColor, A::kEyeColorThumbs, 200, 201,
-                                215, 4.3f, 200)};
-    eyeColorRow.flightTarget = {424, 630};
-    eyeColorRow.burst = sparkling({{424, 630}});
-    eyeColorRow.showsOn(eyeColor, A::kMakeupEyeColor);
-    categories.push_back(eyeColorRow);
-
-    Category eyebrowRow;  // chosen with the pencils, no thumbnails
-    eyebrowRow.number = 3;
-    eyebrowRow.item = &WhicheyeBrow;
-    eyebrowRow.percent = &EyebrowPercent;
-    eyebrowRow.flightTarget = {428, 658};
-    eyebrowRow.burst = sparkling({{428, 658}});
-    eyebrowRow.showsSlider = eyebrowRow.putsOn = true;
-    eyebrowRow.showsOn(eyebrow, A::kMakeupEyebrow);
-    eyebrowRow.fades = {baseEyebrow};
-    categories.push_back(eyebrowRow);
-
-    Category lashRow;
-    lashRow.number = 4;
-    lashRow.item = &EyelashNo;
-    lashRow.percent = &LashesPercent;
-    Thumbs* lashArrays[A::kLashFamilies + 1] = {nullptr, &lashThumbs1, &lashThumbs2, &lashThumbs3, &lashThumbs4};
-    const char* lashMembers[A::kLashFamilies + 1] = {nullptr, "lashThumbs1", "lashThumbs2", "lashThumbs3",
-                                                     "lashThumbs4"};
+    Thumbs* const lashArrays[A::kLashFamilies + 1] = {nullptr, &lashThumbs1, &lashThumbs2, &lashThumbs3, &lashThumbs4};
+    const char* const lashMembers[A::kLashFamilies + 1] = {nullptr, "lashThumbs1", "lashThumbs2", "lashThumbs3",
+                                                           "lashThumbs4"};
+    Row lashRow = Row(4, &EyelashNo, &LashesPercent);
     for (int f = 1; f <= A::kLashFamilies; ++f)
-        lashRow.strips.push_back(strip(lashArrays[f], lashMembers[f], A::kThumbLashes[f], A::lashThumbs(f), 400, 401,
-                                       410, f == 4 ? 8.6f : 4.3f, 400));
-    lashRow.page = 3;
-    lashRow.chosen = [this] { WhichEyelash = lashFamily; };
-    lashRow.flightTarget = {424, 630};
-    lashRow.burst = sparkling({{424, 630}});
-    lashRow.showsSlider = lashRow.putsOn = true;
-    lashRow.pictures = {{lashesOpen, A::kMakeupLashesOpen, false, {&WhichEyelash, &EyelashNo}},
-                        {lashesClosed, A::kMakeupLashesClose, false, {&WhichEyelash, &EyelashNo}}};
-    lashRow.fades = {baseLashes};
-    lashRow.recolours = {lashesOpen, lashesClosed};
-    categories.push_back(lashRow);
+        lashRow.strip(
+            strip(lashArrays[f], lashMembers[f], A::kThumbLashes[f], A::lashThumbs(f), 400, f == 4 ? 8.6f : 4.3f, 410));
+    const auto sparkling = A::kParticlesSparkling;
 
-    Category shadowRow;
-    shadowRow.number = 5;
-    shadowRow.item = &EyeShadowNo;
-    shadowRow.percent = &EyeshadowPercent;
-    shadowRow.strips = {strip(&eyeShadowThumbs, "eyeShadowThumbs", A::kThumbEyeShadow, A::kEyeShadowThumbs, 500, 501,
-                              520, 8.3f, 500)};
-    shadowRow.opensSlider = false;
-    shadowRow.flightTarget = {424, 630};
-    shadowRow.burst = sparkling({{424, 630}});
-    shadowRow.showsSlider = shadowRow.putsOn = true;
-    shadowRow.showsOn(eyeShadow, A::kMakeupEyeShadow);
-    shadowRow.whenWorn = true;
-    categories.push_back(shadowRow);
-
-    Category cheekRow;
-    cheekRow.number = 7;
-    cheekRow.item = &GlowNo;
-    cheekRow.percent = &GlowPercent;
-    cheekRow.strips = {strip(&cheekGlowThumbs, "cheekGlowThumbs", A::kThumbCheek, A::kCheekThumbs, 600, 601, 610,
-                             8.3f, 600)};
-    cheekRow.flightTarget = {311, 515};
-    cheekRow.burst = sparkling({{395, 515}});
-    cheekRow.putsOn = true;
-    cheekRow.showsOn(cheekGlow, A::kMakeupCheek);
-    cheekRow.whenWorn = true;
-    categories.push_back(cheekRow);
-
-    Category lipsRow;
-    lipsRow.number = 8;
-    lipsRow.item = &LipsNo;
-    lipsRow.percent = &LipsPercent;
-    // Gloss thumbnail i (tag 800 + i) is LipsNo kLipsticks + i.
-    lipsRow.strips = {strip(&lipstickThumbs, "lipstickThumbs", A::kThumbLipstick, A::kLipstickThumbs, 700, 701, 710,
-                            8.3f, 700),
-                      strip(&lipGlossThumbs, "lipGlossThumbs", A::kThumbLipGloss, A::kLipGlossThumbs, 800, 801, 810,
-                            8.3f, 800 - A::kLipsticks)};
-    lipsRow.flightTarget = {395, 515};
-    lipsRow.burst = sparkling({{395, 515}});
-    lipsRow.showsSlider = lipsRow.putsOn = true;
-    lipsRow.showsOn(lips, A::kMakeupLips);
-    lipsRow.fades = {baseLips};
-    categories.push_back(lipsRow);
-
-    Category earringRow;
-    earringRow.number = 9;
-    earringRow.item = &EarringNo;
-    earringRow.percent = &EarringPercent;
-    earringRow.strips = {strip(&earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 900, 900, 920,
-                               13, 900)};
-    earringRow.flight = Flight::Copy;
-    earringRow.burst = sparkling({{291, 571}, {537, 571}});  // one per ear
-    earringRow.removable = earringRow.putsOn = true;
-    earringRow.showsOn(earrings, A::kMakeupEarring);
-    earringRow.whenWorn = true;
-    categories.push_back(earringRow);
-
-    Category necklaceRow;
-    necklaceRow.number = 10;
-    necklaceRow.item = &NeckLaceNo;
-    necklaceRow.percent = &NecklacePercent;
-    necklaceRow.strips = {strip(&necklaceThumbs, "necklaceThumbs", A::kThumbNecklace, A::kNecklaceThumbs, 1000, 1000,
-                                1020, 13, 1000)};
-    necklaceRow.flight = Flight::Copy;
-    necklaceRow.burst = sparkling({{343, 256}});
-    necklaceRow.removable = necklaceRow.putsOn = true;
-    necklaceRow.showsOn(necklace, A::kMakeupNecklace);
-    necklaceRow.whenWorn = true;
-    categories.push_back(necklaceRow);
+    categories = {
+        Row(1, &HairNo, &Hairpercent)
+            .strip(strip(&hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 100, 18, 129))
+            .onPage(1, false)
+            .flyTo({402, 697})
+            .burst(sparkling, {{402, 697}})
+            .revealsLayer()
+            .pictures({{hair, A::kMakeupHair, true, {&HairNo}}})
+            .back({hairBack, A::hairHasBack, A::kMakeupHairBack, true})
+            .recolours({hair, hairBack}),
+        Row(2, &LensNo, &LensPercent)
+            .strip(strip(&eyeColorThumbs, "eyeColorThumbs", A::kThumbEyeColor, A::kEyeColorThumbs, 200, 4.3f, 215))
+            .onPage(1, false)
+            .flyTo({424, 630})
+            .burst(sparkling, {{424, 630}})
+            .showsOn(eyeColor, A::kMakeupEyeColor),
+        // Chosen with the pencils, which draw straight on: no thumbnails, and the side panel stays
+        // as it is.
+        Row(3, &WhicheyeBrow, &EyebrowPercent)
+            .onPage(2, false)
+            .noPanelWhenOpened()
+            .flyTo({428, 658})
+            .burst(sparkling, {{428, 658}})
+            .sliderWhenApplied()
+            .revealsLayer()
+            .showsOn(eyebrow, A::kMakeupEyebrow)
+            .fades({baseEyebrow}),
+        lashRow.onPage(3)
+            .chosen([this] { WhichEyelash = lashFamily; })
+            .flyTo({424, 630})
+            .burst(sparkling, {{424, 630}})
+            .sliderWhenApplied()
+            .revealsLayer()
+            .pictures({{lashesOpen, A::kMakeupLashesOpen, false, {&WhichEyelash, &EyelashNo}},
+                       {lashesClosed, A::kMakeupLashesClose, false, {&WhichEyelash, &EyelashNo}}})
+            .fades({baseLashes})
+            .recolours({lashesOpen, lashesClosed}),
+        Row(5, &EyeShadowNo, &EyeshadowPercent)
+            .strip(strip(&eyeShadowThumbs, "eyeShadowThumbs", A::kThumbEyeShadow, A::kEyeShadowThumbs, 500, 8.3f, 520))
+            .onPage(4, false)
+            .noSliderWhenOpened()
+            .flyTo({424, 630})
+            .burst(sparkling, {{424, 630}})
+            .sliderWhenApplied()
+            .revealsLayer()
+            .showsOn(eyeShadow, A::kMakeupEyeShadow)
+            .whenWorn(),
+        Row(7, &GlowNo, &GlowPercent)
+            .strip(strip(&cheekGlowThumbs, "cheekGlowThumbs", A::kThumbCheek, A::kCheekThumbs, 600, 8.3f))
+            .onPage(5, false)
+            .flyTo({311, 515})
+            .burst(sparkling, {{395, 515}})
+            .revealsLayer()
+            .showsOn(cheekGlow, A::kMakeupCheek)
+            .whenWorn(),
+        // Gloss thumbnail i (tag 800 + i) is LipsNo kLipsticks + i.
+        Row(8, &LipsNo, &LipsPercent)
+            .strip(strip(&lipstickThumbs, "lipstickThumbs", A::kThumbLipstick, A::kLipstickThumbs, 700, 8.3f))
+            .strip(strip(&lipGlossThumbs, "lipGlossThumbs", A::kThumbLipGloss, A::kLipGlossThumbs, 800, 8.3f, 0,
+                         A::kLipsticks))
+            .onPage(6, false)
+            .flyTo({395, 515})
+            .burst(sparkling, {{395, 515}})
+            .sliderWhenApplied()
+            .revealsLayer()
+            .showsOn(lips, A::kMakeupLips)
+            .fades({baseLips}),
+        Row(9, &EarringNo, &EarringPercent)
+            .strip(strip(&earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 900, 13, 920))
+            .onPage(7, false)
+            .fliesAsCopy()
+            .burst(sparkling, {{291, 571}, {537, 571}})  // one per ear
+            .removable()
+            .revealsLayer()
+            .showsOn(earrings, A::kMakeupEarring)
+            .whenWorn(),
+        Row(10, &NeckLaceNo, &NecklacePercent)
+            .strip(strip(&necklaceThumbs, "necklaceThumbs", A::kThumbNecklace, A::kNecklaceThumbs, 1000, 13, 1020))
+            .onPage(7, false)
+            .fliesAsCopy()
+            .burst(sparkling, {{343, 256}})
+            .removable()
+            .revealsLayer()
+            .showsOn(necklace, A::kMakeupNecklace)
+            .whenWorn(),
+    };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,8 +330,6 @@ void MakeUpView::turnToolPage(int direction) {
     turnPage(direction, 5000 * sx, sy);
 }
 
-void MakeUpView::HideAllscrolls(float) { collapseStrips(); }
-
 void MakeUpView::onOptionButtonCallback(engine::Button* sender) {
     engine::logLine("onOptionButtonCallback tag : %d", sender->tag());
     clickThumbnail(sender);
@@ -389,26 +340,11 @@ void MakeUpView::takeOff(const Category& c) { c.pictures.front().layer->setVisib
 // ---------------------------------------------------------------------------------------------
 // Application
 
-void MakeUpView::ApplyItem(float) {
-    if (const Category* c = category(pendingCategory)) apply(*c);
-    isApplying = false;
-}
-
-void MakeUpView::MoveItem(float) {
-    if (const Category* c = category(pendingCategory)) flyCopy(*c);
-}
-
-void MakeUpView::ApplyEnable(float) { endBusy(); }
-
 // ---------------------------------------------------------------------------------------------
 // Effects
 
 Vec2 MakeUpView::effectPoint(Spot s) const {
     return worldToLocal(dollBody->localToWorld(Vec2(s.x, s.y))) + Vec2(s.i5 * float(I5), 0);
-}
-
-void MakeUpView::MoveParticle(float) {
-    if (const Category* c = category(pendingCategory)) flySparkle(*c);
 }
 
 void MakeUpView::ApplyParticle(float) {
@@ -443,8 +379,28 @@ void MakeUpView::showRemoverButtons(bool full) {
         removerButtons[i]->setFrame(full ? A::kBtnCleaner : A::kBtnCleanerEmpty);
 }
 
-void MakeUpView::putSpongeBack(engine::Sprite* sponge, Vec2 park) { sponge->setPosition(park); }
+void MakeUpView::putSpongeBack(engine::Sprite* sponge, Vec2 at) { sponge->setPosition(at); }
 
+// The tools of the bottom pages, as tables the touch handlers walk.
+void MakeUpView::buildToolTables() {
+    categoryTools_ = {
+        {hairButton, 1, 0},    {eyeColorButton, 2, 0}, {eyeShadowButton, 5, 0}, {cheekGlowButton, 7, 0},
+        {lipstickButton, 8, 0}, {lipGlossButton, 8, 1}, {earringsButton, 9, 0},  {necklaceButton, 10, 0},
+    };
+    sponges_ = {
+        {eyeGlowSponge, eyeGlowButton, 4, eyeGlow, eyeZone, &isEyeGlowHeld, &isEyeGlowDone, &IsEyeGlow, -70, -110, 3,
+         {418, 614}, true},
+        {cheekShineSponge, cheekShineButton, 5, cheekShine, cheekZone, &isCheekShineHeld, &isCheekShineDone,
+         &IsCheekGlowApply, 0, 0, 5, {384, 512}, false},
+    };
+    wipes_ = {
+        {2, 3, eyeZone, eyebrow, nullptr, baseEyebrow, nullptr, true, true, false},
+        {3, 4, eyeZone, lashesOpen, nullptr, baseLashes, nullptr, true, true, true},
+        {4, 5, eyeZone, eyeShadow, eyeGlow, nullptr, &IsEyeGlow, true, false, false},
+        {5, 7, cheekZone, cheekGlow, cheekShine, nullptr, &IsCheekGlowApply, false, false, false},
+        {6, 8, lipsZone, lips, nullptr, baseLips, nullptr, false, false, false},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Touch
@@ -454,20 +410,17 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
 
     if (const int direction = carousel.pressedArrow(p)) turnToolPage(direction);
 
-    if (toolHit(hairButton, 1, p)) openCategory(*category(1));
-    if (toolHit(eyeColorButton, 1, p)) openCategory(*category(2));
+    for (const CategoryTool& t : categoryTools_) {
+        const Category& c = *category(t.category);
+        if (toolHit(t.button, c.page, p)) openCategory(c, t.strip);
+    }
 
+    const Category& brows = *category(3);
     for (int i = 1; i <= A::kEyebrows; ++i) {
-        if (!toolHit(pencilButtons[i], 2, p)) continue;
+        if (!toolHit(pencilButtons[i], brows.page, p)) continue;
         for (int j = 1; j <= A::kEyebrows; ++j) pencilButtons[j]->stopAllActions();
         fx::pulseForever(pencilButtons[i], 0.95f, sx, sy);
-        // The pencil draws straight on: the side panel stays as it is.
-        const Category& brows = *category(3);
-        hueSlider->setVisible(true);
-        hueSlider->setPercent(int(*brows.percent));
-        currentCategory = brows.number;
-        fx::playClick();
-        HideAllscrolls(0);
+        openCategory(brows);
         WhicheyeBrow = i;
         fx::flyParticle(this, A::kParticlesMove, pencilButtons[i]->position(), effectPoint(brows.flightTarget), 0.5f,
                         sx, sy)
@@ -476,31 +429,21 @@ bool MakeUpView::onTouchBegan(engine::Touch* touch) {
         break;
     }
 
+    const Category& lashes = *category(4);
     for (int f = 1; f <= A::kLashFamilies; ++f) {
         // Any touch reaching here ends the pulse of every brush it misses.
         mascaraButtons[f]->stopAllActions();
-        if (!toolHit(mascaraButtons[f], 3, p)) continue;
+        if (!toolHit(mascaraButtons[f], lashes.page, p)) continue;
         fx::pulseForever(mascaraButtons[f], 0.95f, sx, sy);
         lashFamily = f;
-        openCategory(*category(4), size_t(f - 1));
+        openCategory(lashes, size_t(f - 1));
     }
 
-    if (toolHit(eyeShadowButton, 4, p)) openCategory(*category(5));
-    if (toolHit(cheekGlowButton, 5, p)) openCategory(*category(7));
-    if (toolHit(lipstickButton, 6, p)) openCategory(*category(8), 0);
-    if (toolHit(lipGlossButton, 6, p)) openCategory(*category(8), 1);
-    if (toolHit(earringsButton, 7, p)) openCategory(*category(9));
-    if (toolHit(necklaceButton, 7, p)) openCategory(*category(10));
-
-    if (toolHit(eyeGlowButton, 4, p)) {
+    for (const Sponge& s : sponges_) {
+        if (!toolHit(s.button, s.page, p)) continue;
         fx::playClick();
-        isEyeGlowHeld = true;
-        eyeGlowButton->setFrame(A::kBtnShimmerEmpty);
-    }
-    if (toolHit(cheekShineButton, 5, p)) {
-        fx::playClick();
-        isCheekShineHeld = true;
-        cheekShineButton->setFrame(A::kBtnShimmerEmpty);
+        *s.held = true;
+        s.button->setFrame(A::kBtnShimmerEmpty);
     }
 
     for (int i = 1; i <= 5; ++i) {
@@ -530,133 +473,90 @@ uint8_t raised(uint8_t o, int step) { return o <= 240 ? uint8_t(o + step) : 255;
 
 void MakeUpView::onTouchMoved(engine::Touch* touch) {
     const Vec2 p = worldToLocal(touch->location());
+    for (const Sponge& s : sponges_)
+        if (*s.held && bottomPanel->isVisible()) rubSponge(s, p);
+    if (isRemoverHeld && bottomPanel->isVisible()) rubRemover(p);
+}
 
-    if (isEyeGlowHeld && bottomPanel->isVisible()) {
-        eyeGlowSponge->setPosition(p.x - 70 * sx, p.y);
-        toolProbe->setPosition(p.x - 110 * sx, p.y);
-        const bool meets = toolProbe->boundingBox().intersects(eyeZone->boundingBox());
+void MakeUpView::rubSponge(const Sponge& s, Vec2 p) {
+    s.sponge->setPosition(p.x + s.spongeDx * sx, p.y);
+    toolProbe->setPosition(p.x + s.probeDx * sx, p.y);
+    const bool meets = toolProbe->boundingBox().intersects(s.zone->boundingBox());
+    if (s.closesEyes) {
         if (meets)
             EyeCloseAnimation(0);
         else
             EyeOpenAnimation(0);
-        if (meets) {
-            eyeGlow->setOpacity(raised(eyeGlow->opacity(), 3));
-            if (eyeGlow->opacity() == 255 && !isEyeGlowDone) {
-                EyeOpenAnimation(0);
-                IsEyeGlow = true;
-                fx::burst(this, A::kParticlesSparkling, Vec2(418 * sx, 614 * sy), sx, sy)->setName("sparkle");
-                isEyeGlowDone = true;
-                eyeGlow->setOpacity(254);
-                isEyeGlowHeld = false;
-                putSpongeBack(eyeGlowSponge, kSpongePark);
-                eyeGlowButton->setFrame(A::kBtnShimmer);
-            }
-        }
     }
-
-    if (isCheekShineHeld && bottomPanel->isVisible()) {
-        cheekShineSponge->setPosition(p);
-        toolProbe->setPosition(p);
-        if (toolProbe->boundingBox().intersects(cheekZone->boundingBox())) {
-            cheekShine->setOpacity(raised(cheekShine->opacity(), 5));
-            if (cheekShine->opacity() == 255 && !isCheekShineDone) {
-                IsCheekGlowApply = true;
-                fx::burst(this, A::kParticlesSparkling, Vec2(384 * sx, 512 * sy), sx, sy)->setName("sparkle");
-                isCheekShineDone = true;
-                cheekShine->setOpacity(254);
-                isCheekShineHeld = false;
-                putSpongeBack(cheekShineSponge, kSpongePark);
-                cheekShineButton->setFrame(A::kBtnShimmer);
-            }
-        }
-    }
-
-    if (isRemoverHeld && bottomPanel->isVisible()) rubRemover(p);
+    if (!meets) return;
+    s.layer->setOpacity(raised(s.layer->opacity(), s.step));
+    if (s.layer->opacity() != 255 || *s.done) return;
+    if (s.closesEyes) EyeOpenAnimation(0);
+    *s.lookFlag = true;
+    fx::burst(this, A::kParticlesSparkling, Vec2(s.burstAt.x * sx, s.burstAt.y * sy), sx, sy)->setName("sparkle");
+    *s.done = true;
+    s.layer->setOpacity(254);
+    *s.held = false;
+    putSpongeBack(s.sponge, kSpongeOffScreen);
+    s.button->setFrame(A::kBtnShimmer);
 }
 
 void MakeUpView::rubRemover(Vec2 p) {
     removerSponge->setPosition(p);
-    const int page = currentPage;
-    const bool eyePage = page >= 2 && page <= 4;
-    if (eyePage) {
+    const Wipe* w = nullptr;
+    for (const Wipe& row : wipes_)
+        if (row.page == currentPage) w = &row;
+    if (!w) return;
+    if (w->closesEyes) {
         if (removerSponge->boundingBox().intersects(eyeZone->boundingBox()))
             EyeCloseAnimation(0);
         else
             EyeOpenAnimation(0);
     }
+    if (!removerSponge->boundingBox().intersects(w->zone->boundingBox()) || w->wiped->opacity() == 0) return;
 
-    struct Row {
-        int category;  // the catalogue category whose item the page wipes
-        engine::Sprite* zone;
-        engine::Sprite* wiped;
-        engine::Sprite* fadedAlong;
-        engine::Sprite* natural;
-    };
-    Row row{};
-    switch (page) {
-        case 2: row = {3, eyeZone, eyebrow, nullptr, baseEyebrow}; break;
-        case 3: row = {4, eyeZone, lashesOpen, nullptr, baseLashes}; break;
-        case 4: row = {5, eyeZone, eyeShadow, eyeGlow, nullptr}; break;
-        case 5: row = {7, cheekZone, cheekGlow, cheekShine, nullptr}; break;
-        case 6: row = {8, lipsZone, lips, nullptr, baseLips}; break;
-        default: return;
+    if (w->fadedAlong) {
+        const uint8_t o = w->fadedAlong->opacity();
+        w->fadedAlong->setOpacity(o > 9 ? uint8_t(o - 5) : 0);
     }
-    if (!removerSponge->boundingBox().intersects(row.zone->boundingBox()) || row.wiped->opacity() == 0) return;
-
-    if (row.fadedAlong) {
-        const uint8_t o = row.fadedAlong->opacity();
-        row.fadedAlong->setOpacity(o > 9 ? uint8_t(o - 5) : 0);
-    }
-    if (row.wiped->opacity() > 9) {
-        row.wiped->setOpacity(uint8_t(row.wiped->opacity() - 5));
+    if (w->wiped->opacity() > 9) {
+        w->wiped->setOpacity(uint8_t(w->wiped->opacity() - 5));
     } else {
-        if (eyePage) EyeOpenAnimation(0);
-        switch (page) {
-            case 2: WhicheyeBrow = 0; EyebrowPercent = 0; break;
-            case 3: EyelashNo = 0; LashesPercent = 0; break;
-            case 4: EyeShadowNo = 0; EyeshadowPercent = 0; IsEyeGlow = false; break;
-            case 5: GlowNo = 0; GlowPercent = 0; IsCheekGlowApply = false; break;
-            case 6: LipsNo = 0; LipsPercent = 0; break;
-        }
+        if (w->closesEyes) EyeOpenAnimation(0);
+        const Category& c = *category(w->category);
+        *c.item = 0;
+        *c.percent = 0;
+        if (w->flag) *w->flag = false;
         // A choice of this category still on its way would put the wiped item back.
-        cancelApply(row.category);
+        cancelApply(w->category);
         hueSlider->setVisible(false);
-        row.wiped->setVisible(false);
-        row.wiped->setOpacity(0);
-        if (page == 3) {
+        w->wiped->setVisible(false);
+        w->wiped->setOpacity(0);
+        if (w->naturalLashes) {
             lashesClosed->setFrame(A::format(A::kMakeupLashesClose, 1, 1));
             baseLashes->setFrame(A::format(A::kMakeupLashesOpen, 1, 1));
             lashesOpen->setFrame(A::format(A::kMakeupLashesOpen, 1, 1));
         }
         ToolCompleteParticle(0);
-        if (page == 2 || page == 3) stopToolPulses();
+        if (w->endsPulses) stopToolPulses();
         isRemoverHeld = false;
-        putSpongeBack(removerSponge, kRemoverDonePark);
+        putSpongeBack(removerSponge, kRemoverOffScreenAfterWipe);
         showRemoverButtons(true);
     }
-    if (row.natural) row.natural->setOpacity(raised(row.natural->opacity(), 5));
+    if (w->natural) w->natural->setOpacity(raised(w->natural->opacity(), 5));
 }
 
 void MakeUpView::onTouchEnded(engine::Touch*) {
     EyeOpenAnimation(0);
-    if (isEyeGlowHeld) {
-        isEyeGlowHeld = false;
-        putSpongeBack(eyeGlowSponge, kSpongePark);
-        eyeGlowButton->setFrame(A::kBtnShimmer);
-    }
-    if (isCheekShineHeld) {
-        isCheekShineHeld = false;
-        putSpongeBack(cheekShineSponge, kSpongePark);
-        cheekShineButton->setFrame(A::kBtnShimmer);
+    for (const Sponge& s : sponges_) {
+        if (!*s.held) continue;
+        *s.held = false;
+        putSpongeBack(s.sponge, kSpongeOffScreen);
+        s.button->setFrame(A::kBtnShimmer);
     }
     if (isRemoverHeld) {
         isRemoverHeld = false;
-        putSpongeBack(removerSponge, kSpongePark);
+        putSpongeBack(removerSponge, kSpongeOffScreen);
         showRemoverButtons(true);
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Hue slider
-
-void MakeUpView::sliderEvent(engine::Slider* sender, engine::SliderEvent type) { recolourOpen(sender, type); }

@@ -10,11 +10,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ActivityScene.h"
 #include "AssetNames.h"
 #include "LookState.h"
-#include "SceneMenu.h"
 #include "engine/engine.h"
 
 class MakeUpView : public ActivityScene {
@@ -27,23 +27,12 @@ public:
     bool init() override;
 
     // ---- catalogue and pages ----
-    // Click handler of every thumbnail: sets the look value and schedules the application.
+    // Logs "onOptionButtonCallback tag : " with the tag, then hands the click to the shared catalogue.
     void onOptionButtonCallback(engine::Button* sender) override;
-    // Collapses every thumbnail to scale 0.
-    void HideAllscrolls(float);
     // Per-frame step: dims the previous arrow on page 1, swaps the next arrow away on page 7.
     void update(float dt) override;
 
-    // ---- application ----
-    // Puts the chosen item of the category remembered at the choice on the doll.
-    void ApplyItem(float) override;
-    // A tinted copy of the chosen earring or necklace flying from the thumbnail to the centre.
-    void MoveItem(float) override;
-    // Ends the busy time after a thumbnail click.
-    void ApplyEnable(float) override;
-
     // ---- effects ----
-    void MoveParticle(float) override;
     // The application's burst with its sound, for the pending category.
     void ApplyParticle(float);
     // The remover's completion sparkle.
@@ -52,21 +41,12 @@ public:
     void EyeOpenAnimation(float);
 
     // ---- input ----
-    bool onTouchBegan(engine::Touch* touch);
-    void onTouchMoved(engine::Touch* touch);
-    void onTouchEnded(engine::Touch* touch);
-    // The hue slider's listener: recolours the open category's layers.
-    void sliderEvent(engine::Slider* sender, engine::SliderEvent type);
-
-    // ---- the in-scene menu (the items call these; each forwards to gameMenu) ----
-    void menuSettingsCallback(engine::MenuItem* sender);
-    void menuChooseOptionCallback(engine::MenuItem* sender);
-    void menuMusicCallback(engine::MenuItem* sender);
-    void menuPreviewCallback(engine::MenuItem* sender);
-    // Save: the picture without the interface, then the gallery copy.
-    void menuShareCallbackAndroid(engine::MenuItem* sender);
-    // Share: the same picture with the title, then the share dialog.
-    void menuShareCallback(engine::MenuItem* sender);
+    // Arrows, category tools, pencils, brushes, sponges, the remover and the next-scene button.
+    bool onTouchBegan(engine::Touch* touch) override;
+    // Rubs a held sponge or the remover.
+    void onTouchMoved(engine::Touch* touch) override;
+    // Lets go of whatever is held.
+    void onTouchEnded(engine::Touch* touch) override;
 
     // ---- the doll ----
     engine::Sprite* background = nullptr;
@@ -129,9 +109,47 @@ public:
     bool isEyeGlowDone = false, isCheekShineDone = false;
 
 private:
+    // A tool button that opens a category (strip `strip` of it); its page is the category's.
+    struct CategoryTool {
+        engine::Sprite* button;
+        int category;
+        size_t strip;
+    };
+    // A shimmer sponge: held from its button on `page`, rubbed over `zone` it raises `layer` by
+    // `step` per move; at full opacity the look flag goes on with a burst at design `burstAt`.
+    struct Sponge {
+        engine::Sprite* sponge;
+        engine::Sprite* button;
+        int page;
+        engine::Sprite* layer;
+        engine::Sprite* zone;
+        bool* held;
+        bool* done;
+        bool* lookFlag;
+        float spongeDx, probeDx;  // design x of the sponge and of the probe from the touch
+        int step;
+        Spot burstAt;
+        bool closesEyes;  // the doll closes her eyes while the probe is over the zone
+    };
+    // What the remover wipes on one page: `wiped` fades over `zone` (with `fadedAlong`), the
+    // natural layer comes back, and when it is gone the category's item and stored hue go to 0.
+    struct Wipe {
+        int page;
+        int category;                // the catalogue category whose item it wipes
+        engine::Sprite* zone;
+        engine::Sprite* wiped;
+        engine::Sprite* fadedAlong;  // or null
+        engine::Sprite* natural;     // or null
+        bool* flag;                  // set false with the category's item and hue, or null
+        bool closesEyes;             // the doll closes her eyes under the remover
+        bool endsPulses;             // the pencils' and brushes' pulses stop
+        bool naturalLashes;          // every lash layer goes back to family 1, style 1
+    };
+
     void buildTable();
     void buildDoll();
     void buildTools();
+    void buildToolTables();
     engine::Sprite* addToolButton(int page, const std::string& name, const std::string& frame, float x, float y);
 
     void takeOff(const Category& c) override;
@@ -142,8 +160,13 @@ private:
     bool toolHit(engine::Sprite* button, int page, engine::Vec2 p) const;
     void turnToolPage(int direction);
     void stopToolPulses();
-    void putSpongeBack(engine::Sprite* sponge, engine::Vec2 park);
+    void putSpongeBack(engine::Sprite* sponge, engine::Vec2 at);
     void showRemoverButtons(bool full);
+    void rubSponge(const Sponge& s, engine::Vec2 p);
     void rubRemover(engine::Vec2 p);
     engine::Sprite* eyeLayers(int i) const;
+
+    std::vector<CategoryTool> categoryTools_;
+    std::vector<Sponge> sponges_;
+    std::vector<Wipe> wipes_;
 };

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,16 @@ protected:
     }
     // Whether an application of any category is waiting.
     bool applicationPending() const {
-        for (int c = 1; c <= 11; ++c)
+        for (int c = 1; c <= view->lastCategory(); ++c)
             if (view->isCallPending(View::applyKey(c))) return true;
         return false;
+    }
+    // The member names of the catalogue's strips, from its thumbnails ("member/i").
+    std::set<std::string> stripMembers() const {
+        std::set<std::string> out;
+        for (const engine::Node* b : view->thumbScroll->container()->children())
+            out.insert(b->name().substr(0, b->name().find('/')));
+        return out;
     }
     // Sparkle bursts in the scene layer, oldest first.
     std::vector<engine::Node*> sparkleNodes() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,23 @@ TEST_F(DressupViewPages, OpeningACategoryMovesTheWiggleAndTheStrip) {
     EXPECT_TRUE(view->hintHand->isVisible()) << "opening a category leaves the hint";
 }
 
+// Opening one category after another shows only the open strip's thumbnails, each at full
+// scale; every other strip is collapsed to its last thumbnail.
+TEST_F(DressupViewPages, OnlyTheOpenStripsThumbnailsShow) {
+    open();
+    const auto strips = allThumbs(view);  // in category order
+    for (int category : {1, 4, 11, 2, 5, 6, 3, 7, 8, 9, 10}) {
+        SCOPED_TRACE(category);
+        goToPage(dressup_test::pageOf(category));
+        tap(buttonAt(category));
+        ASSERT_EQ(view->currentCategory, category);
+        for (size_t k = 0; k < strips.size(); ++k)
+            for (const engine::Button* b : *strips[k].first) {
+                if (b) EXPECT_EQ(b->scaleX(), int(k) + 1 == category ? 1.0f : 0.0f) << b->name();
+            }
+    }
+}
+
 TEST_F(DressupViewPages, TouchesLogAndDuringPreviewCategoryButtonsAreDead) {
     open();
     tap({384, 600});
@@ -360,6 +378,48 @@ TEST_F(DressupViewCatalogue, AcceptedRangesAndPageTests) {
         seconds(0.6f);
         EXPECT_FALSE(view->isApplying);
     }
+}
+
+// The first and the last thumbnail of every strip set their look value, so the accepted tags
+// reach both ends of each strip.
+TEST_F(DressupViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {
+    struct Row {
+        const char* member;
+        Thumbs DressupView::*thumbs;
+        int category;
+        int32_t* global;
+    };
+    const Row rows[] = {
+        {"dressThumbs", &DressupView::dressThumbs, 1, &DressNo},
+        {"topThumbs", &DressupView::topThumbs, 4, &TopNo},
+        {"bottomThumbs", &DressupView::bottomThumbs, 11, &BottomNo},
+        {"sandalThumbs", &DressupView::sandalThumbs, 2, &SandalNo},
+        {"hairThumbs", &DressupView::hairThumbs, 5, &HairNo},
+        {"socksThumbs", &DressupView::socksThumbs, 6, &SocksNo},
+        {"braceletThumbs", &DressupView::braceletThumbs, 3, &BraceletNo},
+        {"earringThumbs", &DressupView::earringThumbs, 7, &EarringNo},
+        {"handItemThumbs", &DressupView::handItemThumbs, 8, &HandsonNo},
+        {"necklaceThumbs", &DressupView::necklaceThumbs, 9, &NeckLaceNo},
+        {"backgroundThumbs", &DressupView::backgroundThumbs, 10, &BgNo},
+    };
+    open();
+    std::set<std::string> listed;
+    for (const Row& row : rows) {
+        listed.insert(row.member);
+        goToPage(dressup_test::pageOf(row.category));
+        const Thumbs& thumbs = view->*row.thumbs;
+        size_t first = 0;
+        while (first < thumbs.size() && !thumbs[first]) ++first;
+        ASSERT_LT(first, thumbs.size()) << row.member;
+        for (size_t item : {first, thumbs.size() - 1}) {
+            SCOPED_TRACE(thumbs[item]->name());
+            *row.global = 77;  // no thumbnail sets this
+            view->onOptionButtonCallback(thumbs[item]);
+            EXPECT_EQ(*row.global, int(item));
+            seconds(0.6f);
+        }
+    }
+    EXPECT_EQ(listed, stripMembers()) << "a strip of the catalogue has no row here";
 }
 
 // A tap on a thumbnail reaches the scene's own click handler, which logs the tag and chooses.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "DressupView.h"
 #include "MakeUpViewFixture.h"
@@ -199,6 +200,95 @@ TEST_F(MakeUpViewCatalogue, NecklaceZeroHidesAtOnce) {
     EXPECT_FALSE(view->necklace->isVisible());
     EXPECT_EQ(NeckLaceNo, 0);
     EXPECT_FALSE(applicationPending());
+}
+
+// The first and the last thumbnail of every strip set their look value, so the accepted tags
+// reach both ends of each strip.
+TEST_F(MakeUpViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {
+    struct Row {
+        const char* member;
+        Thumbs MakeUpView::*thumbs;
+        int page;  // on screen while clicking
+        int32_t* global;
+        int offset;  // the value is the item number plus this
+    };
+    const Row rows[] = {
+        {"hairThumbs", &MakeUpView::hairThumbs, 1, &HairNo, 0},
+        {"eyeColorThumbs", &MakeUpView::eyeColorThumbs, 1, &LensNo, 0},
+        {"eyeShadowThumbs", &MakeUpView::eyeShadowThumbs, 1, &EyeShadowNo, 0},
+        {"cheekGlowThumbs", &MakeUpView::cheekGlowThumbs, 1, &GlowNo, 0},
+        {"lipstickThumbs", &MakeUpView::lipstickThumbs, 1, &LipsNo, 0},
+        {"lipGlossThumbs", &MakeUpView::lipGlossThumbs, 1, &LipsNo, 10},
+        {"earringThumbs", &MakeUpView::earringThumbs, 1, &EarringNo, 0},
+        {"necklaceThumbs", &MakeUpView::necklaceThumbs, 1, &NeckLaceNo, 0},
+        {"lashThumbs1", &MakeUpView::lashThumbs1, 3, &EyelashNo, 0},
+        {"lashThumbs2", &MakeUpView::lashThumbs2, 3, &EyelashNo, 0},
+        {"lashThumbs3", &MakeUpView::lashThumbs3, 3, &EyelashNo, 0},
+        {"lashThumbs4", &MakeUpView::lashThumbs4, 3, &EyelashNo, 0},
+    };
+    open();
+    std::set<std::string> listed;
+    for (const Row& row : rows) {
+        listed.insert(row.member);
+        goToPage(row.page);
+        const Thumbs& thumbs = view->*row.thumbs;
+        size_t first = 0;
+        while (first < thumbs.size() && !thumbs[first]) ++first;
+        ASSERT_LT(first, thumbs.size()) << row.member;
+        for (size_t item : {first, thumbs.size() - 1}) {
+            SCOPED_TRACE(thumbs[item]->name());
+            *row.global = 77;  // no thumbnail sets this
+            view->onOptionButtonCallback(thumbs[item]);
+            EXPECT_EQ(*row.global, int(item) + row.offset);
+            seconds(0.6f);
+        }
+    }
+    EXPECT_EQ(listed, stripMembers()) << "a strip of the catalogue has no row here";
+}
+
+// Collapsing the strip leaves none of it showing: after every tool that opens or closes the
+// catalogue, only the open strip's thumbnails show, each at full scale.
+TEST_F(MakeUpViewCatalogue, OnlyTheOpenStripsThumbnailsShow) {
+    open();
+    const std::vector<std::pair<const char*, const Thumbs*>> strips = {
+        {"hairThumbs", &view->hairThumbs},           {"eyeColorThumbs", &view->eyeColorThumbs},
+        {"lashThumbs1", &view->lashThumbs1},         {"lashThumbs2", &view->lashThumbs2},
+        {"lashThumbs3", &view->lashThumbs3},         {"lashThumbs4", &view->lashThumbs4},
+        {"eyeShadowThumbs", &view->eyeShadowThumbs}, {"cheekGlowThumbs", &view->cheekGlowThumbs},
+        {"lipstickThumbs", &view->lipstickThumbs},   {"lipGlossThumbs", &view->lipGlossThumbs},
+        {"earringThumbs", &view->earringThumbs},     {"necklaceThumbs", &view->necklaceThumbs}};
+    struct Step {
+        int page;
+        std::function<engine::Sprite*()> tool;
+        const char* opens;  // nullptr: the catalogue is collapsed
+    };
+    const Step steps[] = {
+        {1, [&] { return view->hairButton; }, "hairThumbs"},
+        {1, [&] { return view->eyeColorButton; }, "eyeColorThumbs"},
+        {2, [&] { return view->pencilButtons[1]; }, nullptr},
+        {3, [&] { return view->mascaraButtons[1]; }, "lashThumbs1"},
+        {3, [&] { return view->mascaraButtons[2]; }, "lashThumbs2"},
+        {3, [&] { return view->mascaraButtons[3]; }, "lashThumbs3"},
+        {3, [&] { return view->mascaraButtons[4]; }, "lashThumbs4"},
+        {4, [&] { return view->eyeShadowButton; }, "eyeShadowThumbs"},
+        {5, [&] { return view->cheekGlowButton; }, "cheekGlowThumbs"},
+        {6, [&] { return view->lipstickButton; }, "lipstickThumbs"},
+        {6, [&] { return view->lipGlossButton; }, "lipGlossThumbs"},
+        {7, [&] { return view->earringsButton; }, "earringThumbs"},
+        {7, [&] { return view->necklaceButton; }, "necklaceThumbs"},
+    };
+    for (const Step& step : steps) {
+        goToPage(step.page);
+        engine::Sprite* tool = step.tool();
+        SCOPED_TRACE(tool->name());
+        tapNode(tool);
+        for (const auto& [member, thumbs] : strips) {
+            const bool open = step.opens && std::string(step.opens) == member;
+            for (const engine::Button* b : *thumbs) {
+                if (b) EXPECT_EQ(b->scaleX(), open ? 1.0f : 0.0f) << b->name();
+            }
+        }
+    }
 }
 
 // A tap on a thumbnail reaches the scene's own click handler, which logs the tag and chooses.
