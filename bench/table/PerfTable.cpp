@@ -49,14 +49,14 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-struct Row {
+struct TableRow {
     std::string what, unit;
     double ours = 0, reference = 0, ratio = 0;
     std::string target;
     bool hasReference = true;
     std::string wrongPicture;  // why the row's picture is not what it should be; no figures then
 };
-std::vector<Row> g_rows;
+std::vector<TableRow> g_rows;
 
 // Runs ours and the reference alternately `reps` times; the ratio is the median of the ratios.
 // `check`, when given, runs once after the warm-up: it looks at both sides' pictures and returns
@@ -70,7 +70,7 @@ void compare(const std::string& what, const std::string& target, int reps, const
     if (check) {
         const std::string wrong = check();
         if (!wrong.empty()) {
-            Row row{what, unit, 0, 0, 0, target, true, wrong};
+            TableRow row{what, unit, 0, 0, 0, target, true, wrong};
             g_rows.push_back(row);
             std::fprintf(stderr, "  %s: WRONG PICTURE: %s\n", what.c_str(), wrong.c_str());
             return;
@@ -562,7 +562,7 @@ struct Bench {
 void printTable(const std::string& renderer) {
     std::printf("GL renderer: %s\n\n", renderer.c_str());
     std::printf("| What | Ours | Reference | Ratio | Target |\n|---|---|---|---|---|\n");
-    for (const Row& r : g_rows) {
+    for (const TableRow& r : g_rows) {
         if (!r.wrongPicture.empty())
             std::printf("| %s | wrong picture: %s | | | %s |\n", r.what.c_str(), r.wrongPicture.c_str(),
                         r.target.c_str());
@@ -623,7 +623,7 @@ int main(int argc, char** argv) {
     Stage::instance().shutdown();
     Stage::instance().setBackend(nullptr);
     printTable(renderer);
-    for (const Row& r : g_rows)
+    for (const TableRow& r : g_rows)
         if (!r.wrongPicture.empty()) return 1;
     return 0;
 }
