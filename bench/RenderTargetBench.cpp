@@ -1,5 +1,6 @@
 // Saving a 720 x 1280 render target as JPEG, the capture the scenes make: the whole flow from the
-// save request through the next frame's read-back, encoding and atomic write to the callback.
+// save request through the next frame's read-back, the worker's encoding and atomic write (waited
+// for here) to the callback.
 // Once on the real GL ES path (offscreen driver headless) and once on the recording backend, to
 // tell the read-back apart from encoding and writing.
 #include <benchmark/benchmark.h>
@@ -56,6 +57,7 @@ void saveLoop(benchmark::State& state, RenderBackend& backend) {
     for (auto _ : state) {
         target->saveJpeg("bench.jpg", [&saved](RenderTarget*, const std::string&, bool ok) { saved += ok; });
         stage.render();
+        RenderTarget::finishSaves();  // the save worker's encoding and write, waited for
     }
     if (saved != size_t(state.iterations())) state.SkipWithError("a save failed or did not call back");
     target->release();

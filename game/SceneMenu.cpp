@@ -212,14 +212,22 @@ void SceneMenu::togglePreview() {
         showInterface(false);
 }
 
+namespace {
+engine::RenderTarget* makeCaptureTarget(int width, int height) {
+    engine::RenderTarget* t = engine::RenderTarget::create(width, height);
+    if (t) t->setDrawingFrames(SceneMenu::kCaptureDrawingFrames);
+    return t;
+}
+}  // namespace
+
 engine::RenderTarget* SceneMenu::targetFor(int width, int height) {
     if (target_ && (target_->width() != width || target_->height() != height)) target_.reset();
     if (!target_) {
-        target_.reset(engine::RenderTarget::create(width, height));
+        target_.reset(makeCaptureTarget(width, height));
         return target_.get();
     }
-    // Two captures before a frame is drawn: the second must not draw over the first one's picture.
-    if (target_->isBusy()) return engine::RenderTarget::create(width, height);
+    // A capture whose picture is not read yet: the next must not draw over it.
+    if (target_->isBusy()) return makeCaptureTarget(width, height);
     return target_.get();
 }
 

@@ -100,6 +100,8 @@ public:
     // written file save asks for the gallery copy and share for the share dialog. A failed write
     // shows the gallery failure message (save) or only logs (share).
     void capture(Capture flow);
+    // Frames a capture's drawing is spread over, so the frame after the tap is not drawn twice over.
+    static constexpr int kCaptureDrawingFrames = 6;
     // The render target kept for captures; null before the first one.
     engine::RenderTarget* captureTarget() const { return target_.get(); }
 

@@ -402,6 +402,7 @@ struct Bench {
                         target->end();
                         target->saveJpeg(oursFile, [&](RenderTarget*, const std::string&, bool) { done = true; });
                         ourFrame();
+                        RenderTarget::finishSaves();  // the worker's encoding and write, waited for
                     });
                     return done ? std::max(1e-6, t - base) : 1e9;
                 },

@@ -102,15 +102,20 @@ bool saveRows(const SaveRowsSetup& setup) {
         return t;
     };
 
-    setup.compare("720x1280 make-up scene: the longest frame of a save vs a normal frame", "<= 1.3", setup.reps,
+    // The longest of as many normal frames as the save took is the fair reference: frame times
+    // jitter, and the longest of ten is longer than a typical one even with no save at all.
+    size_t saveLength = 1;
+    setup.compare("720x1280 make-up scene: the longest frame of a save vs the longest of as many normal frames",
+                  "<= 1.3", setup.reps,
                   [&] {
                       const std::vector<double> t = saveFrames();
+                      saveLength = t.size();
                       return *std::max_element(t.begin(), t.end());
                   },
                   [&] {
-                      std::vector<double> t;
-                      for (int i = 0; i < 5; ++i) t.push_back(timedFrame());
-                      return median(t);
+                      double longest = 0;
+                      for (size_t i = 0; i < saveLength; ++i) longest = std::max(longest, timedFrame());
+                      return longest;
                   });
 
     // Besides drawing: the target already holds the make-up picture and the stage shows an empty

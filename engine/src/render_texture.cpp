@@ -1,6 +1,8 @@
 // Render targets: recorded drawing into an off-screen picture, and saving it as a JPEG.
 #include "engine/render_texture.h"
 
+#include <algorithm>
+
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -40,6 +42,8 @@ RenderTarget* RenderTarget::create(int width, int height) {
 }
 
 RenderTarget::~RenderTarget() {
+    auto& list = spreading();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
     queue_.clear();
     // A backend that is no longer the stage's may be gone with its context: leave it alone.
     if (RenderBackend* b = currentBackend()) b->destroyTarget(info_);
@@ -55,6 +59,8 @@ void RenderTarget::begin(bool clear) {
         logLine("RenderTarget::begin: already recording; ignored");
         return;
     }
+    // A drawing already halfway through its bands is finished first, so it stays one picture.
+    if (flushPending_ && bandsDrawn_ > 0) completeDrawing();
     recording_ = true;
     if (queue_.passes().empty()) {
         // The queue always opens with a screen pass; ours must leave the screen as the frame left it.
@@ -88,23 +94,77 @@ void RenderTarget::end() {
     queue_.endTarget();
     if (!flushPending_) {
         flushPending_ = true;
-        retain();
-        Stage::instance().afterNextFrame([this] {
-            flush();
-            release();
-        });
+        bandsDrawn_ = 0;
+        if (drawingFrames_ > 1) spreading().push_back(this);
+        scheduleBand();
     }
 }
 
-void RenderTarget::flush() {
-    if (!flushPending_) return;
-    flushPending_ = false;
-    if (RenderBackend* b = currentBackend()) {
-        renderFrame(*b, queue_);
-    } else {
+std::vector<RenderTarget*>& RenderTarget::spreading() {
+    static std::vector<RenderTarget*> targets;
+    return targets;
+}
+
+void RenderTarget::setDrawingFrames(int frames) { drawingFrames_ = std::max(1, std::min(frames, 60)); }
+
+void RenderTarget::scheduleBand() {
+    // The callback holds the target; a drawing finished early (completeDrawing) leaves it stale.
+    RefPtr<RenderTarget> self(this);
+    const uint64_t serial = drawSerial_;
+    Stage::instance().afterNextFrame([self, serial] {
+        if (self->flushPending_ && self->drawSerial_ == serial) self->drawBand();
+    });
+}
+
+void RenderTarget::drawBand() {
+    RenderBackend* b = currentBackend();
+    if (!b) {
         if (backend_) logLine("RenderTarget: the render backend changed; recorded drawing dropped");
         queue_.clear();
+        finishDrawing();
+        return;
     }
+    const int bands = std::max(1, std::min(drawingFrames_, height_));
+    if (bands == 1) {
+        renderFrame(*b, queue_);
+        finishDrawing();
+        return;
+    }
+    // Band k of the picture's rows, from the bottom: every command clipped to it, so the bands
+    // together give exactly the pixels of one whole drawing.
+    const int k = bandsDrawn_++;
+    const float y0 = float(height_ * k / bands), y1 = float(height_ * (k + 1) / bands);
+    for (RenderPass& pass : queue_.passes()) {
+        if (pass.toScreen) continue;
+        if (k > 0) pass.clear = false;  // cleared with the first band only
+        for (Batch& batch : pass.batches) {
+            batch.clipped = true;
+            batch.clip = Rect(0, y0, float(width_), y1 - y0);
+        }
+    }
+    if (bandsDrawn_ < bands) {
+        FrameStats ignored;
+        b->render(queue_, ignored);
+        scheduleBand();
+        return;
+    }
+    renderFrame(*b, queue_);
+    finishDrawing();
+}
+
+void RenderTarget::completeDrawing() {
+    while (flushPending_) drawBand();
+}
+
+void RenderTarget::finishDrawing() {
+    flushPending_ = false;
+    bandsDrawn_ = 0;
+    ++drawSerial_;
+    auto& list = spreading();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    std::vector<std::function<void()>> reads;
+    reads.swap(afterDrawn_);
+    for (auto& read : reads) read();
 }
 
 bool RenderTarget::readPixels(Image& out) {
@@ -137,11 +197,15 @@ void RenderTarget::saveJpeg(const std::string& fileName, SaveCallback done) {
     }
     retain();  // given back by the completion, on the game thread
     ++readsPending_;
-    Stage::instance().afterNextFrame([this, fileName, done = std::move(done)]() mutable {
-        flush();
+    auto read = [this, fileName, done = std::move(done)]() mutable {
         --readsPending_;
         startSave(fileName, std::move(done));
-    });
+    };
+    // Read once the recorded drawing is all in; with none pending, after the next frame.
+    if (flushPending_)
+        afterDrawn_.push_back(std::move(read));
+    else
+        Stage::instance().afterNextFrame(std::move(read));
 }
 
 // What travels to the worker and back: the picture, where it goes and why it did not.
@@ -186,6 +250,9 @@ void RenderTarget::startSave(const std::string& fileName, SaveCallback done) {
         Stage::instance().frameCount() + kSaveDeliveryFrames);
 }
 
-void RenderTarget::finishSaves() { SerialWorker::instance().finishAll(); }
+void RenderTarget::finishSaves() {
+    while (!spreading().empty()) spreading().front()->completeDrawing();
+    SerialWorker::instance().finishAll();
+}
 
 }  // namespace engine

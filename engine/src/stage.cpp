@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/platform_bridge.h"
 #include "engine/ref.h"
+#include "engine/render_texture.h"
 #include "engine/scene.h"
 #include "serial_worker.h"
 
@@ -197,8 +198,8 @@ std::vector<Scene*> Stage::scenesOnStage() const {
 // ---- teardown ----
 
 void Stage::shutdown() {
-    // Every picture handed to the save worker is written and its callback run before anything goes.
-    SerialWorker::instance().finishAll();
+    // Every save under way is drawn, written and called back before anything goes.
+    RenderTarget::finishSaves();
     if (fade_) {
         Scene* old = fade_->from;
         fade_.reset();

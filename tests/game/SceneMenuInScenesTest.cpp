@@ -264,7 +264,8 @@ TEST_F(SceneMenuInScenesTest, CapturesLeaveTheInterfaceOutOfAWindowSizedPicture)
         for (bool share : {false, true}) {
             SCOPED_TRACE(share ? "share" : "save");
             tapItem(share ? menu_->shareItem : menu_->saveItem);
-            frames(engine::RenderTarget::kSaveDeliveryFrames);  // the tap drew and read it; now it is written
+            // The tap's frame drew the first band of the picture; the rest, then the writing.
+            frames(SceneMenu::kCaptureDrawingFrames - 1 + engine::RenderTarget::kSaveDeliveryFrames);
             for (engine::Node* n : interface()) EXPECT_FALSE(captured(n)) << n->name();
             EXPECT_FALSE(captured(menu_->previewToggle));
             EXPECT_TRUE(captured(doll_));

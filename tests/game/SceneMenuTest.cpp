@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 using engine::Vec2;
 using menu_testing::StandInScene;
 
-// A capture's frames: the one that draws and reads it, then those the save worker has to write it.
-constexpr int kSaveFrames = 1 + engine::RenderTarget::kSaveDeliveryFrames;
+// A capture's frames: those its drawing is spread over, then those the save worker has to write it.
+constexpr int kSaveFrames = SceneMenu::kCaptureDrawingFrames + engine::RenderTarget::kSaveDeliveryFrames;
 
 // Counts the render targets the backend holds, to see captures give theirs back.
 struct CountingBackend : engine::RecordingRenderBackend {
@@ -407,14 +407,15 @@ TEST_F(SceneMenuTest, TheCaptureTargetIsMadeOnceRemadeForANewWindowSizeAndGoesWi
     tapItem(menu().saveItem);
     engine::RenderTarget* kept = menu().captureTarget();
     ASSERT_NE(kept, nullptr);
+    frames(kSaveFrames);
     tapItem(menu().shareItem);
     frames(kSaveFrames);
     EXPECT_EQ(counting.made, before + 1);  // both captures drew into the one target
     EXPECT_EQ(menu().captureTarget(), kept);
     EXPECT_EQ(counting.live, 1);
 
-    // Two captures before any frame: the second draws into a target of its own, which goes after
-    // its callback, so neither picture is drawn over by the other.
+    // A capture while the last one's picture is still being drawn: the second draws into a target
+    // of its own, which goes after its callback, so neither picture is drawn over by the other.
     menu().capture(SceneMenu::Capture::Save);
     menu().capture(SceneMenu::Capture::Share);
     frames(kSaveFrames);

@@ -1,6 +1,7 @@
 // Render targets on a real GL context: a saved JPEG holds what was visible at the visit, the
 // right way up and at the target's size, the screen frame is left alone, and a write that fails
-// still calls back, saying so, and leaves the earlier picture as it was.
+// still calls back, saying so, and leaves the earlier picture as it was. A drawing spread over
+// frames in bands ends as the same pixels as one drawing.
 #include <filesystem>
 #include <fstream>
 
@@ -119,6 +120,31 @@ TEST_F(RenderTargetGlTest, EachSaveTellsItsCallbackWhetherTheFileWasWritten) {
     EXPECT_EQ(paths, (std::vector<std::string>{dir + "my_image.jpg", blocker + "/my_image.jpg"}));
     EXPECT_EQ(log.sink.count("could not save '" + paths[1] + "'"), 1u);
     target->release();
+}
+
+TEST_F(RenderTargetGlTest, ADrawingSpreadOverFramesGivesTheSamePixelsAsOneDrawing) {
+    // Overlapping half-transparent pictures, so a band drawn twice or missed would show.
+    addSprite(solid(60, 50, {200, 40, 40, 255}), 5, 3);
+    addSprite(solid(50, 40, {0, 0, 200, 128}), 30, 17);
+    addSprite(solid(20, 60, {0, 160, 0, 100}), 70, 1);
+    RenderTarget* whole = RenderTarget::create(kWidth, kHeight);
+    RenderTarget* spread = RenderTarget::create(kWidth, kHeight);
+    spread->setDrawingFrames(5);  // 64 rows do not split evenly
+    for (RenderTarget* t : {whole, spread}) {
+        t->begin(true);  // cleared once, with the first band
+        t->visit(scene);
+        t->end();
+    }
+    Stage::instance().render();
+    Image one, part;
+    ASSERT_TRUE(whole->readPixels(one));
+    ASSERT_TRUE(spread->readPixels(part));
+    EXPECT_TRUE(near(at(part, 10, 5), {200, 40, 40, 255}, 1, true));  // the bottom band is in
+    EXPECT_TRUE(near(at(part, 80, 58), {0, 0, 0, 0}, 0, true));       // the top one is not yet
+    EXPECT_FALSE(near(at(one, 80, 58), {0, 0, 0, 0}, 0, true));
+    for (int i = 0; i < 4; ++i) Stage::instance().render();
+    ASSERT_TRUE(spread->readPixels(part));
+    EXPECT_EQ(part.pixels, one.pixels);
 }
 
 }  // namespace

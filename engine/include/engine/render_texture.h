@@ -2,12 +2,12 @@
 // can be saved as a JPEG in the writable directory.
 // Drawing is recorded, not done, when a tree is visited: begin(), visit(), end() fill the target's
 // own render queue with the quads as the nodes look at that moment (hidden nodes are left out), and
-// the backend draws that queue right after the stage's next frame. A save reads the pixels after
-// that drawing, on the game thread; the engine's save worker then encodes and writes the file
+// the backend draws that queue right after the stage's next frame, or spread over a few frames in
+// bands (setDrawingFrames). A save reads the pixels after that drawing, on the game thread; the engine's save worker then encodes and writes the file
 // atomically, one save after another in the order they were asked for, and the completion callback
 // runs on the game thread kSaveDeliveryFrames frames after the read (waiting for the worker only if
 // it is later than that), whether or not the write worked, telling it which. The stage's shutdown
-// finishes every save already read. The target holds a reference to itself while drawing or a save
+// finishes every save under way. The target holds a reference to itself while drawing or a save
 // is pending, so a caller may drop its own reference at once, or keep one until the callback and
 // drop it there. A target may be kept and drawn into again for later saves.
 // The backend's surface belongs to the target (made at create, freed with it). With no backend the
@@ -44,8 +44,13 @@ public:
     void begin(bool clear = false);
     // Records a node tree as it would draw now, placed as it shows on screen.
     void visit(Node* node);
-    // Stops recording; the drawing runs after the stage's next frame.
+    // Stops recording; the drawing runs after the stage's next frame (or is spread, below).
     void end();
+    // Spreads each recorded drawing over `frames` frames (1 to 60): after each one a band of the
+    // picture's rows is drawn, every command clipped to it, so no frame carries the whole drawing
+    // and the bands together give the same pixels. A save reads after the last band. Default 1.
+    void setDrawingFrames(int frames);
+    int drawingFrames() const { return drawingFrames_; }
     // After the next frame's drawing: reads the picture; the save worker writes it as JPEG (no
     // alpha) to the writable directory under `fileName`; then `done(this, fullPath, saved)` runs on
     // the game thread, also when it failed. The target is alive during the call; releasing a
@@ -67,8 +72,16 @@ protected:
 
 private:
     RenderTarget() = default;
-    // Draws what was recorded with the backend (once); drops it when the backend went away.
-    void flush();
+    // Draws the next band of what was recorded (all of it when not spread); drops it when the
+    // backend went away.
+    void drawBand();
+    void scheduleBand();
+    // Draws every band still to come now.
+    void completeDrawing();
+    // The recorded drawing is all in: runs the reads waiting for it.
+    void finishDrawing();
+    // Targets whose drawing is spread over frames and not finished.
+    static std::vector<RenderTarget*>& spreading();
     // The picture's rows, top first, or with `anyOrder` as the backend holds them (`bottomUp` says
     // which way they run).
     bool readRows(Image& out, bool& bottomUp, bool anyOrder);
@@ -84,6 +97,9 @@ private:
     RenderBackend* currentBackend() const;
     RenderQueue queue_;
     bool recording_ = false, flushPending_ = false;
+    int drawingFrames_ = 1, bandsDrawn_ = 0;
+    uint64_t drawSerial_ = 0;  // moves on when a drawing is finished; stale band callbacks see it
+    std::vector<std::function<void()>> afterDrawn_;  // reads waiting for the drawing
     int readsPending_ = 0;       // saves asked for whose picture is not read yet
     std::vector<uint8_t> spare_;  // the memory of the last saved picture, read into by the next
 };

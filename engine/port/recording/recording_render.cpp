@@ -44,12 +44,19 @@ bool inTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p) {
 
 // Fills the pixels whose centres fall inside the quad with its (premultiplied) bottom-left colour,
 // blended source-over. Target pixel space: origin bottom left, image rows top first.
-void fillQuad(Image& img, const Quad& q) {
+// Fills a quad's pixels; `clip`, in the picture's pixels from the bottom left, limits them.
+void fillQuad(Image& img, const Quad& q, const Rect* clip = nullptr) {
     Vec2 bl(q.bl.x, q.bl.y), br(q.br.x, q.br.y), tl(q.tl.x, q.tl.y), tr(q.tr.x, q.tr.y);
     float minX = std::min({bl.x, br.x, tl.x, tr.x}), maxX = std::max({bl.x, br.x, tl.x, tr.x});
     float minY = std::min({bl.y, br.y, tl.y, tr.y}), maxY = std::max({bl.y, br.y, tl.y, tr.y});
     int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(img.width - 1, int(std::ceil(maxX)));
     int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(img.height - 1, int(std::ceil(maxY)));
+    if (clip) {
+        x0 = std::max(x0, int(std::ceil(clip->minX())));
+        x1 = std::min(x1, int(std::ceil(clip->maxX())) - 1);
+        y0 = std::max(y0, int(std::ceil(clip->minY())));
+        y1 = std::min(y1, int(std::ceil(clip->maxY())) - 1);
+    }
     const Color4B c = q.bl.color;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
@@ -130,7 +137,7 @@ void RecordingRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
                 r.toScreen = pass.toScreen;
                 frame.quads.push_back(std::move(r));
                 ++stats.quads;
-                if (target) fillQuad(*target, pass.quads[qi]);
+                if (target) fillQuad(*target, pass.quads[qi], batch.clipped ? &batch.clip : nullptr);
             }
         }
         for (auto& fn : pass.after)
