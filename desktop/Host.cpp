@@ -69,6 +69,7 @@ Host::Host(const Options& options, std::ostream& out, std::ostream& err)
 
 Host::~Host() {
     releaseStopSignals();
+    beginClosingAudio(services_.get());
     // Scenes and textures go while the backend that uploaded them still exists.
     loop_.shutdown();
     services_.reset();

@@ -38,6 +38,15 @@ PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, co
     return services;
 }
 
+void beginClosingAudio(PlatformServices* services) {
+    if (!services || !services->audio) return;
+    if (engine::Audio::instance().backend() == services->audio.get()) {
+        engine::Audio::instance().stopMusic();
+        engine::Audio::instance().setBackend(nullptr);
+    }
+    services->audio->beginClose();
+}
+
 void detachPlatformServices(PlatformServices* services) {
     if (!services) return;
     if (engine::Audio::instance().backend() == services->audio.get()) {

@@ -14,6 +14,9 @@ struct PlatformServices;
 
 // Uninstalls and frees the services.
 void detachPlatformServices(PlatformServices* services);
+// Takes the audio out of the engine and starts closing its device, which takes a while, so the
+// rest of the teardown runs beside it; detaching waits for it.
+void beginClosingAudio(PlatformServices* services);
 
 struct PlatformServicesDeleter {
     void operator()(PlatformServices* p) const { detachPlatformServices(p); }

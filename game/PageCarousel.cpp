@@ -38,8 +38,12 @@ bool PageCarousel::arrowsIdle() const {
 
 int PageCarousel::pressedArrow(engine::Vec2 p) const {
     if (!arrowsIdle()) return 0;
-    if (next_->opacity() > 199 && next_->boundingBox().contains(p)) return +1;
-    if (prev_->opacity() > 199 && prev_->boundingBox().contains(p)) return -1;
+    // A dimmed arrow is at its last page; a hidden one (preview) is not there at all.
+    const auto live = [&](const engine::Sprite* arrow) {
+        return arrow->isVisible() && arrow->opacity() > 199 && arrow->boundingBox().contains(p);
+    };
+    if (live(next_)) return +1;
+    if (live(prev_)) return -1;
     return 0;
 }
 

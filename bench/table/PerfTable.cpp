@@ -3,6 +3,7 @@
 // per-repetition ratios and the target. Figures on a software GL are only meaningful as ratios.
 // Usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N]
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -536,13 +537,37 @@ struct Bench {
         return at;
     }
 
+    // Seconds from fork until the child has exited. A child that fails (the bare start exits 1 when
+    // its quad drew nothing) ends the table: a failed run is no figure.
+    static double untilExit(const std::vector<std::string>& argv) {
+        const auto t0 = Clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, 1), dup2(null, 2);
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const double took = seconds(t0, Clock::now());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "%s failed (status %d)\n", argv[0].c_str(), status);
+            std::exit(1);
+        }
+        return took;
+    }
+
     void startUp() {
         const std::string script = "/tmp/glimmer-bench-first-frame.play", out = "/tmp/glimmer-bench-out";
         FILE* f = std::fopen(script.c_str(), "w");
         if (!f) return;
         std::fputs("wait 0.017\nwait 10\n", f);
         std::fclose(f);
-        compare("start-up to the first drawn frame, headless, vs bare SDL2+EGL+one textured quad", "<= 1.5",
+        compare("start-up to the first drawn frame, headless, vs bare SDL2+EGL+one textured quad", "<= 1.2",
                 reps(),
                 [&] {
                     return untilLine({hostExe, "--headless", "--script", script, "--out", out, "--resources", art},
@@ -556,6 +581,17 @@ struct Bench {
                     const double theirs = untilLine({bareExe, art + "/" + glimmer::assets::kSplash}, "drawn");
                     return bothSides(mine > 0 ? "" : "no first frame", theirs > 0 ? "" : "no first frame");
                 });
+        // The whole process: start, one frame, exit, against the bare start run to its end.
+        const std::string oneFrame = "/tmp/glimmer-bench-one-frame.play";
+        if (FILE* g = std::fopen(oneFrame.c_str(), "w")) {
+            std::fputs("wait 0.017\n", g);
+            std::fclose(g);
+        }
+        compare("whole process for one frame (start, frame, exit), headless, vs the same bare start", "<= 1.5",
+                reps(),
+                [&] { return untilExit({hostExe, "--headless", "--script", oneFrame, "--out", out, "--resources", art}); },
+                [&] { return untilExit({bareExe, art + "/" + glimmer::assets::kSplash}); });
+        std::remove(oneFrame.c_str());
         std::remove(script.c_str());
     }
 };

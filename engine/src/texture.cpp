@@ -82,10 +82,23 @@ struct Texture::Decode {
     Image image;
     Rect visible;
     std::string reason;  // empty when it worked
-    bool done = false;
+    bool started = false, done = false;
     std::mutex mutex;
     std::condition_variable ready;
 
+    // True for the one caller that may run it: a loader thread, or the game thread that needs
+    // the pixels before any loader thread reached it.
+    bool claim() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (started) return false;
+        started = true;
+        return true;
+    }
+    // Decodes on the game thread when no loader thread has begun, else waits for the one that has.
+    void runOrWait() {
+        if (claim()) run();
+        else wait();
+    }
     void run() {
         Image img;
         std::string why;
@@ -101,13 +114,6 @@ struct Texture::Decode {
         done = true;
         ready.notify_all();
     }
-    void finish(const std::string& why) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (done) return;
-        reason = why;
-        done = true;
-        ready.notify_all();
-    }
     void wait() {
         std::unique_lock<std::mutex> lock(mutex);
         ready.wait(lock, [this] { return done; });
@@ -116,28 +122,21 @@ struct Texture::Decode {
 
 namespace {
 
-// A few threads that decode pictures in the order they were asked for.
+// A few threads that decode pictures in the order they were asked for. The loader lives until
+// the process ends and its threads are never joined: a decode still running when the game ends
+// makes pixels nobody wants, so the exit does not wait for it. A decode whose textures have all
+// gone before a thread reached it is skipped.
 class Loader {
 public:
     static Loader& instance() {
-        static Loader loader;
-        return loader;
+        static Loader* loader = new Loader();
+        return *loader;
     }
     void submit(std::shared_ptr<Texture::Decode> job) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (threads_.empty()) start();
+        if (!started_) start();
         jobs_.push_back(std::move(job));
         wake_.notify_one();
-    }
-    ~Loader() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-            wake_.notify_all();
-        }
-        for (std::thread& t : threads_) t.join();
-        // Anyone still waiting at exit gets an answer rather than a hang.
-        for (auto& job : jobs_) job->finish("the loader stopped");
     }
 
 private:
@@ -146,26 +145,27 @@ private:
         cpu_set_t set;
         int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
         const int count = std::max(1, std::min(6, cores - 1));
-        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+        for (int i = 0; i < count; ++i) std::thread([this] { work(); }).detach();
+        started_ = true;
     }
     void work() {
         for (;;) {
             std::shared_ptr<Texture::Decode> job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-                if (stopping_) return;
+                wake_.wait(lock, [this] { return !jobs_.empty(); });
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job->run();
+            // Only the queue holds it: every texture that wanted it is gone.
+            if (job.use_count() == 1) continue;
+            if (job->claim()) job->run();
         }
     }
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Texture::Decode>> jobs_;
-    std::vector<std::thread> threads_;
-    bool stopping_ = false;
+    bool started_ = false;
 };
 
 }  // namespace
@@ -214,7 +214,7 @@ void Texture::finishLoading() const {
 void Texture::finishLoadingNow() {
     if (decode_) {
         std::shared_ptr<Decode> d = std::move(decode_);
-        d->wait();
+        d->runOrWait();
         if (!d->reason.empty()) {
             // The header was sound, the data was not: the picture draws nothing from now on.
             reportFailure(name_, d->reason);
@@ -230,7 +230,7 @@ void Texture::finishLoadingNow() {
         std::vector<Fill> fills;
         fills.swap(fills_);
         for (const Fill& f : fills) {
-            f.decode->wait();
+            f.decode->runOrWait();
             if (f.decode->reason.empty()) copyWithBorder(f.decode->image, image_, f.x, f.y);
         }
     }

@@ -157,6 +157,26 @@ TEST_F(SceneMenuInScenesTest, PreviewShowsOnlyTheDollAndBringsBackWhatEachSceneA
     }
 }
 
+// The page arrows are hidden during preview, and a hidden arrow turns no page.
+TEST_F(SceneMenuInScenesTest, HiddenPageArrowsTurnNoPageDuringPreview) {
+    for (Which which : {Which::MakeUp, Which::Dressup}) {
+        SCOPED_TRACE(nameOf(which));
+        openScene(which);
+        openPanel();
+        tapItem(menu_->previewToggle);
+        ASSERT_FALSE(scene_->nextPageButton->isVisible());
+        const int page = scene_->currentPage;
+        tap(centre(scene_->nextPageButton));
+        seconds(1.1f);
+        EXPECT_EQ(scene_->currentPage, page);
+
+        tapItem(menu_->previewToggle);
+        tap(centre(scene_->nextPageButton));
+        seconds(1.1f);
+        EXPECT_EQ(scene_->currentPage, page + 1);
+    }
+}
+
 // An item chosen just before preview is turned on lands during preview: the doll changes, but
 // the slider its application would show stays away, and takes no drag, until preview ends.
 TEST_F(SceneMenuInScenesTest, AChoiceLandingDuringPreviewLeavesOnlyThePreviewButton) {

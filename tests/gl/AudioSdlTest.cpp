@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/audio.h"
 #include "engine/files.h"
@@ -102,6 +103,29 @@ TEST(AudioSdlTest, EffectsFindingEveryChannelBusyAreToldOnceAFrameWithTheirCount
     EXPECT_NE(log.sink.lines[1].find("no free channel for 9999 more effects in the same frame"), std::string::npos)
         << log.sink.lines[1];
     EXPECT_NE(log.sink.lines[2].find("no free channel for " + tone), std::string::npos) << log.sink.lines[2];
+}
+
+TEST(AudioSdlTest, ClosingBesideTheTeardownSilencesTheMixerAndFreesTheDevice) {
+    const fs::path dir = fs::path(GLIMMER_TEST_TMP) / "audio-sdl-close";
+    fs::create_directories(dir);
+    const std::string tone = (dir / "tone.wav").string();
+    writeTone(tone);
+    for (int round = 0; round < 2; ++round) {  // the second mixer opens only if the first closed its device
+        SCOPED_TRACE(round);
+        auto mixer = std::make_unique<SdlMixerAudio>(true);
+        ASSERT_TRUE(mixer->isOpen());
+        mixer->playMusic(tone, true);
+        ASSERT_NE(mixer->playEffect(tone, true, 1, 0, 1), 0u);
+        mixer->beginClose();
+        EXPECT_FALSE(mixer->isOpen());
+        EXPECT_FALSE(mixer->isMusicPlaying());
+        EXPECT_EQ(mixer->playEffect(tone, false, 1, 0, 1), 0u);
+        mixer->playMusic(tone, true);
+        mixer->setEffectsVolume(0.5f);
+        mixer->beginClose();  // a second time does nothing
+        mixer.reset();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
 }
 
 TEST(AudioSdlTest, ADriverThatCannotOpenFallsBackToTheDummyOne) {

@@ -10,8 +10,10 @@
 // paged texture keeps its own name and size; its pixels live on the page, which it references.
 // Larger files decode on the engine's loader threads: `add` reads the file and its header (so the
 // size is known at once) and returns; the pixels are waited for where they are first needed (an
-// upload, the visible rectangle), always on the game thread. A file whose header is sound but whose
-// data is not then logs its line at that moment and draws nothing.
+// upload, the visible rectangle), always on the game thread, which decodes them itself when no
+// loader thread has begun them yet (the first screen's picture is not kept behind earlier ones).
+// A file whose header is sound but whose data is not then logs its line at that moment and draws
+// nothing. Decodes whose textures are all gone are skipped, and the exit never waits for one.
 #pragma once
 
 #include <functional>

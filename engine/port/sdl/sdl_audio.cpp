@@ -54,18 +54,34 @@ bool SdlMixerAudio::openWith(const char* driverName) {
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
+    const bool wasOpen = open_;
+    releaseSounds();
+    if (wasOpen) Mix_CloseAudio();
+    if (closer_.joinable()) closer_.join();
+    if (wasOpen || closing_) Mix_Quit();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlMixerAudio::releaseSounds() {
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
     }
     if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicBytes_.clear();
     for (auto& entry : effects_)
         if (entry.second) Mix_FreeChunk(entry.second);
-    if (open_) {
-        Mix_CloseAudio();
-        Mix_Quit();
-    }
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    effects_.clear();
+    open_ = false;
+}
+
+void SdlMixerAudio::beginClose() {
+    if (!open_) return;
+    releaseSounds();
+    closing_ = true;
+    // Only this thread touches the mixer until the destructor joins it.
+    closer_ = std::thread([] { Mix_CloseAudio(); });
 }
 
 bool SdlMixerAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio.h"
@@ -33,6 +34,10 @@ public:
 
     // True when the mixer is open (otherwise every call is silent).
     bool isOpen() const { return open_; }
+    // Stops every sound and starts closing the device on a thread of its own: SDL lets a device
+    // drain for two buffers as it closes, and the caller's own teardown can go on meanwhile.
+    // Every later call is silent; the destructor waits for the close to end.
+    void beginClose();
     // The SDL audio driver in use ("" when closed).
     const std::string& driver() const { return driver_; }
     // True when the music channel is playing.
@@ -53,7 +58,12 @@ private:
     bool readSound(const std::string& fullPath, std::vector<unsigned char>& bytes);
     void applyChannelVolume(int channel);
 
+    // Halts and frees every sound; every later call is silent.
+    void releaseSounds();
+
     bool open_ = false;
+    bool closing_ = false;  // beginClose() has handed the device to closer_
+    std::thread closer_;
     bool subsystem_ = false;  // we hold an SDL_INIT_AUDIO reference
     std::string driver_;
     SdlFileSource ownFiles_;
