@@ -228,8 +228,8 @@ struct Pattern {
     std::vector<int> items2;   // values of the second %d (empty when the pattern has none)
 };
 
-// Every pattern of the game, in Part order. Two-number patterns whose second range depends on
-// the first (the lash families) appear once per range.
+// Every pattern of the game, screen by screen in the order the game meets them. Two-number
+// patterns whose second range depends on the first (the lash families) appear once per range.
 const std::vector<Pattern>& allPatterns();
 // The pattern with this id (the first one, for split lash entries); nullptr if none.
 const Pattern* findPattern(std::string_view id);
