@@ -55,11 +55,8 @@ bool GameApp::onLaunched(engine::SurfaceHost& host) {
     stage.setStatsShown(false);
     stage.setFrameInterval(1.0f / 60.0f);
 
-    // Tall phones once got 20 here, the others 11. The dress-up particle placement that reads the
-    // offset was then laid out for 11, so the per-size value is overridden on every size.
-    const engine::Size win = stage.windowSize();
-    const bool tallPhone = win == engine::Size(640, 1136) || win == engine::Size(750, 1334);
-    I5 = tallPhone ? 20 : 11;
+    // The offset is 11 on every window size: tall phones once got 20, but the dress-up particle
+    // placement that reads it was laid out for 11.
     I5 = 11;
 
     stage.runScene(makeScreen(Screen::Splash));

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "GameApp.h"
-#include "MakeUpView.h"
+#include "LookState.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
 #include "port/android/jni_bridge.h"
@@ -67,19 +67,13 @@ std::string writableDirectory(const Arguments& args) {
 #endif
 }
 
-// Undoes what an earlier run in the same process changed: a phone may start the game again
-// without starting a new process, and every launch begins with the default doll and sound on.
-void freshLaunchState() {
-    resetLookState();
-    Sound_flag = true;
-    I5 = 0;
-}
-
 int runGame(const Arguments& args) {
     // The back key belongs to the game (the main menu ends it); the screens are portrait only.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
-    freshLaunchState();
+    // A phone may start the game again in a process that outlived the last run; every launch
+    // begins with the default doll, hues and sound, as a new process would.
+    resetLookState();
     setRateLink(kRateLink);
 
     auto& files = engine::Files::instance();
