@@ -1,17 +1,19 @@
 // One command, one table: each row times our engine against a plain reference in the same run
 // (the same SDL/EGL context where both draw), and prints ours, the reference's, the median of the
 // per-repetition ratios and the target. Figures on a software GL are only meaningful as ratios.
-// Usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART]
+// Usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N]
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -48,33 +50,70 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-struct Row {
+struct TableRow {
     std::string what, unit;
     double ours = 0, reference = 0, ratio = 0;
     std::string target;
     bool hasReference = true;
+    std::string wrongPicture;  // why the row's picture is not what it should be; no figures then
 };
-std::vector<Row> g_rows;
+std::vector<TableRow> g_rows;
 
 // Runs ours and the reference alternately `reps` times; the ratio is the median of the ratios.
+// `check`, when given, runs once after the warm-up: it looks at both sides' pictures and returns
+// why they are wrong, or nothing. A row whose picture is wrong is reported as such, not timed.
 void compare(const std::string& what, const std::string& target, int reps, const std::function<double()>& ours,
-             const std::function<double()>& reference, double scale = 1000, const std::string& unit = "ms") {
+             const std::function<double()>& reference, const std::function<std::string()>& check = {},
+             double scale = 1000, const std::string& unit = "ms") {
     std::vector<double> o, r, q;
     ours();
     reference();  // warm both
+    if (check) {
+        const std::string wrong = check();
+        if (!wrong.empty()) {
+            TableRow row{what, unit, 0, 0, 0, target, true, wrong};
+            g_rows.push_back(row);
+            std::fprintf(stderr, "  %s: WRONG PICTURE: %s\n", what.c_str(), wrong.c_str());
+            return;
+        }
+    }
     for (int i = 0; i < reps; ++i) {
         const double a = ours(), b = reference();
         o.push_back(a);
         r.push_back(b);
         q.push_back(b > 0 ? a / b : 0);
     }
-    g_rows.push_back({what, unit, median(o) * scale, median(r) * scale, median(q), target, true});
+    g_rows.push_back({what, unit, median(o) * scale, median(r) * scale, median(q), target, true, ""});
     std::fprintf(stderr, "  %s done\n", what.c_str());
+}
+
+// "ours: ...; reference: ..." for the sides whose message is not empty.
+std::string bothSides(const std::string& ours, const std::string& reference) {
+    std::string out;
+    if (!ours.empty()) out = "ours: " + ours;
+    if (!reference.empty()) out += (out.empty() ? "" : "; ") + std::string("reference: ") + reference;
+    return out;
 }
 
 void figure(const std::string& what, const std::string& unit, double value, const std::string& target,
             double base = 0) {
-    g_rows.push_back({what, unit, value, base, base > 0 ? value / base : 0, target, base > 0});
+    g_rows.push_back({what, unit, value, base, base > 0 ? value / base : 0, target, base > 0, ""});
+}
+
+// Seconds of CPU the calling thread has used so far.
+double threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The game thread's CPU time per call of `frame`, over `frames` calls after `warm` untimed ones:
+// what the frame costs its own thread, whatever the driver's threads do meanwhile.
+double cpuPerFrame(const std::function<void()>& frame, int frames, int warm = 2) {
+    for (int i = 0; i < warm; ++i) frame();
+    const double start = threadCpu();
+    for (int i = 0; i < frames; ++i) frame();
+    return (threadCpu() - start) / frames;
 }
 
 // The median time of `frames` calls, after `warm` untimed ones.
@@ -88,6 +127,7 @@ double perFrame(const std::function<void()>& frame, int frames, int warm = 2) {
 struct Bench {
     std::string art, hostExe, bareExe;
     bool quick = false;
+    int spriteCount = 0;  // --sprites N: the sprite rows of N sprites only
     std::unique_ptr<SdlSurface> surface;
     GlesRenderBackend* gles = nullptr;
     int reps() const { return quick ? 3 : 7; }
@@ -123,19 +163,26 @@ struct Bench {
             encodePng(img, png, nullptr);
             writeFileAtomically(spriteDir + "/sprite" + std::to_string(p) + ".png", png.data(), png.size(), nullptr);
         }
-        bench::SdlRendererSprites sdl(w, h);
+        // Ours is the context current now: making SDL's renderer makes SDL's own context current.
         SDL_GLContext ours = SDL_GL_GetCurrentContext();
+        bench::SdlRendererSprites sdl(w, h);
         auto backToOurs = [&] {
             SDL_GL_MakeCurrent(surface->window(), ours);
             gles->forgetContextState();
         };
         backToOurs();
         bench::PlainGlSprites plain(w, h);
-        auto run = [&](int count, int kinds, bool vsSdl) {
+        if (!sdl.ok()) std::fprintf(stderr, "no SDL renderer: %s; its rows are left out\n", SDL_GetError());
+        // Filtering at the discs' edges moves the sums a little from the unfiltered expectation.
+        const double tolerance = 0.01;
+        auto run = [&](int count, int kinds) {
             stageOn(w, h);
+            // Four pictures stay textures of their own, as four pictures larger than a page would be.
+            Stage::instance().textures().setSharedPages(kinds == 1);
             // Our sprites load their pictures from files, as the game's do.
             Files::instance().setSearchPaths({spriteDir + "/"});
             const auto places = bench::spritePlaces(count, kinds, w, h);
+            const bench::ChannelSums want = bench::expectedSpriteSums(places, w, h);
             Scene* scene = Scene::create();
             for (const auto& p : places) {
                 Sprite* s = Sprite::create("sprite" + std::to_string(p.picture) + ".png");
@@ -150,26 +197,170 @@ struct Bench {
                 backToOurs();
                 return perFrame([&] { ourFrame(); }, frames);
             };
-            if (!vsSdl) {
-                compare(n + " sprites, one texture, vs a plain GLES2 loop", "<= 1.0", reps(), oursFn, [&] {
-                    backToOurs();
-                    return perFrame([&] { plain.frame(places); }, frames);
-                });
-            } else if (sdl.ok()) {
-                compare(n + " sprites, 4 textures interleaved, vs SDL_RenderGeometry", "<= 1.0", reps(), oursFn,
-                        [&] { return perFrame([&] { sdl.frameGeometry(places); }, frames); });
-                compare(n + " sprites, 4 textures interleaved, vs SDL_RenderCopy", "<= 1.0", reps(), oursFn,
-                        [&] { return perFrame([&] { sdl.frameCopy(places); }, frames); });
+            auto oursPicture = [&] {
+                backToOurs();
+                ourFrame();
+                return bench::readSums(w, h).differsFrom(want, tolerance);
+            };
+            const std::string pictureWord = kinds == 1 ? " sprites, one texture, " : " sprites, 4 separate textures, ";
+            if (kinds == 1) {
+                compare(n + pictureWord + "vs a plain GLES2 loop", "<= 1.0", reps(), oursFn,
+                        [&] {
+                            backToOurs();
+                            return perFrame([&] { plain.frame(places); }, frames);
+                        },
+                        [&] {
+                            const std::string mine = oursPicture();
+                            plain.frame(places);
+                            return bothSides(mine, bench::readSums(w, h).differsFrom(want, tolerance));
+                        });
+            }
+            if (sdl.ok()) {
+                compare(n + pictureWord + "vs SDL_RenderGeometry", "<= 1.0", reps(), oursFn,
+                        [&] { return perFrame([&] { sdl.frameGeometry(places); }, frames); },
+                        [&] {
+                            const std::string mine = oursPicture();
+                            sdl.frameGeometry(places);
+                            return bothSides(mine, sdl.sums().differsFrom(want, tolerance));
+                        });
             }
             backToOurs();
             Stage::instance().shutdown();
         };
-        run(10000, 4, true);
-        run(1000, 4, true);
-        for (int n : {1000, 10000, 100000}) run(n, 1, false);
+        for (int kinds : {1, 4})
+            for (int n : {1000, 10000, 100000})
+                if (spriteCount == 0 || spriteCount == n) run(n, kinds);
     }
 
-    // ---- make-up frame, particles, capture ----
+    // ---- what the stage adds: our frame against the same quads in the same draws ----
+    // The quads and draws of one frame of ours, copied for the plain loop; uniforms as the
+    // program states' callbacks give them.
+    struct UniformCopy : UniformSink {
+        std::vector<std::pair<std::string, std::vector<float>>>* out;
+        void setFloat(const std::string& name, float v) override { out->push_back({name, {v}}); }
+        void setVec4(const std::string& name, const float v[4]) override {
+            out->push_back({name, std::vector<float>(v, v + 4)});
+        }
+        void setMat3(const std::string& name, const float m[9]) override {
+            out->push_back({name, std::vector<float>(m, m + 9)});
+        }
+    };
+    void copyFrame(RenderQueue& q, std::vector<bench::PlainVertex>& corners, std::vector<bench::PlainDraw>& draws) {
+        for (const RenderPass& pass : q.passes()) {
+            if (!pass.toScreen) continue;
+            const size_t base = corners.size() / 4;
+            for (const Quad& quad : pass.quads)
+                for (const Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
+                    corners.push_back({v->x, v->y, v->u, v->v, {v->color.r, v->color.g, v->color.b, v->color.a}});
+            for (const Batch& b : pass.batches) {
+                bench::PlainDraw d;
+                if (b.programState) {
+                    Program* p = b.programState->program();
+                    d.program = p ? p->handle(*gles) : 0;
+                    UniformCopy sink;
+                    sink.out = &d.uniforms;
+                    b.programState->applyUniforms(sink);
+                }
+                d.texture = b.texture ? b.texture->backendHandle() : 0;
+                d.blendSrc = b.blend.src;
+                d.blendDst = b.blend.dst;
+                d.clipped = b.clipped;
+                const int clip[4] = {int(b.clip.minX()), int(b.clip.minY()), int(std::max(0.0f, b.clip.size.width)),
+                                     int(std::max(0.0f, b.clip.size.height))};
+                std::copy(clip, clip + 4, d.clip);
+                d.firstQuad = base + b.firstQuad;
+                d.quadCount = b.quadCount;
+                draws.push_back(std::move(d));
+            }
+        }
+    }
+
+    void sameDraws() {
+        const int w = surface->width(), h = surface->height();
+        struct S {
+            const char* name;
+            std::function<Scene*()> make;
+        };
+        const S scenesToDraw[] = {{"make-up", MakeUpView::createScene}, {"dress-up", DressupView::createScene}};
+        for (const S& s : scenesToDraw) {
+            stageOn(w, h);
+            loadSheets();
+            auto& stage = Stage::instance();
+            stage.runScene(s.make());
+            for (int i = 0; i < 30; ++i) ourFrame();
+            // One frame as the stage queues it, for the plain loop.
+            RenderQueue q;
+            q.beginFrame(w, h);
+            stage.runningScene()->visit(q, Transform::identity());
+            std::vector<bench::PlainVertex> corners;
+            std::vector<bench::PlainDraw> draws;
+            copyFrame(q, corners, draws);
+            const size_t drawCount = draws.size();
+            bench::PlainQuadReplay plain(w, h, Program::stockVertexSource(), Program::stockFragmentSource());
+            plain.setFrame(std::move(corners), std::move(draws));
+            gles->forgetContextState();
+            const int frames = quick ? 10 : 30;
+            compare(std::string(s.name) + " frame vs the same quads in the same draws, plain GLES2", "<= 1.05",
+                    reps(),
+                    [&] {
+                        gles->forgetContextState();
+                        return perFrame([&] { ourFrame(); }, frames);
+                    },
+                    [&] { return perFrame([&] { plain.frame(); }, frames); },
+                    [&] {
+                        // Both draw the copied frame: the pictures must be the same, and not empty.
+                        gles->forgetContextState();
+                        const FrameStats st = renderFrame(*gles, q);
+                        const bench::ChannelSums mine = bench::readSums(w, h);
+                        plain.frame();
+                        const bench::ChannelSums theirs = bench::readSums(w, h);
+                        gles->forgetContextState();
+                        if (mine.r + mine.g + mine.b == 0) return std::string("ours: nothing drawn");
+                        if (st.drawCalls != drawCount)
+                            return "ours: " + std::to_string(st.drawCalls) + " draws where the copy has " +
+                                   std::to_string(drawCount);
+                        return bothSides("", theirs.differsFrom(mine, 0.0));
+                    });
+            // The same, counting the game thread's CPU only: the stage's own work stands out from the fill.
+            compare(std::string(s.name) + " frame, game-thread CPU vs the plain loop's", "(what the stage adds)",
+                    reps(),
+                    [&] {
+                        gles->forgetContextState();
+                        return cpuPerFrame([&] { ourFrame(); }, frames);
+                    },
+                    [&] { return cpuPerFrame([&] { plain.frame(); }, frames); });
+            stage.shutdown();
+        }
+    }
+
+    // Overdraw and draw calls of both activity frames at a window size, counted from the queue.
+    void frameCounts(int w, int h) {
+        struct S {
+            const char* name;
+            std::function<Scene*()> make;
+        };
+        const S scenesToCount[] = {{"make-up", MakeUpView::createScene}, {"dress-up", DressupView::createScene}};
+        for (const S& s : scenesToCount) {
+            auto& stage = Stage::instance();
+            stage.shutdown();
+            stage.setWindowSize(Size(float(w), float(h)));
+            stage.setBackend(nullptr);  // counted, not drawn: the figures come from the queue
+            Files::instance().setSearchPaths({art + "/"});
+            loadSheets();
+            stage.runScene(s.make());
+            for (int i = 0; i < 30; ++i) stage.frame(1.0f / 60);
+            const FrameStats st = stage.lastFrameStats();
+            const std::string at = " at " + std::to_string(w) + "x" + std::to_string(h);
+            figure(std::string(s.name) + " frame" + at + ": fragments per window pixel", "x", st.fragmentsPerPixel,
+                   "<= 3.0");
+            figure(std::string(s.name) + " frame" + at + ": draw calls (" + std::to_string(st.quads) + " quads)",
+                   "calls", double(st.drawCalls), "<= 40");
+            stage.shutdown();
+        }
+        Stage::instance().setBackend(gles);
+    }
+
+    // ---- particles, capture ----
     void scenes() {
         const int w = surface->width(), h = surface->height();
         stageOn(w, h);
@@ -177,10 +368,6 @@ struct Bench {
         auto& stage = Stage::instance();
         stage.runScene(MakeUpView::createScene());
         for (int i = 0; i < 30; ++i) ourFrame();
-        const FrameStats st = stage.lastFrameStats();
-        figure("make-up frame: fragments per window pixel", "x", st.fragmentsPerPixel, "<= 3.0");
-        figure("make-up frame: draw calls (" + std::to_string(st.quads) + " quads)", "calls", double(st.drawCalls),
-               "<= 40");
 
         // Growth with extra particle systems over the make-up scene.
         Scene* scene = stage.runningScene();
@@ -224,6 +411,18 @@ struct Bench {
                     const double t = timeIt([&] { plain.capture(plainFile); });
                     gles->forgetContextState();
                     return t;
+                },
+                [&] {
+                    // Each wrote a whole 720 x 1280 picture, ours of the scene, the bare one of its fill.
+                    int ow = 0, oh = 0, pw = 0, ph = 0;
+                    const bench::ChannelSums mine =
+                        bench::jpegSums(Files::instance().writablePath(oursFile), ow, oh);
+                    const bench::ChannelSums theirs = bench::jpegSums(plainFile, pw, ph);
+                    auto judge = [](int cw, int ch, const bench::ChannelSums& c) -> std::string {
+                        if (cw != 720 || ch != 1280) return "no 720x1280 JPEG";
+                        return c.r + c.g + c.b > 0 ? "" : "a black picture";
+                    };
+                    return bothSides(judge(ow, oh, mine), judge(pw, ph, theirs));
                 });
         std::remove(plainFile.c_str());
         stage.shutdown();
@@ -262,7 +461,23 @@ struct Bench {
                             AutoreleasePool::instance().drain();
                         });
                     },
-                    [&] { return timeIt([&] { bench::decodeFiles(paths); }); });
+                    [&] { return timeIt([&] { bench::decodeFiles(paths); }); },
+                    [&] {
+                        // Ours ends with every file's picture in the cache, as many pixels as the bare decode.
+                        RefPtr<Scene> scene(s.make());
+                        size_t bytes = 0;
+                        for (const std::string& f : stage.textures().files())
+                            if (Texture* t = stage.textures().find(f)) {
+                                t->finishLoading();
+                                if (t->valid()) bytes += size_t(t->width()) * size_t(t->height()) * 4;
+                            }
+                        const size_t bare = bench::decodeFiles(paths);
+                        if (bare == 0 || paths.empty()) return std::string("reference: nothing decoded");
+                        if (bytes != bare)
+                            return "ours: " + std::to_string(bytes) + " bytes of pictures where bare decoding has " +
+                                   std::to_string(bare);
+                        return std::string();
+                    });
 
             // The longest frame going into the scene from the option screen: the build, the fade,
             // the first draws with their uploads.
@@ -358,7 +573,14 @@ struct Bench {
                     return untilLine({hostExe, "--headless", "--script", script, "--out", out, "--resources", art},
                                      "line 1:");
                 },
-                [&] { return untilLine({bareExe, art + "/" + glimmer::assets::kSplash}, "drawn"); });
+                [&] { return untilLine({bareExe, art + "/" + glimmer::assets::kSplash}, "drawn"); },
+                [&] {
+                    // A side that never reaches its first picture gives 0.
+                    const double mine = untilLine(
+                        {hostExe, "--headless", "--script", script, "--out", out, "--resources", art}, "line 1:");
+                    const double theirs = untilLine({bareExe, art + "/" + glimmer::assets::kSplash}, "drawn");
+                    return bothSides(mine > 0 ? "" : "no first frame", theirs > 0 ? "" : "no first frame");
+                });
         // The whole process: start, one frame, exit, against the bare start run to its end.
         const std::string oneFrame = "/tmp/glimmer-bench-one-frame.play";
         if (FILE* g = std::fopen(oneFrame.c_str(), "w")) {
@@ -377,8 +599,11 @@ struct Bench {
 void printTable(const std::string& renderer) {
     std::printf("GL renderer: %s\n\n", renderer.c_str());
     std::printf("| What | Ours | Reference | Ratio | Target |\n|---|---|---|---|---|\n");
-    for (const Row& r : g_rows) {
-        if (r.hasReference)
+    for (const TableRow& r : g_rows) {
+        if (!r.wrongPicture.empty())
+            std::printf("| %s | wrong picture: %s | | | %s |\n", r.what.c_str(), r.wrongPicture.c_str(),
+                        r.target.c_str());
+        else if (r.hasReference)
             std::printf("| %s | %.3g %s | %.3g %s | %.2f | %s |\n", r.what.c_str(), r.ours, r.unit.c_str(),
                         r.reference, r.unit.c_str(), r.ratio, r.target.c_str());
         else
@@ -390,17 +615,18 @@ void printTable(const std::string& renderer) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick]\n");
+        std::fprintf(stderr, "usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N]\n");
         return 2;
     }
     Bench b;
     b.art = argv[1];
     b.hostExe = argv[2];
     b.bareExe = argv[3];
-    std::string only;  // --only startup|scenes|builds|sprites|save runs one part
+    std::string only;  // --only startup|frames|scenes|builds|sprites|save runs one part
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) b.quick = true;
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        if (std::strcmp(argv[i], "--sprites") == 0 && i + 1 < argc) b.spriteCount = std::atoi(argv[++i]);
     }
     auto part = [&only](const char* name) { return only.empty() || only == name; };
     ScopedLogCapture quiet;
@@ -419,6 +645,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "GL renderer: %s\n", renderer.c_str());
     Files::instance().setWritableDirectory("/tmp/glimmer-bench-data");
     if (part("startup")) b.startUp();
+    if (part("frames")) {
+        b.frameCounts(768, 1024);
+        b.frameCounts(720, 1280);
+        b.sameDraws();
+    }
     if (part("scenes")) b.scenes();
     if (part("builds")) b.builds();
     if (part("sprites")) b.sprites();
@@ -429,5 +660,7 @@ int main(int argc, char** argv) {
     Stage::instance().shutdown();
     Stage::instance().setBackend(nullptr);
     printTable(renderer);
+    for (const TableRow& r : g_rows)
+        if (!r.wrongPicture.empty()) return 1;
     return 0;
 }

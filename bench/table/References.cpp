@@ -6,6 +6,8 @@
 #include <spng.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -48,6 +50,81 @@ std::vector<std::vector<uint8_t>> spritePictures() {
 void finishGl() {
     uint8_t px[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+}
+
+std::string ChannelSums::differsFrom(const ChannelSums& want, double tolerance) const {
+    const double got3[3] = {r, g, b}, want3[3] = {want.r, want.g, want.b};
+    for (int c = 0; c < 3; ++c) {
+        if (std::fabs(got3[c] - want3[c]) <= tolerance * std::max(1.0, want3[c])) continue;
+        char text[160];
+        std::snprintf(text, sizeof text, "channel sums (%.0f, %.0f, %.0f) where (%.0f, %.0f, %.0f) were expected", r,
+                      g, b, want.r, want.g, want.b);
+        return text;
+    }
+    return "";
+}
+
+namespace {
+ChannelSums sumPixels(const std::vector<uint8_t>& px) {
+    ChannelSums s;
+    uint64_t c[3] = {0, 0, 0};
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        c[0] += px[i];
+        c[1] += px[i + 1];
+        c[2] += px[i + 2];
+    }
+    s.r = double(c[0]);
+    s.g = double(c[1]);
+    s.b = double(c[2]);
+    return s;
+}
+}  // namespace
+
+ChannelSums readSums(int width, int height) {
+    std::vector<uint8_t> px(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return sumPixels(px);
+}
+
+ChannelSums jpegSums(const std::string& path, int& width, int& height) {
+    width = height = 0;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tjhandle tj = tjInitDecompress();
+    int sub = 0, cs = 0;
+    std::vector<uint8_t> px;
+    if (!bytes.empty() &&
+        tjDecompressHeader3(tj, bytes.data(), (unsigned long)bytes.size(), &width, &height, &sub, &cs) == 0) {
+        px.resize(size_t(width) * height * 4);
+        if (tjDecompress2(tj, bytes.data(), (unsigned long)bytes.size(), px.data(), width, width * 4, height,
+                          TJPF_RGBA, 0) != 0)
+            px.clear();
+    }
+    tjDestroy(tj);
+    return sumPixels(px);
+}
+
+ChannelSums expectedSpriteSums(const std::vector<SpritePlace>& places, int width, int height) {
+    const auto pictures = spritePictures();
+    std::vector<uint8_t> px(size_t(width) * height * 4, 0);
+    for (const SpritePlace& p : places) {
+        // Pixel i's centre i + 0.5 falls on texel floor(i + 0.5 - x); the discs are symmetric, so
+        // which way the rows run does not matter.
+        const int x0 = int(std::ceil(p.x - 0.5f)), y0 = int(std::ceil(p.y - 0.5f));
+        for (int y = std::max(0, y0); y < std::min(height, y0 + kSpriteSide); ++y) {
+            const int ty = int(std::floor(float(y) + 0.5f - p.y));
+            if (ty < 0 || ty >= kSpriteSide) continue;
+            for (int x = std::max(0, x0); x < std::min(width, x0 + kSpriteSide); ++x) {
+                const int tx = int(std::floor(float(x) + 0.5f - p.x));
+                if (tx < 0 || tx >= kSpriteSide) continue;
+                const uint8_t* t = &pictures[size_t(p.picture)][(size_t(ty) * kSpriteSide + tx) * 4];
+                if (t[3] == 0) continue;
+                std::copy(t, t + 4, &px[(size_t(y) * width + x) * 4]);
+            }
+        }
+    }
+    return sumPixels(px);
 }
 
 namespace {
@@ -206,6 +283,12 @@ void SdlRendererSprites::frameGeometry(const std::vector<SpritePlace>& places) {
     SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, px, 4);
 }
 
+ChannelSums SdlRendererSprites::sums() {
+    std::vector<uint8_t> px(size_t(width_) * height_ * 4);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), width_ * 4);
+    return sumPixels(px);
+}
+
 void SdlRendererSprites::frameCopy(const std::vector<SpritePlace>& places) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -284,6 +367,114 @@ bool PlainCapture::capture(const std::string& path) {
     tjFree(jpeg);
     tjDestroy(tj);
     return ok;
+}
+
+PlainQuadReplay::PlainQuadReplay(int width, int height, const std::string& stockVertex,
+                                 const std::string& stockFragment)
+    : width_(width), height_(height) {
+    stock_ = glCreateProgram();
+    GLuint vs = shader(GL_VERTEX_SHADER, stockVertex.c_str()), fs = shader(GL_FRAGMENT_SHADER, stockFragment.c_str());
+    glAttachShader(stock_, vs);
+    glAttachShader(stock_, fs);
+    // The engine binds these slots before linking; so does this loop, so its programs share them.
+    glBindAttribLocation(stock_, 0, "a_position");
+    glBindAttribLocation(stock_, 1, "a_texCoord");
+    glBindAttribLocation(stock_, 2, "a_color");
+    glLinkProgram(stock_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    vbo_ = buffers[0];
+    ibo_ = buffers[1];
+}
+
+PlainQuadReplay::~PlainQuadReplay() {
+    GLuint buffers[2] = {vbo_, ibo_};
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(1, &white_);
+    glDeleteProgram(stock_);
+}
+
+void PlainQuadReplay::setFrame(std::vector<PlainVertex> corners, std::vector<PlainDraw> draws) {
+    corners_ = std::move(corners);
+    draws_ = std::move(draws);
+    const size_t quads = std::min<size_t>(corners_.size() / 4, 16384);
+    if (quads <= indexQuads_) return;
+    std::vector<GLushort> idx(quads * 6);
+    for (size_t q = 0; q < quads; ++q) {
+        const GLushort b = GLushort(q * 4);
+        const GLushort six[6] = {b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 1), GLushort(b + 3), GLushort(b + 2)};
+        std::copy(six, six + 6, &idx[q * 6]);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    indexQuads_ = quads;
+}
+
+int PlainQuadReplay::location(uint32_t program, const std::string& name) {
+    for (const auto& l : locations_)
+        if (l.first.first == program && l.first.second == name) return l.second;
+    const int at = glGetUniformLocation(program, name.c_str());
+    locations_.push_back({{program, name}, at});
+    return at;
+}
+
+void PlainQuadReplay::frame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners_.size() * sizeof(PlainVertex)), corners_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), reinterpret_cast<const void*>(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), reinterpret_cast<const void*>(8));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PlainVertex), reinterpret_cast<const void*>(16));
+    const float projection[16] = {2.0f / width_, 0, 0, 0, 0, 2.0f / height_, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+    const PlainDraw* last = nullptr;
+    for (const PlainDraw& d : draws_) {
+        if (d.firstQuad + d.quadCount > indexQuads_) continue;  // scenes stay far below 16384 quads
+        const GLuint program = d.program ? d.program : stock_;
+        if (!last || program != (last->program ? last->program : stock_)) {
+            glUseProgram(program);
+            glUniformMatrix4fv(location(program, "u_projection"), 1, GL_FALSE, projection);
+            glUniform1i(location(program, "u_texture"), 0);
+        }
+        for (const auto& u : d.uniforms) {
+            const int at = location(program, u.first);
+            if (u.second.size() == 1) glUniform1f(at, u.second[0]);
+            if (u.second.size() == 4) glUniform4fv(at, 1, u.second.data());
+            if (u.second.size() == 9) glUniformMatrix3fv(at, 1, GL_FALSE, u.second.data());
+        }
+        const GLuint texture = d.texture ? d.texture : white_;
+        if (!last || texture != (last->texture ? last->texture : white_)) glBindTexture(GL_TEXTURE_2D, texture);
+        if (!last || d.blendSrc != last->blendSrc || d.blendDst != last->blendDst) glBlendFunc(d.blendSrc, d.blendDst);
+        if (!last || d.clipped != last->clipped) {
+            if (d.clipped)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+        }
+        if (d.clipped && (!last || !last->clipped || !std::equal(d.clip, d.clip + 4, last->clip)))
+            glScissor(d.clip[0], d.clip[1], d.clip[2], d.clip[3]);
+        glDrawElements(GL_TRIANGLES, GLsizei(d.quadCount * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(d.firstQuad * 6 * sizeof(GLushort)));
+        last = &d;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    finishGl();
 }
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -18,6 +19,13 @@ namespace bench {
 struct SpritePlace {
     float x, y;
     int picture;  // 0..3
+};
+// The sums of the red, green and blue bytes of a picture: a row checks its picture against what it
+// should show with these, so a row that draws nothing (or the wrong thing) fails instead of timing.
+struct ChannelSums {
+    double r = 0, g = 0, b = 0;
+    // Empty when each channel is within `tolerance` (a fraction) of `want`'s; else what differs.
+    std::string differsFrom(const ChannelSums& want, double tolerance) const;
 };
 // `count` places spread over the window, the same for every run; `pictures` 1 or 4 (interleaved).
 std::vector<SpritePlace> spritePlaces(int count, int pictures, int width, int height);
@@ -49,6 +57,8 @@ public:
     bool ok() const { return renderer_ != nullptr; }
     void frameGeometry(const std::vector<SpritePlace>& places);
     void frameCopy(const std::vector<SpritePlace>& places);
+    // The sums of the picture the last frame left in SDL's window.
+    ChannelSums sums();
 
 private:
     SDL_Window* window_ = nullptr;
@@ -77,5 +87,48 @@ private:
 
 // Waits for the GL work queued so far on the current context (one pixel read back).
 void finishGl();
+
+// The sums of the width x height pixels of the framebuffer bound on the current context.
+ChannelSums readSums(int width, int height);
+// The sums of a JPEG file's decoded pixels, with its size; zeros when it does not decode.
+ChannelSums jpegSums(const std::string& path, int& width, int& height);
+// What the sprites should show over the black clear: each covered pixel takes the colour of the
+// last disc over its centre (filtering at the discs' edges moves the sums by well under a percent).
+ChannelSums expectedSpriteSums(const std::vector<SpritePlace>& places, int width, int height);
+
+// The same quads in the same draws as a frame of ours, drawn by a plain GL ES 2 loop: one vertex
+// upload, then per draw its program, uniforms, texture, blend and scissor, set whenever they differ
+// from the previous draw's. Quads and draws are copied out of one of our frames (PerfTable.cpp).
+struct PlainVertex {
+    float x, y, u, v;
+    uint8_t rgba[4];
+};
+struct PlainDraw {
+    uint32_t program = 0;  // 0: the loop's own copy of the stock sprite program
+    uint32_t texture = 0;  // 0: a white texel (plain colour)
+    uint32_t blendSrc = 1, blendDst = 0x0303;
+    bool clipped = false;
+    int clip[4] = {0, 0, 0, 0};
+    size_t firstQuad = 0, quadCount = 0;
+    std::vector<std::pair<std::string, std::vector<float>>> uniforms;  // 1, 4 or 9 floats each
+};
+class PlainQuadReplay {
+public:
+    // Compiles the stock program from the engine's sources on the context current now.
+    PlainQuadReplay(int width, int height, const std::string& stockVertex, const std::string& stockFragment);
+    ~PlainQuadReplay();
+    void setFrame(std::vector<PlainVertex> corners, std::vector<PlainDraw> draws);
+    // Clears, draws the frame's quads and waits for the pixels.
+    void frame();
+
+private:
+    int location(uint32_t program, const std::string& name);
+    int width_, height_;
+    uint32_t stock_ = 0, white_ = 0, vbo_ = 0, ibo_ = 0;
+    size_t indexQuads_ = 0;
+    std::vector<PlainVertex> corners_;
+    std::vector<PlainDraw> draws_;
+    std::vector<std::pair<std::pair<uint32_t, std::string>, int>> locations_;
+};
 
 }  // namespace bench

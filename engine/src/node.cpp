@@ -150,18 +150,38 @@ Node* Node::findByName(const std::string& name) {
 
 // ---- transform ----
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
-void Node::setContentSize(Size s) { contentSize_ = s; }
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+    localStale_ = true;
+}
+void Node::setAnchorPoint(Vec2 a) {
+    anchor_ = a;
+    localStale_ = true;
+}
+void Node::setContentSize(Size s) {
+    contentSize_ = s;
+    localStale_ = true;
+}
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
+    localStale_ = true;
 }
-void Node::setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
-void Node::setSkewX(float degrees) { skewX_ = degrees; }
-void Node::setSkewY(float degrees) { skewY_ = degrees; }
+void Node::setRotation(float degreesClockwise) {
+    rotation_ = degreesClockwise;
+    localStale_ = true;
+}
+void Node::setSkewX(float degrees) {
+    skewX_ = degrees;
+    localStale_ = true;
+}
+void Node::setSkewY(float degrees) {
+    skewY_ = degrees;
+    localStale_ = true;
+}
 
 Transform Node::localTransform() const {
+    if (!localStale_) return local_;
     Transform t = Transform::translation(position_.x, position_.y);
     if (rotation_ != 0) {
         // Clockwise on screen with y up.
@@ -184,7 +204,9 @@ Transform Node::localTransform() const {
     s.a = scaleX_;
     s.d = scaleY_;
     t = t * s;
-    return t * Transform::translation(-anchor_.x * contentSize_.width, -anchor_.y * contentSize_.height);
+    local_ = t * Transform::translation(-anchor_.x * contentSize_.width, -anchor_.y * contentSize_.height);
+    localStale_ = false;
+    return local_;
 }
 
 Transform Node::worldTransform() const {

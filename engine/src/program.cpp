@@ -30,12 +30,32 @@ void main() {
 }
 )";
 
+const char* kUncolouredVertex = R"(attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kUncolouredFragment = R"(precision mediump float;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* kStockKey = "engine.sprite";
 }  // namespace
 
 const char* Program::stockVertexSource() { return kStockVertex; }
 const char* Program::stockFragmentSource() { return kStockFragment; }
 const char* Program::stockKey() { return kStockKey; }
+const char* Program::uncolouredVertexSource() { return kUncolouredVertex; }
+const char* Program::uncolouredFragmentSource() { return kUncolouredFragment; }
 
 Program* Program::create(const std::string& key, const std::string& vertexSource, const std::string& fragmentSource) {
     if (key.empty() || vertexSource.empty() || fragmentSource.empty()) {

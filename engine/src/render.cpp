@@ -41,7 +41,8 @@ void RenderQueue::beginFrame(int width, int height) {
     clear();
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    RenderPass screen;
+    RenderPass screen = std::move(spare_);
+    spare_ = RenderPass();
     screen.toScreen = true;
     screen.clear = true;
     screen.clearColor = Color4F(0, 0, 0, 1);
@@ -152,6 +153,17 @@ void RenderQueue::afterCurrentPass(std::function<void()> fn) {
 }
 
 void RenderQueue::clear() {
+    if (!passes_.empty()) {
+        // Keep the first pass's room for the next frame; what it held is let go.
+        RenderPass& first = passes_.front();
+        first.quads.clear();
+        first.owners.clear();
+        first.batches.clear();
+        first.after.clear();
+        spare_.quads.swap(first.quads);
+        spare_.owners.swap(first.owners);
+        spare_.batches.swap(first.batches);
+    }
     passes_.clear();
     passStack_.clear();
     clipStack_.clear();

@@ -1,6 +1,7 @@
 // The GL ES 2 backend on a real context: blending, picture orientation, batching counts, custom
 // fragment programs with uniform callbacks, and programs that fail to build.
 #include "gl/GlFixture.h"
+#include "gl/GlTextureNames.h"
 #include "port/gles2/gles2_backend.h"
 
 using namespace engine;
@@ -155,8 +156,9 @@ namespace {
 TEST_F(GlesBackendTest, ObjectCountsFollowWhatTheBackendMakesAndFrees) {
     RenderBackend& backend = surface->backend();
     const GpuObjectCounts start = backend.objectCounts();
-    // From the start: the stock program, the white texture and the two shared buffers.
-    EXPECT_EQ(start.live(GpuObjectCounts::Programs), 1u);
+    // From the start: the stock program and its uncoloured twin, the white texture and the two
+    // shared buffers.
+    EXPECT_EQ(start.live(GpuObjectCounts::Programs), 2u);
     EXPECT_EQ(start.live(GpuObjectCounts::Buffers), 2u);
     EXPECT_GE(start.live(GpuObjectCounts::Textures), 1u);
 
@@ -172,7 +174,7 @@ TEST_F(GlesBackendTest, ObjectCountsFollowWhatTheBackendMakesAndFrees) {
     GpuObjectCounts made = backend.objectCounts();
     EXPECT_EQ(made.live(GpuObjectCounts::Textures), start.live(GpuObjectCounts::Textures) + 2);  // upload, target
     EXPECT_EQ(made.live(GpuObjectCounts::Framebuffers), start.live(GpuObjectCounts::Framebuffers) + 1);
-    EXPECT_EQ(made.live(GpuObjectCounts::Programs), 2u);
+    EXPECT_EQ(made.live(GpuObjectCounts::Programs), 3u);
     EXPECT_EQ(made.liveTotal(), start.liveTotal() + 4);
 
     backend.destroyTarget(target);
@@ -248,6 +250,55 @@ TEST_F(GlesBackendTest, StateReachesGlOnlyWhenItDiffersFromWhatTheContextHolds) 
     EXPECT_EQ(calls.programs, 3u);
     EXPECT_EQ(calls.blends, 3u);
     EXPECT_EQ(calls.textures, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Glowing particles add (ONE, ONE) over premultiplied sprites (ONE, ONE_MINUS_SRC_ALPHA): the same
+// source factor, another destination factor, so a blend cache must tell them apart by both.
+TEST_F(GlesBackendTest, AdditiveAfterPremultipliedKeepsEachItsOwnBlendInOneFrame) {
+    const BlendFunc glow{1, 1};
+    // Red under both halves; green glows on the left half; opaque blue covers the right half after it.
+    addSprite(solid(40, 20, {255, 0, 0, 255}), 0, 0, 0);
+    addSprite(solid(20, 20, {0, 255, 0, 255}), 0, 0, 1)->setBlendFunc(glow);
+    addSprite(solid(20, 20, {0, 0, 255, 255}), 20, 0, 2);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);  // the second frame starts from the first one's state
+        EXPECT_EQ(Stage::instance().render().drawCalls, 3u);
+        Image img = screen();
+        EXPECT_TRUE(near(at(img, 10, 10), {255, 255, 0, 255}, 1));  // added, not covered
+        EXPECT_TRUE(near(at(img, 30, 10), {0, 0, 255, 255}, 1));    // covered, not added
+    }
+}
+
+// A texture freed and the next one made may get the same GL name; what the context held for the
+// old one must not stand for the new one.
+TEST_F(GlesBackendTest, TextureMadeUnderAFreedNameDrawsItsOwnPixels) {
+    ReusedTextureNames reuse;
+    Texture* kept = solid(20, 20, {0, 0, 255, 255});
+    kept->retain();
+    RefPtr<Sprite> keptSprite(addSprite(kept, 0, 0));
+    Sprite* gone = addSprite(solid(20, 20, {255, 0, 0, 255}), 40, 0, 1);
+    Stage::instance().render();  // binds the kept texture, then the red one last
+    gone->removeFromParent();
+    keptSprite->removeFromParent();
+    Stage::instance().render();  // the queue lets go of the red texture
+    AutoreleasePool::instance().drain();
+
+    // The green texture is the first upload after the red one went, with nothing bound between.
+    addSprite(solid(20, 20, {0, 255, 0, 255}), 40, 0, 1);
+    Stage::instance().render();
+    EXPECT_EQ(ReusedTextureNames::reusedSoFar(), 1);
+    EXPECT_TRUE(near(at(screen(), 50, 10), {0, 255, 0, 255}, 1));
+    // Drawn after another texture, the green one is bound again by its name.
+    scene->addChild(keptSprite.get());
+    Stage::instance().render();
+    Image img = screen();
+    EXPECT_TRUE(near(at(img, 10, 10), {0, 0, 255, 255}, 1));
+    EXPECT_TRUE(near(at(img, 50, 10), {0, 255, 0, 255}, 1));
+    kept->release();
 }
 
 }  // namespace

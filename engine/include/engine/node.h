@@ -192,6 +192,10 @@ private:
     Vec2 position_, anchor_;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skewX_ = 0, skewY_ = 0;
+    // The local transform as last made; the setters above mark it stale. Most nodes never move,
+    // and each frame's visit would otherwise make theirs anew.
+    mutable Transform local_;
+    mutable bool localStale_ = true;
     bool visible_ = true;
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = false;

@@ -26,6 +26,11 @@ public:
     static const char* stockFragmentSource();
     // The cache key of the stock program.
     static const char* stockKey();
+    // The stock program without the vertex colour, for quads whose colour is opaque white: their
+    // texture times 1.0 is the texture, so it gives the same pixels with one varying less to
+    // interpolate for every fragment. Backends pick it themselves.
+    static const char* uncolouredVertexSource();
+    static const char* uncolouredFragmentSource();
     static Program* create(const std::string& key, const std::string& vertexSource, const std::string& fragmentSource);
 
     const std::string& key() const { return key_; }

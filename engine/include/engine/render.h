@@ -136,6 +136,8 @@ private:
     std::vector<Rect> clipStack_;
     std::vector<std::vector<Rect>> savedClips_;  // the window clips while a target pass is open
     std::vector<RefPtr<Ref>> held_;
+    // The screen pass's storage kept from the last frame, so a frame refills it in place.
+    RenderPass spare_;
     int width_ = 0, height_ = 0;
 };
 

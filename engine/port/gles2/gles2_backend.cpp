@@ -15,6 +15,16 @@ namespace engine {
 
 namespace {
 
+// True when every corner of quads [first, first + count) is opaque white.
+bool allOpaqueWhite(const std::vector<Quad>& quads, size_t first, size_t count) {
+    for (size_t i = first; i < first + count; ++i) {
+        const Quad& q = quads[i];
+        for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+            if ((v->color.r & v->color.g & v->color.b & v->color.a) != 255) return false;
+    }
+    return true;
+}
+
 // Fixed attribute slots, bound before linking so every program shares one vertex layout.
 constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
 // 16-bit indices reach 65536 vertices: 16384 quads per draw; longer batches draw in chunks.
@@ -117,6 +127,10 @@ GlesRenderBackend::GlesRenderBackend() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
     stockProgram_ = compileProgram(Program::stockVertexSource(), Program::stockFragmentSource(), Program::stockKey());
+    uncolouredProgram_ = compileProgram(Program::uncolouredVertexSource(), Program::uncolouredFragmentSource(),
+                                        std::string(Program::stockKey()) + ".uncoloured");
+    // Without the twin every stock batch keeps the colour: the same pixels.
+    if (!uncolouredProgram_) uncolouredProgram_ = stockProgram_;
     ready_ = stockProgram_ != 0 && vertexBuffer_ != 0 && indexBuffer_ != 0;
     if (!ready_) logLine("GL: the render backend could not start; nothing will be drawn");
 }
@@ -156,7 +170,7 @@ void GlesRenderBackend::shutdown() {
     GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
     glDeleteBuffers(2, buffers);
     counts_.deleted[GpuObjectCounts::Buffers] += 2;
-    whiteTexture_ = vertexBuffer_ = indexBuffer_ = stockProgram_ = 0;
+    whiteTexture_ = vertexBuffer_ = indexBuffer_ = stockProgram_ = uncolouredProgram_ = 0;
 }
 
 // ---- programs ----
@@ -204,7 +218,7 @@ uint32_t GlesRenderBackend::compileProgram(const std::string& vertexSource, cons
 
 void GlesRenderBackend::destroyProgram(uint32_t handle) {
     auto it = programs_.find(handle);
-    if (it == programs_.end() || handle == stockProgram_) return;
+    if (it == programs_.end() || handle == stockProgram_ || handle == uncolouredProgram_) return;
     if (alive_) {
         glDeleteProgram(handle);
         ++counts_.deleted[GpuObjectCounts::Programs];
@@ -525,7 +539,8 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (!state_.known) useProgram(stockProgram_);
+    // Most stock quads are opaque white: start from the program they draw with.
+    if (!state_.known) useProgram(uncolouredProgram_);
     if (pass.clear) {
         setScissor(false);  // a scissor would limit the clear
         const Color4F& c = pass.clearColor;
@@ -566,6 +581,8 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     for (const Batch& batch : pass.batches) {
         if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > pass.quads.size()) continue;
         GLuint program = stockProgram_;
+        if (!batch.programState && allOpaqueWhite(pass.quads, batch.firstQuad, batch.quadCount))
+            program = uncolouredProgram_;
         if (batch.programState) {
             Program* p = batch.programState->program();
             program = p ? p->handle(*this) : 0;

@@ -2,6 +2,8 @@
 // Each batch is one glDrawElements of two triangles per quad over a shared index buffer, with the
 // batch's texture (uploaded on first draw, then the CPU copy is dropped), blend function, scissor
 // clip and program (the stock sprite program, or the batch's program state with its uniforms).
+// Stock batches whose quads are all opaque white draw with a twin of the stock program that
+// leaves the colour out: the same pixels, less work for every fragment.
 // Off-screen passes draw into a texture-backed framebuffer made by createTarget.
 // It does not make or own the context: whoever made it (SdlSurface) keeps it current while the
 // backend lives and calls shutdown() before the context goes. This is the only code with GL headers.
@@ -95,6 +97,7 @@ private:
 
     bool ready_ = false, alive_ = true;
     uint32_t stockProgram_ = 0, whiteTexture_ = 0;
+    uint32_t uncolouredProgram_ = 0;  // the stock program for batches whose quads are all opaque white
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t indexQuads_ = 0;  // quads the index buffer covers
     std::map<uint32_t, ProgramInfo> programs_;
