@@ -587,10 +587,30 @@ struct Bench {
             std::fputs("wait 0.017\n", g);
             std::fclose(g);
         }
+        const std::string oneShot = "/tmp/glimmer-bench-one-frame-shot.play", shot = out + "/one-frame.png";
+        if (FILE* g = std::fopen(oneShot.c_str(), "w")) {
+            std::fprintf(g, "wait 0.017\nshot %s\n", shot.c_str());
+            std::fclose(g);
+        }
         compare("whole process for one frame (start, frame, exit), headless, vs the same bare start", "<= 1.5",
                 reps(),
                 [&] { return untilExit({hostExe, "--headless", "--script", oneFrame, "--out", out, "--resources", art}); },
-                [&] { return untilExit({bareExe, art + "/" + glimmer::assets::kSplash}); });
+                [&] { return untilExit({bareExe, art + "/" + glimmer::assets::kSplash}); },
+                [&] {
+                    // The same one-frame run with a shot of its frame: the splash, not a blank window.
+                    // The bare start exits 1 when its quad drew nothing, which untilExit turns into an end.
+                    std::remove(shot.c_str());
+                    untilExit({hostExe, "--headless", "--script", oneShot, "--out", out, "--resources", art});
+                    Image picture;
+                    std::string why;
+                    if (!loadImageFile(shot, picture, &why)) return bothSides("no shot of its frame: " + why, "");
+                    size_t lit = 0;
+                    for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4)
+                        lit += picture.pixels[i] + picture.pixels[i + 1] + picture.pixels[i + 2] > 0;
+                    return bothSides(lit > picture.pixels.size() / 8 ? "" : "its frame is mostly black", "");
+                });
+        std::remove(oneShot.c_str());
+        std::remove(shot.c_str());
         std::remove(oneFrame.c_str());
         std::remove(script.c_str());
     }
@@ -654,9 +674,10 @@ int main(int argc, char** argv) {
     if (part("builds")) b.builds();
     if (part("sprites")) b.sprites();
     if (part("save"))
-        bench::saveRows({b.art, b.reps(), [](const std::string& what, const std::string& target, int reps,
-                                             const std::function<double()>& ours,
-                                             const std::function<double()>& ref) { compare(what, target, reps, ours, ref); }});
+        bench::saveRows({b.art, b.reps(),
+                         [](const std::string& what, const std::string& target, int reps,
+                            const std::function<double()>& ours, const std::function<double()>& ref,
+                            const std::function<std::string()>& check) { compare(what, target, reps, ours, ref, check); }});
     Stage::instance().shutdown();
     Stage::instance().setBackend(nullptr);
     printTable(renderer);

@@ -39,6 +39,14 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Empty when `path` is a 720 x 1280 JPEG that is not all black; else what is wrong with it.
+std::string wholePicture(const std::string& path) {
+    int w = 0, h = 0;
+    const ChannelSums sums = jpegSums(path, w, h);
+    if (w != kW || h != kH) return "no 720x1280 JPEG at " + path;
+    return sums.r + sums.g + sums.b > 0 ? "" : "a black picture";
+}
+
 }  // namespace
 
 bool saveRows(const SaveRowsSetup& setup) {
@@ -116,6 +124,12 @@ bool saveRows(const SaveRowsSetup& setup) {
                       double longest = 0;
                       for (size_t i = 0; i < saveLength; ++i) longest = std::max(longest, timedFrame());
                       return longest;
+                  },
+                  [&] {
+                      // The save wrote the scene's picture, and the gallery holds a copy of it.
+                      std::string wrong = wholePicture(Files::instance().writablePath(NativeInterface::kPictureFile));
+                      if (wrong.empty() && gallery == 0) wrong = "no gallery copy reported";
+                      return wrong.empty() ? wrong : "ours: " + wrong;
                   });
 
     // Besides drawing: the target already holds the make-up picture and the stage shows an empty
@@ -163,6 +177,14 @@ bool saveRows(const SaveRowsSetup& setup) {
                       const double t = since(t0);
                       if (gles) gles->forgetContextState();
                       return t;
+                  },
+                  [&] {
+                      const std::string mine = wholePicture(Files::instance().writablePath(NativeInterface::kPictureFile));
+                      const std::string theirs = wholePicture(plainFile);
+                      std::string out;
+                      if (!mine.empty()) out = "ours: " + mine;
+                      if (!theirs.empty()) out += (out.empty() ? "" : "; ") + std::string("reference: ") + theirs;
+                      return out;
                   });
 
     setBridgePort(nullptr);

@@ -12,9 +12,11 @@ namespace bench {
 struct SaveRowsSetup {
     std::string art;  // the art pack folder
     int reps = 7;
-    // Times ours and the reference alternately `reps` times and records the row (the table's own).
+    // Times ours and the reference alternately `reps` times and records the row (the table's own);
+    // `check` looks once at both sides' pictures and says why they are wrong, or nothing.
     std::function<void(const std::string& what, const std::string& target, int reps,
-                       const std::function<double()>& ours, const std::function<double()>& reference)>
+                       const std::function<double()>& ours, const std::function<double()>& reference,
+                       const std::function<std::string()>& check)>
         compare;
 };
 
