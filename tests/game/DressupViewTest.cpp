@@ -313,7 +313,9 @@ TEST_F(DressupViewPages, OnlyTheOpenStripsThumbnailsShow) {
         ASSERT_EQ(view->currentCategory, category);
         for (size_t k = 0; k < strips.size(); ++k)
             for (const engine::Button* b : *strips[k].first) {
-                if (b) EXPECT_EQ(b->scaleX(), int(k) + 1 == category ? 1.0f : 0.0f) << b->name();
+                if (b) {
+                    EXPECT_EQ(b->scaleX(), int(k) + 1 == category ? 1.0f : 0.0f) << b->name();
+                }
             }
     }
 }

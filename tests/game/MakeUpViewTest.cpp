@@ -260,7 +260,9 @@ TEST_F(MakeUpViewCatalogue, OnlyTheOpenStripsThumbnailsShow) {
         for (const auto& [member, thumbs] : strips) {
             const bool open = step.opens && std::string(step.opens) == member;
             for (const engine::Button* b : *thumbs) {
-                if (b) EXPECT_EQ(b->scaleX(), open ? 1.0f : 0.0f) << b->name();
+                if (b) {
+                    EXPECT_EQ(b->scaleX(), open ? 1.0f : 0.0f) << b->name();
+                }
             }
         }
     }
