@@ -8,9 +8,9 @@
 // runs on the game thread kSaveDeliveryFrames frames after the read (waiting for the worker only if
 // it is later than that), whether or not the write worked, telling it which. The stage's shutdown
 // finishes every save under way: what is left of its drawing is drawn, it is read, written and
-// called back before the scenes go, also when it was asked for in the very last frame. The target holds a reference to itself while drawing or a save
-// is pending, so a caller may drop its own reference at once, or keep one until the callback and
-// drop it there. A target may be kept and drawn into again for later saves.
+// called back before the scenes go, also when it was asked for in the very last frame. The target
+// holds a reference to itself while drawing or a save is pending, so a caller may drop its own
+// reference at once, or keep one until the callback and drop it there. A target may be kept and drawn into again for later saves.
 // The backend's surface belongs to the target (made at create, freed with it). With no backend the
 // target is a blank CPU picture of its size. It is not a node and cannot be added to a scene.
 #pragma once
