@@ -31,6 +31,7 @@ SdlApp::~SdlApp() { shutdown(); }
 void SdlApp::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    afterShown_.clear();
     auto& stage = Stage::instance();
     if (launched_ || surface_ || givenBackend_) {
         stage.shutdown();
@@ -66,6 +67,10 @@ void SdlApp::createView(const char* title) {
     if (surface_) surface_->setTitle(title);
 }
 
+void SdlApp::afterFrameShown(std::function<void()> fn) {
+    if (fn) afterShown_.push_back(std::move(fn));
+}
+
 bool SdlApp::launch() {
     if (launched_) return true;
     if (!app_.onLaunched(*this)) return false;
@@ -96,8 +101,12 @@ void SdlApp::frame() {
     stage.render();
     if (surface_) {
         surface_->present();
-        if (options_.paced && !surface_->isHeadless()) pace();
     }
+    // What waited for this frame runs in the time a shown window would sleep away.
+    std::vector<std::function<void()>> shown;
+    shown.swap(afterShown_);
+    for (auto& fn : shown) fn();
+    if (surface_ && options_.paced && !surface_->isHeadless()) pace();
     if (frameObserver_ && !frameObserver_()) stopped_ = true;
 }
 

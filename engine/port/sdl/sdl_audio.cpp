@@ -54,6 +54,7 @@ bool SdlMixerAudio::openWith(const char* driverName) {
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
+    if (leftOpen_) return;
     const bool wasOpen = open_;
     releaseSounds();
     if (wasOpen) Mix_CloseAudio();
@@ -82,6 +83,12 @@ void SdlMixerAudio::beginClose() {
     closing_ = true;
     // Only this thread touches the mixer until the destructor joins it.
     closer_ = std::thread([] { Mix_CloseAudio(); });
+}
+
+void SdlMixerAudio::leaveOpenForExit() {
+    if (!open_) return;
+    releaseSounds();
+    leftOpen_ = true;
 }
 
 bool SdlMixerAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
