@@ -18,8 +18,9 @@ public:
     virtual bool hasView() const = 0;
     // Makes a view with a title when the platform has not made one.
     virtual void createView(const char* title) = 0;
-    // Runs `fn` once on the game thread after the next frame is on screen, so work the first
-    // frame does not need waits until it is shown. A host without frames of its own runs it at once.
+    // Runs `fn` once on the game thread after the next frame is on screen (before the one after it
+    // is made), so work the first frame does not need waits until it is shown. A host without
+    // frames of its own runs it at once.
     virtual void afterFrameShown(std::function<void()> fn) {
         if (fn) fn();
     }

@@ -31,7 +31,8 @@ SdlApp::~SdlApp() { shutdown(); }
 void SdlApp::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    afterShown_.clear();
+    waiting_.clear();
+    due_.clear();
     auto& stage = Stage::instance();
     if (launched_ || surface_ || givenBackend_) {
         stage.shutdown();
@@ -68,7 +69,7 @@ void SdlApp::createView(const char* title) {
 }
 
 void SdlApp::afterFrameShown(std::function<void()> fn) {
-    if (fn) afterShown_.push_back(std::move(fn));
+    if (fn) waiting_.push_back(std::move(fn));
 }
 
 bool SdlApp::launch() {
@@ -92,6 +93,10 @@ float SdlApp::step() const {
 bool SdlApp::finished() const { return ended_ || stopped_ || Stage::instance().hasEnded(); }
 
 void SdlApp::frame() {
+    // Work that waited for the last frame to reach the screen, before this one is made.
+    std::vector<std::function<void()>> due;
+    due.swap(due_);
+    for (auto& fn : due) fn();
     pollEvents();
     auto& stage = Stage::instance();
     stage.advance(step());
@@ -101,12 +106,10 @@ void SdlApp::frame() {
     stage.render();
     if (surface_) {
         surface_->present();
+        if (options_.paced && !surface_->isHeadless()) pace();
     }
-    // What waited for this frame runs in the time a shown window would sleep away.
-    std::vector<std::function<void()>> shown;
-    shown.swap(afterShown_);
-    for (auto& fn : shown) fn();
-    if (surface_ && options_.paced && !surface_->isHeadless()) pace();
+    for (auto& fn : waiting_) due_.push_back(std::move(fn));
+    waiting_.clear();
     if (frameObserver_ && !frameObserver_()) stopped_ = true;
 }
 

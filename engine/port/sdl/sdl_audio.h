@@ -1,4 +1,4 @@
-// The audio backend on SDL2_mixer: background music (MP3 through the system's decoder) and
+// The audio backend on SDL2_mixer (loaded with the first backend on the desktop): background music (MP3 through the system's decoder) and
 // effects decoded once and cached by path. Every sound is read whole through the SDL file source
 // (a phone's assets too) and checked before it is decoded, so a file that cannot be read, does
 // not decode, or is cut short or damaged is named once with the other bad files; a damaged one
