@@ -148,7 +148,10 @@ enum class RestoreWhen {
     ShownAndSet,  // both
 };
 
-// One line of the hue restore at creation: a fresh manager for `sprites` at `*percent`.
+// One line of the hue restore at creation: a fresh manager for `sprites` at `*percent`. The lines
+// are a list of their own rather than part of the category rows: the dress-up scene restores the
+// make-up layers it has no row for, one row's layers can restore under different conditions (the
+// make-up hair and back hair), and the order of the lines decides which manager is the latest.
 struct HueRestore {
     std::vector<engine::Sprite*> sprites;
     const float* percent = nullptr;

@@ -84,6 +84,8 @@ std::vector<Pattern> build() {
         file("menu.more", kBtnMore),
         file("particles.bgSparkle", kParticlesBgSparkle),
         file("particles.bg", kParticlesBg),
+        file("particles.star", kParticleStar),
+        file("particles.glow", kParticleGlow),
         file("particles.select", kParticlesSelect),
         file("sound.music", kMusic),
         file("sound.click", kSoundClick),
@@ -207,6 +209,7 @@ std::vector<Pattern> build() {
         file("dressup.thumbBottom", kThumbBottom, range(kBottomThumbs)),
         // dress-up effects
         file("particles.sparklingDress", kParticlesSparklingDress),
+        file("particles.heart", kParticleHeart),
         file("particles.sparklingBg", kParticlesSparklingBg),
         // hue slider
         file("slider.bar", kSliderBar),

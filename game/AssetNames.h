@@ -96,6 +96,10 @@ inline constexpr const char* kParticlesMove = "MoveParticle.plist";
 inline constexpr const char* kParticlesSparkling = "Sparkling.plist";
 inline constexpr const char* kParticlesSparklingDress = "SparklingDress.plist";
 inline constexpr const char* kParticlesSparklingBg = "SparklingBg.plist";
+// The pictures the particle files name as their texture; the engine reads the name from the file
+inline constexpr const char* kParticleStar = "particle_star.png";
+inline constexpr const char* kParticleGlow = "particle_glow.png";
+inline constexpr const char* kParticleHeart = "particle_heart.png";
 
 // Sounds
 inline constexpr const char* kMusic = "glimmer_loft.mp3";

@@ -87,6 +87,14 @@ void RenderQueue::addQuads(const Node* owner, Texture* texture, ProgramState* st
     pass.owners.insert(pass.owners.end(), count, owner);
 }
 
+void RenderQueue::coverWindow() {
+    if (passes_.empty() || !clipStack_.empty() || !passes_[current_].toScreen) return;
+    RenderPass& pass = passes_[current_];
+    pass.quads.clear();
+    pass.owners.clear();
+    pass.batches.clear();
+}
+
 void RenderQueue::addColorRect(const Node* owner, const Rect& world, Color4B c) {
     if (world.empty()) return;
     Quad q;

@@ -1,4 +1,6 @@
 // Sprites: a node drawing one textured quad from a whole texture or a (trimmed, rotated) frame.
+// A sprite that would leave every pixel as it was draws nothing; an opaque one over the whole
+// window drops what the screen holds under it.
 #include "engine/sprite.h"
 
 #include <algorithm>
@@ -8,6 +10,19 @@
 
 namespace engine {
 
+namespace {
+
+// True when an opaque fragment replaces the pixel under it whatever that was.
+bool hidesWhatIsUnder(BlendFunc b) { return (b.src == 1 || b.src == 770) && b.dst == 771; }
+
+// True for an upright rectangle over every pixel of a w x h window.
+bool coversWindow(const Quad& q, int w, int h) {
+    const bool upright = q.bl.x == q.tl.x && q.br.x == q.tr.x && q.bl.y == q.br.y && q.tl.y == q.tr.y;
+    return upright && std::min(q.bl.x, q.br.x) <= 0 && std::max(q.bl.x, q.br.x) >= float(w) &&
+           std::min(q.bl.y, q.tl.y) <= 0 && std::max(q.bl.y, q.tl.y) >= float(h);
+}
+
+}  // namespace
 
 Sprite* Sprite::createEmpty() {
     return adoptCreated(new (std::nothrow) Sprite(), [](Sprite& s) { return s.init(); });
@@ -165,8 +180,14 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q) const {
 
 void Sprite::draw(RenderQueue& queue, const Transform& world) {
     if (!frame_ || !texture_ || !texture_->valid()) return;
+    // At opacity 0 the stock program gives clear fragments, which such a blend leaves unseen.
+    const uint8_t opacity = displayedOpacity();
+    if (opacity == 0 && !programState_ && blendSkipsClearTexels(blend_)) return;
     Quad q;
     if (!drawnQuad(world, q)) return;
+    if (opacity == 255 && !programState_ && hidesWhatIsUnder(blend_) && frame_->texture()->opaque() &&
+        coversWindow(q, queue.width(), queue.height()))
+        queue.coverWindow();
     queue.addQuads(this, frame_->texture()->pixelSource(), programState_.get(), blend_, &q, 1);
 }
 

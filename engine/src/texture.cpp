@@ -54,6 +54,14 @@ Rect visibleRect(const Image& img) {
     return Rect(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
 }
 
+// True when every texel is fully opaque: drawn at full opacity it hides whatever lies under it.
+bool everyTexelOpaque(const Image& img) {
+    if (img.empty() || img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return false;
+    for (size_t i = 3; i < img.pixels.size(); i += 4)
+        if (img.pixels[i] != 255) return false;
+    return true;
+}
+
 // Copies a premultiplied w x h picture into a page at (x, y) with a one-texel border of copies of
 // its edge, so filtering at its border reads what clamping a texture of its own would.
 void copyWithBorder(const Image& picture, Image& page, int x, int y) {
@@ -81,6 +89,7 @@ struct Texture::Decode {
     bool trim = false;
     Image image;
     Rect visible;
+    bool opaque = false;
     std::string reason;  // empty when it worked
     bool started = false, done = false;
     std::mutex mutex;
@@ -105,6 +114,7 @@ struct Texture::Decode {
         if (decodeImage(bytes, img, &why)) {
             img.premultiply();
             visible = trim ? visibleRect(img) : Rect(0, 0, float(img.width), float(img.height));
+            opaque = trim && everyTexelOpaque(img);
         } else {
             reason = why.empty() ? "cannot decode" : why;
         }
@@ -223,6 +233,7 @@ void Texture::finishLoadingNow() {
             page_.reset();
         } else {
             drawnRect_ = d->visible;
+            opaque_ = d->opaque;
             if (!page_) image_ = std::move(d->image);
         }
     }
@@ -272,7 +283,10 @@ Texture* TextureCache::add(const std::string& file, bool mayShare) {
             decodeImage(bytes, image, &reason);
             t = Texture::makeOwned(std::move(image), file);
             if (t->valid()) {
-                if (trimming_) t->drawnRect_ = visibleRect(t->image_);
+                if (trimming_) {
+                    t->drawnRect_ = visibleRect(t->image_);
+                    t->opaque_ = everyTexelOpaque(t->image_);
+                }
                 if (mayShare) placeOnPage(t);
             }
         } else if (readImageSize(bytes, w, h, &reason)) {

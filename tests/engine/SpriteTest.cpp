@@ -282,6 +282,103 @@ TEST_F(SpriteTest, FilePicturesDrawOnlyTheirVisiblePartWhereItLiesInTheWhole) {
     EXPECT_TRUE(draw().quads.empty());
 }
 
+TEST_F(SpriteTest, AnOpaquePictureOverTheWholeWindowDropsWhatItHides) {
+    testing_support::writePicture(dir + "/cover.jpg", 768, 1024, Color4B(10, 20, 30, 255), true);
+    Image almost = testing_support::solidImage(768, 1024, Color4B(10, 20, 30, 255));
+    almost.pixels[3] = 254;  // one texel lets a little of what lies under it through
+    writePng("almost.png", almost);
+    writePng("small.png", testing_support::solidImage(4, 4, Color4B(255, 0, 0, 255)));
+    struct Case {
+        const char* why;
+        const char* file;
+        uint8_t opacity;
+        BlendFunc blend;
+        bool ownProgram;
+        float rotation, x;  // x of the cover's centre: 384 covers the window
+        bool hides;
+    };
+    const Case cases[] = {
+        {"an opaque picture at full opacity", "cover.jpg", 255, BlendFunc::PREMULTIPLIED, false, 0, 384, true},
+        {"straight alpha replaces the pixel as well", "cover.jpg", 255, BlendFunc::STRAIGHT, false, 0, 384, true},
+        {"a picture with one translucent texel", "almost.png", 255, BlendFunc::PREMULTIPLIED, false, 0, 384, false},
+        {"drawn less than opaque", "cover.jpg", 254, BlendFunc::PREMULTIPLIED, false, 0, 384, false},
+        {"an adding blend", "cover.jpg", 255, BlendFunc::ADDITIVE, false, 0, 384, false},
+        {"a program of its own", "cover.jpg", 255, BlendFunc::PREMULTIPLIED, true, 0, 384, false},
+        {"turned a little", "cover.jpg", 255, BlendFunc::PREMULTIPLIED, false, 1, 384, false},
+        {"one pixel short of the right edge", "cover.jpg", 255, BlendFunc::PREMULTIPLIED, false, 0, 383, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        scene->removeAllChildren();
+        scene->addChild(Sprite::create("small.png"));
+        Sprite* cover = Sprite::create(c.file);
+        cover->setPosition(c.x, 512);
+        cover->setOpacity(c.opacity);
+        cover->setBlendFunc(c.blend);
+        cover->setRotation(c.rotation);
+        if (c.ownProgram)
+            cover->setProgramState(
+                ProgramState::create(Program::create("own", Program::stockVertexSource(), Program::stockFragmentSource())));
+        scene->addChild(cover);
+        Sprite* above = Sprite::create("small.png");
+        scene->addChild(above);
+        const RecordedFrame& f = draw();
+        std::vector<std::string> drawn;
+        for (const RecordedQuad& q : f.quads) drawn.push_back(q.textureName);
+        const std::vector<std::string> expected =
+            c.hides ? std::vector<std::string>{c.file, "small.png"} : std::vector<std::string>{"small.png", c.file, "small.png"};
+        EXPECT_EQ(drawn, expected);
+    }
+
+    // Off screen the cover hides nothing: a render target keeps all of it.
+    scene->removeAllChildren();
+    Sprite* under = Sprite::create("small.png");
+    Sprite* cover = Sprite::create("cover.jpg");
+    cover->setPosition(384, 512);
+    Node* both = Node::create();
+    both->addChild(under);
+    both->addChild(cover);
+    RefPtr<RenderTarget> target(RenderTarget::create(768, 1024));
+    target->begin();
+    target->visit(both);
+    target->end();
+    draw();
+    EXPECT_EQ(backend.lastOffscreenFrame().quads.size(), 2u);
+}
+
+TEST_F(SpriteTest, ASpriteAtOpacityZeroDrawsNothingWhereItsBlendWouldShowNothing) {
+    writePng("small.png", testing_support::solidImage(4, 4, Color4B(255, 0, 0, 255)));
+    Node* parent = Node::create();
+    parent->setCascadeOpacity(true);
+    scene->addChild(parent);
+    Sprite* s = Sprite::create("small.png");
+    parent->addChild(s);
+    struct Case {
+        const char* why;
+        uint8_t own, parents;
+        BlendFunc blend;
+        bool ownProgram;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"clear itself", 0, 255, BlendFunc::PREMULTIPLIED, false, 0},
+        {"clear through its parent", 255, 0, BlendFunc::ADDITIVE, false, 0},
+        {"barely there", 1, 255, BlendFunc::PREMULTIPLIED, false, 1},
+        {"a multiplying blend darkens under clear fragments", 0, 255, BlendFunc{0x306, 0}, false, 1},
+        {"a program of its own may draw more than its colour", 0, 255, BlendFunc::PREMULTIPLIED, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        s->setOpacity(c.own);
+        parent->setOpacity(c.parents);
+        s->setBlendFunc(c.blend);
+        s->setProgramState(c.ownProgram ? ProgramState::create(Program::create("own", Program::stockVertexSource(),
+                                                                                Program::stockFragmentSource()))
+                                        : nullptr);
+        EXPECT_EQ(draw().quads.size(), c.quads);
+    }
+}
+
 TEST_F(SpriteTest, SmallFilePicturesShareAPageUnderTheirOwnNamesAndThePurgeFreesIt) {
     writePng("a.png", testing_support::solidImage(4, 4, Color4B(255, 0, 0, 255)));
     writePng("b.png", testing_support::solidImage(6, 3, Color4B(0, 255, 0, 255)));

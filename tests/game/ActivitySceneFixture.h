@@ -6,10 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "HueExpect.h"
 #include "MakeUpView.h"
 #include "port/recording/recording_audio.h"
 #include "support/StageFixture.h"
@@ -110,6 +112,74 @@ protected:
     engine::Node* lastSparkle() const {
         const std::vector<engine::Node*> all = sparkleNodes();
         return all.empty() ? nullptr : all.back();
+    }
+
+    // One strip of the catalogue: its thumbnails, clicked while `page` is on screen, set `*global`
+    // to the item number plus `offset`.
+    struct StripEnds {
+        const char* member;
+        Thumbs View::*thumbs;
+        int page;
+        int32_t* global;
+        int offset = 0;
+    };
+    // Clicks the first and the last thumbnail of every strip in `rows` and checks the value each
+    // sets; fails too when the catalogue has a strip `rows` does not list.
+    void expectStripEndsSetTheirValue(const std::vector<StripEnds>& rows) {
+        open();
+        std::set<std::string> listed;
+        for (const StripEnds& row : rows) {
+            listed.insert(row.member);
+            goToPage(row.page);
+            const Thumbs& thumbs = view->*row.thumbs;
+            size_t first = 0;
+            while (first < thumbs.size() && !thumbs[first]) ++first;
+            ASSERT_LT(first, thumbs.size()) << row.member;
+            for (size_t item : {first, thumbs.size() - 1}) {
+                SCOPED_TRACE(thumbs[item]->name());
+                *row.global = 77;  // no thumbnail sets this
+                view->onOptionButtonCallback(thumbs[item]);
+                EXPECT_EQ(*row.global, int(item) + row.offset);
+                seconds(0.6f);
+            }
+        }
+        EXPECT_EQ(listed, stripMembers()) << "a strip of the catalogue has no row here";
+    }
+
+    // The layers one stored percent recolours when the scene is built, the value the test stores
+    // in it, and whether they take it while nothing of theirs has been chosen.
+    struct RestoreLine {
+        std::vector<engine::Sprite* View::*> layers;
+        float* percent;
+        float value;
+        bool withNothingChosen;
+    };
+    // Builds the scene with every percent of `lines` at its value, once after `chooseAll` and once
+    // with nothing chosen: the slider shows `sliderPercent`, each layer carries its line's hue or,
+    // not worn, none; with everything chosen the scene's latest manager, kept in `latest`, holds
+    // `latestPercent`.
+    void expectStoredHuesRestored(const std::vector<RestoreLine>& lines, const std::function<void()>& chooseAll,
+                                  float sliderPercent, const engine::RefPtr<HueManger>& latest,
+                                  float latestPercent) {
+        using namespace hue_expect;
+        for (bool chosen : {true, false}) {
+            SCOPED_TRACE(chosen ? "every item chosen" : "nothing chosen");
+            resetLookState();
+            for (const RestoreLine& line : lines) *line.percent = line.value;
+            if (chosen) chooseAll();
+            open();
+            EXPECT_EQ(view->hueSlider->percent(), sliderPercent);
+            for (const RestoreLine& line : lines)
+                for (engine::Sprite* View::*member : line.layers) {
+                    engine::Sprite* s = view->*member;
+                    SCOPED_TRACE(s->name());
+                    if (chosen || line.withNothingChosen)
+                        expectMat(uploaded(s), expected(line.value));
+                    else
+                        EXPECT_EQ(s->programState(), nullptr);
+                }
+            if (chosen) expectMat(held(latest.get()), expected(latestPercent));
+        }
     }
 
     engine::RecordingAudio audio;

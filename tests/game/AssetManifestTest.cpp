@@ -422,7 +422,9 @@ TEST(AssetManifest, DressupDollLayersStayOnScreenAndClearOfThePanels) {
             EXPECT_LE(right, W) << at;
             EXPECT_LE(rightUnderPanel, card.l) << at;
             EXPECT_GE(top, 0.0) << at;
-            if (L.feet) EXPECT_GT(H - low, buttons.t) << at;
+            if (L.feet) {
+                EXPECT_GT(H - low, buttons.t) << at;
+            }
         }
     }
 }
@@ -466,7 +468,9 @@ TEST(AssetManifest, RecolouredLayersHoldNoSkin) {
                     auto it = sh.frames.find(n);
                     if (it == sh.frames.end()) continue;  // reported by the first test
                     engine::Image& atlas = atlases[sh.texture];
-                    if (atlas.empty()) ASSERT_TRUE(engine::loadImageFile(artPath(sh.texture), atlas, &err)) << err;
+                    if (atlas.empty()) {
+                        ASSERT_TRUE(engine::loadImageFile(artPath(sh.texture), atlas, &err)) << err;
+                    }
                     const FrameInfo& f = it->second;
                     ASSERT_FALSE(f.rotated) << n;
                     skin = skinPixels(atlas, f.x, f.y, f.w, f.h);
@@ -517,8 +521,11 @@ TEST(AssetManifest, ParticleFilesRunAsTheScenesExpect) {
                               "finishParticleSize", "startColorAlpha", "blendFuncSource", "blendFuncDestination"})
             EXPECT_TRUE(dictValue(d, k)) << p.name << " lacks " << k;
         double duration = dictValue(d, "duration").text().as_double();
-        if (p.forever) EXPECT_EQ(duration, -1) << p.name;
-        else EXPECT_GT(duration, 0) << p.name;
+        if (p.forever) {
+            EXPECT_EQ(duration, -1) << p.name;
+        } else {
+            EXPECT_GT(duration, 0) << p.name;
+        }
         EXPECT_GT(dictValue(d, "maxParticles").text().as_int(), 0) << p.name;
         std::string data = dictValue(d, "textureImageData").text().get();
         if (!data.empty()) {

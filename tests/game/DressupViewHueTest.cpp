@@ -94,36 +94,27 @@ TEST_F(DressupViewHue, DraggingTheDressLeavesTheTopItsOwnHue) {
 // With nothing chosen the doll still shows socks 1, sandals 1 and the natural lips: they take
 // their stored hue too, as the slider does; the accessories not worn are left alone.
 TEST_F(DressupViewHue, StoredHuesComeBackOnEveryLayerTheDollShows) {
-    struct Line {
-        std::vector<engine::Sprite* DressupView::*> layers;
-        float* percent;
-        float value;
-        bool withNothingChosen;  // restored although no item of it was picked
-    };
-    const Line lines[] = {
-        {{&DressupView::hair, &DressupView::hairBack}, &Hairpercent, 3, true},
-        {{&DressupView::dress, &DressupView::dressFront}, &DressPercent, 7, true},
-        {{&DressupView::top, &DressupView::topFront}, &TopPercent, 11, true},
-        {{&DressupView::bottom}, &BottomPercent, 13, true},
-        {{&DressupView::eyeColor}, &LensPercent, 17, true},
-        {{&DressupView::eyebrow}, &EyebrowPercent, 19, true},
-        {{&DressupView::lashesOpen, &DressupView::lashesClosed}, &LashesPercent, 23, true},
-        {{&DressupView::background}, &BgPercent, 29, true},
-        {{&DressupView::lips}, &LipsPercent, 31, true},
-        {{&DressupView::bracelet}, &BraceletPercent, 37, false},
-        {{&DressupView::handItem, &DressupView::handItemBack}, &HandonPercent, 41, false},
-        {{&DressupView::sandals}, &SandalPercent, 43, true},
-        {{&DressupView::socks}, &CrownPercent, 47, true},
-        {{&DressupView::necklace}, &NecklacePercent, 53, false},
-        {{&DressupView::eyeShadow}, &EyeshadowPercent, 0, false},  // restored at 0 all the same
-        {{&DressupView::earrings}, &EarringPercent, 59, false},
-        {{&DressupView::cheekGlow}, &GlowPercent, 61, false},
-    };
-    for (bool chosen : {true, false}) {
-        SCOPED_TRACE(chosen ? "every item chosen" : "nothing chosen");
-        resetLookState();
-        for (const Line& line : lines) *line.percent = line.value;
-        if (chosen) {
+    expectStoredHuesRestored(
+        {
+            {{&DressupView::hair, &DressupView::hairBack}, &Hairpercent, 3, true},
+            {{&DressupView::dress, &DressupView::dressFront}, &DressPercent, 7, true},
+            {{&DressupView::top, &DressupView::topFront}, &TopPercent, 11, true},
+            {{&DressupView::bottom}, &BottomPercent, 13, true},
+            {{&DressupView::eyeColor}, &LensPercent, 17, true},
+            {{&DressupView::eyebrow}, &EyebrowPercent, 19, true},
+            {{&DressupView::lashesOpen, &DressupView::lashesClosed}, &LashesPercent, 23, true},
+            {{&DressupView::background}, &BgPercent, 29, true},
+            {{&DressupView::lips}, &LipsPercent, 31, true},
+            {{&DressupView::bracelet}, &BraceletPercent, 37, false},
+            {{&DressupView::handItem, &DressupView::handItemBack}, &HandonPercent, 41, false},
+            {{&DressupView::sandals}, &SandalPercent, 43, true},
+            {{&DressupView::socks}, &CrownPercent, 47, true},
+            {{&DressupView::necklace}, &NecklacePercent, 53, false},
+            {{&DressupView::eyeShadow}, &EyeshadowPercent, 0, false},  // restored at 0 all the same
+            {{&DressupView::earrings}, &EarringPercent, 59, false},
+            {{&DressupView::cheekGlow}, &GlowPercent, 61, false},
+        },
+        [] {
             LipsNo = 3;
             BraceletNo = 2;
             HandsonNo = 1;
@@ -133,21 +124,10 @@ TEST_F(DressupViewHue, StoredHuesComeBackOnEveryLayerTheDollShows) {
             EyeShadowNo = 2;
             EarringNo = 4;
             GlowNo = 1;
-        }
-        open();
-        EXPECT_EQ(view->hueSlider->percent(), 7);
-        for (const Line& line : lines)
-            for (engine::Sprite* DressupView::*member : line.layers) {
-                engine::Sprite* s = view->*member;
-                SCOPED_TRACE(s->name());
-                if (chosen || line.withNothingChosen)
-                    expectMat(uploaded(s), expected(line.value));
-                else
-                    EXPECT_EQ(s->programState(), nullptr);
-            }
-        // The cheek colour comes last of those restored: the latest manager is its own.
-        if (chosen) expectMat(held(huemanger1.get()), expected(61));
-    }
+        },
+        // The slider shows the dress; the cheek colour comes last of those restored, so the latest
+        // manager is its own.
+        7, huemanger1, 61);
 }
 
 // The look made in the make-up scene shows on the dress-up doll, hues included.

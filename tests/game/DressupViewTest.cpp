@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -314,7 +313,9 @@ TEST_F(DressupViewPages, OnlyTheOpenStripsThumbnailsShow) {
         ASSERT_EQ(view->currentCategory, category);
         for (size_t k = 0; k < strips.size(); ++k)
             for (const engine::Button* b : *strips[k].first) {
-                if (b) EXPECT_EQ(b->scaleX(), int(k) + 1 == category ? 1.0f : 0.0f) << b->name();
+                if (b) {
+                    EXPECT_EQ(b->scaleX(), int(k) + 1 == category ? 1.0f : 0.0f) << b->name();
+                }
             }
     }
 }
@@ -383,43 +384,20 @@ TEST_F(DressupViewCatalogue, AcceptedRangesAndPageTests) {
 // The first and the last thumbnail of every strip set their look value, so the accepted tags
 // reach both ends of each strip.
 TEST_F(DressupViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {
-    struct Row {
-        const char* member;
-        Thumbs DressupView::*thumbs;
-        int category;
-        int32_t* global;
-    };
-    const Row rows[] = {
-        {"dressThumbs", &DressupView::dressThumbs, 1, &DressNo},
-        {"topThumbs", &DressupView::topThumbs, 4, &TopNo},
-        {"bottomThumbs", &DressupView::bottomThumbs, 11, &BottomNo},
-        {"sandalThumbs", &DressupView::sandalThumbs, 2, &SandalNo},
-        {"hairThumbs", &DressupView::hairThumbs, 5, &HairNo},
-        {"socksThumbs", &DressupView::socksThumbs, 6, &SocksNo},
-        {"braceletThumbs", &DressupView::braceletThumbs, 3, &BraceletNo},
-        {"earringThumbs", &DressupView::earringThumbs, 7, &EarringNo},
-        {"handItemThumbs", &DressupView::handItemThumbs, 8, &HandsonNo},
-        {"necklaceThumbs", &DressupView::necklaceThumbs, 9, &NeckLaceNo},
-        {"backgroundThumbs", &DressupView::backgroundThumbs, 10, &BgNo},
-    };
-    open();
-    std::set<std::string> listed;
-    for (const Row& row : rows) {
-        listed.insert(row.member);
-        goToPage(dressup_test::pageOf(row.category));
-        const Thumbs& thumbs = view->*row.thumbs;
-        size_t first = 0;
-        while (first < thumbs.size() && !thumbs[first]) ++first;
-        ASSERT_LT(first, thumbs.size()) << row.member;
-        for (size_t item : {first, thumbs.size() - 1}) {
-            SCOPED_TRACE(thumbs[item]->name());
-            *row.global = 77;  // no thumbnail sets this
-            view->onOptionButtonCallback(thumbs[item]);
-            EXPECT_EQ(*row.global, int(item));
-            seconds(0.6f);
-        }
-    }
-    EXPECT_EQ(listed, stripMembers()) << "a strip of the catalogue has no row here";
+    using dressup_test::pageOf;
+    expectStripEndsSetTheirValue({
+        {"dressThumbs", &DressupView::dressThumbs, pageOf(1), &DressNo},
+        {"topThumbs", &DressupView::topThumbs, pageOf(4), &TopNo},
+        {"bottomThumbs", &DressupView::bottomThumbs, pageOf(11), &BottomNo},
+        {"sandalThumbs", &DressupView::sandalThumbs, pageOf(2), &SandalNo},
+        {"hairThumbs", &DressupView::hairThumbs, pageOf(5), &HairNo},
+        {"socksThumbs", &DressupView::socksThumbs, pageOf(6), &SocksNo},
+        {"braceletThumbs", &DressupView::braceletThumbs, pageOf(3), &BraceletNo},
+        {"earringThumbs", &DressupView::earringThumbs, pageOf(7), &EarringNo},
+        {"handItemThumbs", &DressupView::handItemThumbs, pageOf(8), &HandsonNo},
+        {"necklaceThumbs", &DressupView::necklaceThumbs, pageOf(9), &NeckLaceNo},
+        {"backgroundThumbs", &DressupView::backgroundThumbs, pageOf(10), &BgNo},
+    });
 }
 
 // A tap on a thumbnail reaches the scene's own click handler, which logs the tag and chooses.

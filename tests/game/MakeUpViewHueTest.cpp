@@ -102,48 +102,28 @@ TEST_F(MakeUpViewHue, OpeningACategoryMovesTheKnobWithoutRecolouring) {
 // With nothing chosen the doll still shows the natural lips: they take their stored hue too, as
 // the slider does; the items not worn are left alone.
 TEST_F(MakeUpViewHue, StoredHuesComeBackOnEveryLayerTheDollShows) {
-    struct Line {
-        std::vector<engine::Sprite* MakeUpView::*> layers;
-        float* percent;
-        float value;
-        bool withNothingChosen;  // restored although no item of it was picked
-    };
-    const Line lines[] = {
-        {{&MakeUpView::hair, &MakeUpView::hairBack}, &Hairpercent, 3, true},
-        {{&MakeUpView::lashesOpen, &MakeUpView::lashesClosed}, &LashesPercent, 7, true},
-        {{&MakeUpView::eyeColor}, &LensPercent, 11, true},
-        {{&MakeUpView::eyebrow}, &EyebrowPercent, 13, true},
-        {{&MakeUpView::lips}, &LipsPercent, 17, true},
-        {{&MakeUpView::necklace}, &NecklacePercent, 19, false},
-        {{&MakeUpView::eyeShadow}, &EyeshadowPercent, 23, false},
-        {{&MakeUpView::earrings}, &EarringPercent, 29, false},
-        {{&MakeUpView::cheekGlow}, &GlowPercent, 31, false},
-    };
-    for (bool chosen : {true, false}) {
-        SCOPED_TRACE(chosen ? "every item chosen" : "nothing chosen");
-        resetLookState();
-        for (const Line& line : lines) *line.percent = line.value;
-        if (chosen) {
+    expectStoredHuesRestored(
+        {
+            {{&MakeUpView::hair, &MakeUpView::hairBack}, &Hairpercent, 3, true},
+            {{&MakeUpView::lashesOpen, &MakeUpView::lashesClosed}, &LashesPercent, 7, true},
+            {{&MakeUpView::eyeColor}, &LensPercent, 11, true},
+            {{&MakeUpView::eyebrow}, &EyebrowPercent, 13, true},
+            {{&MakeUpView::lips}, &LipsPercent, 17, true},
+            {{&MakeUpView::necklace}, &NecklacePercent, 19, false},
+            {{&MakeUpView::eyeShadow}, &EyeshadowPercent, 23, false},
+            {{&MakeUpView::earrings}, &EarringPercent, 29, false},
+            {{&MakeUpView::cheekGlow}, &GlowPercent, 31, false},
+        },
+        [] {
             LipsNo = 3;
             NeckLaceNo = 5;
             EyeShadowNo = 2;
             EarringNo = 4;
             GlowNo = 1;
-        }
-        open();
-        EXPECT_EQ(view->hueSlider->percent(), 3);
-        for (const Line& line : lines)
-            for (engine::Sprite* MakeUpView::*member : line.layers) {
-                engine::Sprite* s = view->*member;
-                SCOPED_TRACE(s->name());
-                if (chosen || line.withNothingChosen)
-                    expectMat(uploaded(s), expected(line.value));
-                else
-                    EXPECT_EQ(s->programState(), nullptr);
-            }
-        // The cheek colour comes last of those restored: the latest manager is its own.
-        if (chosen) expectMat(held(huemanger.get()), expected(31));
-    }
+        },
+        // The slider shows the hair; the cheek colour comes last of those restored, so the latest
+        // manager is its own.
+        3, huemanger, 31);
 }
 
 TEST_F(MakeUpViewHue, BackHairAndLashesGetAStateEvenAtZero) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 #include "DressupView.h"
 #include "MakeUpViewFixture.h"
@@ -205,45 +204,21 @@ TEST_F(MakeUpViewCatalogue, NecklaceZeroHidesAtOnce) {
 // The first and the last thumbnail of every strip set their look value, so the accepted tags
 // reach both ends of each strip.
 TEST_F(MakeUpViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {
-    struct Row {
-        const char* member;
-        Thumbs MakeUpView::*thumbs;
-        int page;  // on screen while clicking
-        int32_t* global;
-        int offset;  // the value is the item number plus this
-    };
-    const Row rows[] = {
-        {"hairThumbs", &MakeUpView::hairThumbs, 1, &HairNo, 0},
-        {"eyeColorThumbs", &MakeUpView::eyeColorThumbs, 1, &LensNo, 0},
-        {"eyeShadowThumbs", &MakeUpView::eyeShadowThumbs, 1, &EyeShadowNo, 0},
-        {"cheekGlowThumbs", &MakeUpView::cheekGlowThumbs, 1, &GlowNo, 0},
-        {"lipstickThumbs", &MakeUpView::lipstickThumbs, 1, &LipsNo, 0},
+    // Gloss thumbnail i sets LipsNo 10 + i.
+    expectStripEndsSetTheirValue({
+        {"hairThumbs", &MakeUpView::hairThumbs, 1, &HairNo},
+        {"eyeColorThumbs", &MakeUpView::eyeColorThumbs, 1, &LensNo},
+        {"eyeShadowThumbs", &MakeUpView::eyeShadowThumbs, 1, &EyeShadowNo},
+        {"cheekGlowThumbs", &MakeUpView::cheekGlowThumbs, 1, &GlowNo},
+        {"lipstickThumbs", &MakeUpView::lipstickThumbs, 1, &LipsNo},
         {"lipGlossThumbs", &MakeUpView::lipGlossThumbs, 1, &LipsNo, 10},
-        {"earringThumbs", &MakeUpView::earringThumbs, 1, &EarringNo, 0},
-        {"necklaceThumbs", &MakeUpView::necklaceThumbs, 1, &NeckLaceNo, 0},
-        {"lashThumbs1", &MakeUpView::lashThumbs1, 3, &EyelashNo, 0},
-        {"lashThumbs2", &MakeUpView::lashThumbs2, 3, &EyelashNo, 0},
-        {"lashThumbs3", &MakeUpView::lashThumbs3, 3, &EyelashNo, 0},
-        {"lashThumbs4", &MakeUpView::lashThumbs4, 3, &EyelashNo, 0},
-    };
-    open();
-    std::set<std::string> listed;
-    for (const Row& row : rows) {
-        listed.insert(row.member);
-        goToPage(row.page);
-        const Thumbs& thumbs = view->*row.thumbs;
-        size_t first = 0;
-        while (first < thumbs.size() && !thumbs[first]) ++first;
-        ASSERT_LT(first, thumbs.size()) << row.member;
-        for (size_t item : {first, thumbs.size() - 1}) {
-            SCOPED_TRACE(thumbs[item]->name());
-            *row.global = 77;  // no thumbnail sets this
-            view->onOptionButtonCallback(thumbs[item]);
-            EXPECT_EQ(*row.global, int(item) + row.offset);
-            seconds(0.6f);
-        }
-    }
-    EXPECT_EQ(listed, stripMembers()) << "a strip of the catalogue has no row here";
+        {"earringThumbs", &MakeUpView::earringThumbs, 1, &EarringNo},
+        {"necklaceThumbs", &MakeUpView::necklaceThumbs, 1, &NeckLaceNo},
+        {"lashThumbs1", &MakeUpView::lashThumbs1, 3, &EyelashNo},
+        {"lashThumbs2", &MakeUpView::lashThumbs2, 3, &EyelashNo},
+        {"lashThumbs3", &MakeUpView::lashThumbs3, 3, &EyelashNo},
+        {"lashThumbs4", &MakeUpView::lashThumbs4, 3, &EyelashNo},
+    });
 }
 
 // Collapsing the strip leaves none of it showing: after every tool that opens or closes the
@@ -285,7 +260,9 @@ TEST_F(MakeUpViewCatalogue, OnlyTheOpenStripsThumbnailsShow) {
         for (const auto& [member, thumbs] : strips) {
             const bool open = step.opens && std::string(step.opens) == member;
             for (const engine::Button* b : *thumbs) {
-                if (b) EXPECT_EQ(b->scaleX(), open ? 1.0f : 0.0f) << b->name();
+                if (b) {
+                    EXPECT_EQ(b->scaleX(), open ? 1.0f : 0.0f) << b->name();
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 // Every screen of the game drawn on a real GL ES 2 context twice: once with each file picture a
-// whole texture of its own, once with transparent margins skipped and small pictures on shared
-// pages. The two must give the same pixels. A smaller quad over the same texels samples them at the
+// whole texture of its own, once with transparent margins skipped, what an opaque picture over the
+// whole window hides left out, and small pictures on shared pages. The two must give the same
+// pixels. A smaller quad over the same texels samples them at the
 // same points in exact arithmetic, but the driver sets triangles up in floating point, so where a
 // filter weight sits on a rounding edge a channel may differ by one level; more than one level, or
 // more than a handful of such pixels, means a texel was misplaced.

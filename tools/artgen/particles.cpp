@@ -195,9 +195,9 @@ std::string plist(const Emitter& e) {
 void registerParticles(std::vector<Job>& jobs) {
     addJob(jobs, [](Output& o) {
         Surf star = starTexture(), glow = glowTexture(), heartT = heartTexture();
-        o.png("particle_star.png", star);
-        o.png("particle_glow.png", glow);
-        o.png("particle_heart.png", heartT);
+        o.png(A::kParticleStar, star);
+        o.png(A::kParticleGlow, glow);
+        o.png(A::kParticleHeart, heartT);
         std::string starData = base64(gzip(encodePng(star)));
 
         {  // twinkles over the whole screen, forever
@@ -211,7 +211,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.start = {1, 0.95, 1, 0.95}, e.startVar = {0, 0.05, 0, 0.05};
             e.finish = {1, 0.8, 0.95, 0};
             e.rotStart = 0, e.rotStartVar = 45, e.rotEnd = 90, e.rotEndVar = 45;
-            e.texture = "particle_star.png";
+            e.texture = A::kParticleStar;
             o.text(A::kParticlesBgSparkle, plist(e));
         }
         {  // floating glows, forever
@@ -225,7 +225,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.startSize = 70, e.startSizeVar = 30, e.finishSize = 110, e.finishSizeVar = 30;
             e.start = {1, 0.7, 0.9, 0.35}, e.startVar = {0, 0.2, 0.1, 0.1};
             e.finish = {0.8, 0.7, 1, 0};
-            e.texture = "particle_glow.png";
+            e.texture = A::kParticleGlow;
             o.text(A::kParticlesBg, plist(e));
         }
         {  // selection burst
@@ -241,7 +241,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.start = {1, 0.85, 0.3, 1}, e.startVar = {0, 0.15, 0.3, 0};
             e.finish = {1, 0.4, 0.8, 0};
             e.rotStartVar = 180, e.rotEnd = 360, e.rotEndVar = 90;
-            e.texture = "particle_star.png";
+            e.texture = A::kParticleStar;
             o.text(A::kParticlesSelect, plist(e));
         }
         {  // glitter circling behind the option buttons, forever (radius mode)
@@ -256,7 +256,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.startSize = 22, e.startSizeVar = 10, e.finishSize = 4;
             e.start = {1, 0.75, 0.95, 1}, e.startVar = {0, 0.2, 0.05, 0};
             e.finish = {1, 0.9, 0.4, 0};
-            e.texture = "particle_star.png";
+            e.texture = A::kParticleStar;
             o.text(A::kParticlesOptionGlitter, plist(e));
         }
         {  // trail of the flying sparkle (the system moves, its particles stay behind)
@@ -271,7 +271,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.start = {1, 1, 1, 1};
             e.finish = {1, 0.5, 0.85, 0};
             e.rotStartVar = 90, e.rotEnd = 180;
-            e.texture = "particle_star.png";
+            e.texture = A::kParticleStar;
             o.text(A::kParticlesMove, plist(e));
         }
         {  // the sparkle burst of an applied item (embedded texture)
@@ -287,7 +287,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.start = {1, 1, 0.8, 1}, e.startVar = {0, 0, 0.2, 0};
             e.finish = {1, 0.5, 0.9, 0};
             e.rotStartVar = 180, e.rotEnd = 270;
-            e.texture = "particle_star.png";
+            e.texture = A::kParticleStar;
             e.textureData = starData;
             o.text(A::kParticlesSparkling, plist(e));
         }
@@ -303,7 +303,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.startSize = 30, e.startSizeVar = 10, e.finishSize = 6;
             e.start = {1, 0.55, 0.85, 1}, e.startVar = {0, 0.2, 0.15, 0};
             e.finish = {0.85, 0.6, 1, 0};
-            e.texture = "particle_heart.png";
+            e.texture = A::kParticleHeart;
             o.text(A::kParticlesSparklingDress, plist(e));
         }
         {  // a wide burst over the background
@@ -319,7 +319,7 @@ void registerParticles(std::vector<Job>& jobs) {
             e.start = {0.9, 0.9, 1, 1}, e.startVar = {0.1, 0.1, 0, 0};
             e.finish = {1, 0.8, 0.5, 0};
             e.rotStartVar = 180, e.rotEnd = 180;
-            e.texture = "particle_star.png";
+            e.texture = A::kParticleStar;
             o.text(A::kParticlesSparklingBg, plist(e));
         }
     });

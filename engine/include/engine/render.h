@@ -107,6 +107,9 @@ public:
     // Appends quads of one owner; merges into the last batch when texture, state, blend and clip agree.
     void addQuads(const Node* owner, Texture* texture, ProgramState* state, BlendFunc blend, const Quad* quads,
                   size_t count);
+    // The caller is about to cover the whole window with opaque pixels: what the screen pass holds
+    // so far could not show, so it is dropped. Does nothing inside a clip or an off-screen pass.
+    void coverWindow();
     // A plain colour rectangle in world pixels (fades, debugging).
     void addColorRect(const Node* owner, const Rect& world, Color4B premultipliedColor);
     // Clipping of what follows to a window rectangle (nested clips intersect).

@@ -4,10 +4,11 @@
 // load is still a valid object: size 0 x 0, `valid()` false, it draws nothing.
 // The cache holds one reference per file it loaded. Sprites hold their own references, so
 // `removeAll()` (the purge at scene changes) never takes a picture off the screen.
-// Two savings the cache makes on the pictures it loads, neither changing a drawn pixel: it notes
-// each picture's non-transparent rectangle, so sprites skip the empty margin (fill rate), and it
-// copies small pictures onto shared pages, so the pictures of one screen draw in few batches. A
-// paged texture keeps its own name and size; its pixels live on the page, which it references.
+// Savings the cache makes on the pictures it loads, none changing a drawn pixel: it notes each
+// picture's non-transparent rectangle, so sprites skip the empty margin (fill rate), and whether
+// it is opaque throughout, so what it covers need not be drawn; and it copies small pictures onto
+// shared pages, so the pictures of one screen draw in few batches. A paged texture keeps its own
+// name and size; its pixels live on the page, which it references.
 // Larger files decode on the engine's loader threads: `add` reads the file and its header (so the
 // size is known at once) and returns; the pixels are waited for where they are first needed (an
 // upload, the visible rectangle), always on the game thread, which decodes them itself when no
@@ -67,6 +68,12 @@ public:
         finishLoading();
         return drawnRect_;
     }
+    // True when every texel of the picture is fully opaque (looked for with the margins; false
+    // when they were not looked for, or for a picture made in memory).
+    bool opaque() const {
+        finishLoading();
+        return opaque_;
+    }
     // The texture whose pixels are drawn: the shared page this picture was copied onto, or itself.
     Texture* pixelSource() { return page_ ? page_.get() : this; }
     // Where this picture's top-left pixel lies in pixelSource().
@@ -92,6 +99,7 @@ private:
     std::string name_;
     Image image_;
     Rect drawnRect_;
+    bool opaque_ = false;
     RefPtr<Texture> page_;
     Vec2 pageOrigin_;
     RenderBackend* owner_ = nullptr;
@@ -120,7 +128,7 @@ public:
     void reset();
 
     // Both savings are on unless switched off (for comparing frames with and without them); a
-    // switch applies to the files loaded after it.
+    // switch applies to the files loaded after it. Opacity is looked for with the margins.
     void setTrimming(bool on) { trimming_ = on; }
     void setSharedPages(bool on) { sharing_ = on; }
     // Pages made so far that are still open for more pictures (0 or 1).
