@@ -51,6 +51,13 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 
 bool isWebLink(const std::string& url) { return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"); }
 
+// The game's folder in the pictures folder `picturesDir` ("": the desktop's own), ending in '/'.
+std::string galleryIn(const std::string& picturesDir) {
+    const std::string pictures = picturesDir.empty() ? userPicturesDirectory() : picturesDir;
+    if (pictures.empty()) return "";
+    return withSlash(pictures) + kApplicationName + "/";
+}
+
 }  // namespace
 
 std::string userPicturesDirectory() {
@@ -142,11 +149,6 @@ bool DesktopActivity::callStaticVoid(const std::string& classPath, const std::st
     return true;
 }
 
-std::string DesktopActivity::galleryDirectory() const {
-    const std::string pictures = picturesDir_.empty() ? userPicturesDirectory() : picturesDir_;
-    if (pictures.empty()) return "";
-    return withSlash(pictures) + kApplicationName + "/";
-}
 
 void DesktopActivity::open(const std::string& what) {
     std::string why;
@@ -182,23 +184,27 @@ void DesktopActivity::openShare(int64_t score) {
     }
 }
 
-bool DesktopActivity::copyToGallery(std::string& why) {
-    const std::string source = engine::Files::instance().writablePath(NativeInterface::kPictureFile);
-    std::ifstream in(source, std::ios::binary);
+std::string DesktopActivity::galleryDirectory() const { return galleryIn(picturesDir_); }
+
+// On the save worker: touches only what the job carries and the copy counter, which only the
+// worker uses.
+bool DesktopActivity::copyToGallery(GalleryCopy& copy, unsigned& nextNumber) {
+    std::string& why = copy.why;
+    std::ifstream in(copy.source, std::ios::binary);
     if (!in) {
-        why = "cannot read " + source + ": " + std::strerror(errno);
+        why = "cannot read " + copy.source + ": " + std::strerror(errno);
         return false;
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        why = "error reading " + source;
+        why = "error reading " + copy.source;
         return false;
     }
     if (!isCompleteJpeg(std::vector<unsigned char>(bytes.begin(), bytes.end()))) {
-        why = source + " is not a complete JPEG (" + std::to_string(bytes.size()) + " bytes)";
+        why = copy.source + " is not a complete JPEG (" + std::to_string(bytes.size()) + " bytes)";
         return false;
     }
-    const std::string dir = galleryDirectory();
+    const std::string dir = galleryIn(copy.picturesDir);
     if (dir.empty()) {
         why = "no pictures folder: neither $XDG_PICTURES_DIR nor $HOME is set";
         return false;
@@ -211,30 +217,38 @@ bool DesktopActivity::copyToGallery(std::string& why) {
     }
     // Every copy takes a name nobody holds, and only once it is whole: neither an earlier copy nor
     // another process's file is ever written over, and a run killed half way leaves no picture.
-    const std::string target = engine::writeUnderFreeName(
+    copy.target = engine::writeUnderFreeName(
         dir, [](unsigned n) { return std::string(kApplicationName) + "_" + std::to_string(n) + ".jpg"; },
-        nextNumber_, bytes.data(), bytes.size(), &why);
-    if (target.empty()) return false;
-    lastGalleryFile_ = target;
-    return true;
+        nextNumber, bytes.data(), bytes.size(), &why);
+    return !copy.target.empty();
 }
 
 void DesktopActivity::saveImageToLibrary() {
-    std::string why;
-    const bool ok = copyToGallery(why);
-    if (ok)
-        logLine("DesktopActivity: %s copied to %s", NativeInterface::kPictureFile, lastGalleryFile_.c_str());
-    else
-        logLine("DesktopActivity: gallery copy of %s failed: %s", NativeInterface::kPictureFile, why.c_str());
-    if (!imageReport_) {
-        logLine("DesktopActivity: no image report installed; outcome %d dropped", ok ? 1 : 0);
-        return;
-    }
-    // The activity reports from its own side later, never inside the call; after the frame is
-    // the desktop's nearest equivalent. A copy of the callback keeps the report safe even if
+    // The copy waits behind the picture's write on the engine's save worker, so it reads the file
+    // whole and costs the frame nothing; the outcome comes back on the game thread at the next
+    // frame, never inside this call. What the job holds is shared, so the report is safe even if
     // this activity goes away first.
+    auto copy = std::make_shared<GalleryCopy>();
+    copy->source = engine::Files::instance().writablePath(NativeInterface::kPictureFile);
+    copy->picturesDir = picturesDir_;
+    std::shared_ptr<CopyState> state = state_;
     std::function<void(bool)> report = imageReport_;
-    engine::Stage::instance().afterNextFrame([report, ok] { report(ok); });
+    engine::RenderTarget::afterSavesWritten(
+        [copy, state] { copy->ok = copyToGallery(*copy, state->nextNumber); },
+        [copy, state, report] {
+            if (copy->ok) {
+                state->lastGalleryFile = copy->target;
+                logLine("DesktopActivity: %s copied to %s", NativeInterface::kPictureFile, copy->target.c_str());
+            } else {
+                logLine("DesktopActivity: gallery copy of %s failed: %s", NativeInterface::kPictureFile,
+                        copy->why.c_str());
+            }
+            if (!report) {
+                logLine("DesktopActivity: no image report installed; outcome %d dropped", copy->ok ? 1 : 0);
+                return;
+            }
+            report(copy->ok);
+        });
 }
 
 }  // namespace host

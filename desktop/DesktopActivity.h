@@ -2,8 +2,9 @@
 // activity's three static methods, named by NativeInterface, the way a desktop can:
 // - saving copies the picture the game wrote into the user's pictures folder, in a folder named
 //   after the game, under a name no earlier copy and no other process holds, after checking that
-//   the picture is a complete JPEG; the copy gets its name only once it is whole; it then
-//   reports the outcome exactly once, after the frame;
+//   the picture is a complete JPEG; the copy gets its name only once it is whole; the copy runs on
+//   the engine's save worker behind the picture's write, and the outcome is reported exactly
+//   once, on the game thread at the next frame;
 // - a link is opened with the desktop's opener (xdg-open) in a window, only for http and https,
 //   started without a shell; headless runs and every other link are only logged;
 // - sharing has no dialog here: in a window the picture is shown with the opener, headless it is
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,18 +36,29 @@ public:
     // The folder the copies go into: the pictures folder plus the game's folder, ending in '/';
     // "" when no pictures folder can be found.
     std::string galleryDirectory() const;
-    // The activity's report of a gallery copy (true: copied). It runs after the current frame.
+    // The activity's report of a gallery copy (true: copied), on the game thread at the next frame.
     void setImageReport(std::function<void(bool)> report) { imageReport_ = std::move(report); }
     // What starts the desktop's opener (default: startDetached); tests put a recorder here.
     void setLauncher(std::function<bool(const std::vector<std::string>&)> launch) { launch_ = std::move(launch); }
     // Full path of the last successful gallery copy, "" when none.
-    const std::string& lastGalleryFile() const { return lastGalleryFile_; }
+    const std::string& lastGalleryFile() const { return state_->lastGalleryFile; }
 
 private:
+    // One gallery copy: what it reads and where it goes, then what came of it.
+    struct GalleryCopy {
+        std::string source, picturesDir;
+        std::string target, why;
+        bool ok = false;
+    };
+    // What the copies share with the activity, kept alive by queued copies.
+    struct CopyState {
+        unsigned nextNumber = 1;      // where the search for a free copy name starts; the worker's
+        std::string lastGalleryFile;  // the game thread's
+    };
     void openUrl(const std::string& url);
     void saveImageToLibrary();
-    // Copies the picture; on failure `why` says what went wrong.
-    bool copyToGallery(std::string& why);
+    // Copies the picture (on the worker); on failure `copy.why` says what went wrong.
+    static bool copyToGallery(GalleryCopy& copy, unsigned& nextNumber);
     void openShare(int64_t score);
     void open(const std::string& what);
 
@@ -53,8 +66,7 @@ private:
     std::string picturesDir_;
     std::function<void(bool)> imageReport_;
     std::function<bool(const std::vector<std::string>&)> launch_;
-    std::string lastGalleryFile_;
-    unsigned nextNumber_ = 1;  // where the search for a free copy name starts
+    std::shared_ptr<CopyState> state_ = std::make_shared<CopyState>();
 };
 
 // The user's pictures folder as the desktop names it: $XDG_PICTURES_DIR, else what

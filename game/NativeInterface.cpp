@@ -38,6 +38,11 @@ void NativeInterface::OpenShareActivityWithScore(float score) {
 
 void NativeInterface::nativeImageDownloaded(bool copied) {
     engine::logLine("nativeImageDownloaded : flag : %d", copied ? 1 : 0);
+    // A report that comes while the game ends (a save finished at exit) has no screen to show on.
+    if (engine::Stage::instance().isShuttingDown()) {
+        engine::logLine("nativeImageDownloaded: the game is ending; no message shown");
+        return;
+    }
     if (copied) {
         engine::MessageBox::show("Image has been downloaded to /glimmerloft directory in your SD Card...",
                                  "Image Downloaded...");

@@ -31,7 +31,7 @@ public:
     // Opens the share dialog for the saved picture; the score goes as a 64-bit integer,
     // truncated toward zero.
     static void OpenShareActivityWithScore(float score);
-    // The activity's report of a gallery copy: logs the flag and tells the player the outcome.
-    // Game thread only.
+    // The activity's report of a gallery copy: logs the flag and tells the player the outcome
+    // (only logs while the stage shuts down). Game thread only.
     static void nativeImageDownloaded(bool copied);
 };

@@ -29,13 +29,17 @@ engine::ToggleItem* makeToggle(std::vector<engine::MenuItem*> states, const char
 }
 
 // What the completion of a capture does once the file is (or is not) written. It holds nothing of
-// the scene, which may have been replaced by then.
+// the scene, which may have been replaced by then. A capture finished while the game ends still
+// gets its gallery copy (the player asked for the picture), but no share dialog opens after the
+// game has gone.
 void finishCapture(SceneMenu::Capture flow, engine::RenderTarget* target, const std::string& path, bool saved) {
     if (saved) {
         engine::logLine("Image finally saved\u2026");
         engine::logLine("filepath : %s", path.c_str());
         if (flow == SceneMenu::Capture::Save)
             NativeInterface::SaveImageToGallery();
+        else if (engine::Stage::instance().isShuttingDown())
+            engine::logLine("share: the game is ending; the share dialog stays closed");
         else
             NativeInterface::OpenShareActivityWithScore(0);
     } else {

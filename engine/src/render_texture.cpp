@@ -42,7 +42,7 @@ RenderTarget* RenderTarget::create(int width, int height) {
 }
 
 RenderTarget::~RenderTarget() {
-    auto& list = spreading();
+    auto& list = unfinished();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     queue_.clear();
     // A backend that is no longer the stage's may be gone with its context: leave it alone.
@@ -95,14 +95,22 @@ void RenderTarget::end() {
     if (!flushPending_) {
         flushPending_ = true;
         bandsDrawn_ = 0;
-        if (drawingFrames_ > 1) spreading().push_back(this);
+        noteUnfinished();
         scheduleBand();
     }
 }
 
-std::vector<RenderTarget*>& RenderTarget::spreading() {
+std::vector<RenderTarget*>& RenderTarget::unfinished() {
     static std::vector<RenderTarget*> targets;
     return targets;
+}
+
+void RenderTarget::noteUnfinished() {
+    auto& list = unfinished();
+    const bool listed = std::find(list.begin(), list.end(), this) != list.end();
+    const bool open = flushPending_ || !readsAfterFrame_.empty();
+    if (open && !listed) list.push_back(this);
+    if (!open && listed) list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void RenderTarget::setDrawingFrames(int frames) { drawingFrames_ = std::max(1, std::min(frames, 60)); }
@@ -160,10 +168,16 @@ void RenderTarget::finishDrawing() {
     flushPending_ = false;
     bandsDrawn_ = 0;
     ++drawSerial_;
-    auto& list = spreading();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    noteUnfinished();
     std::vector<std::function<void()>> reads;
     reads.swap(afterDrawn_);
+    for (auto& read : reads) read();
+}
+
+void RenderTarget::runReadsAfterFrame() {
+    std::vector<std::function<void()>> reads;
+    reads.swap(readsAfterFrame_);
+    noteUnfinished();
     for (auto& read : reads) read();
 }
 
@@ -202,10 +216,18 @@ void RenderTarget::saveJpeg(const std::string& fileName, SaveCallback done) {
         startSave(fileName, std::move(done));
     };
     // Read once the recorded drawing is all in; with none pending, after the next frame.
-    if (flushPending_)
+    if (flushPending_) {
         afterDrawn_.push_back(std::move(read));
-    else
-        Stage::instance().afterNextFrame(std::move(read));
+        return;
+    }
+    readsAfterFrame_.push_back(std::move(read));
+    noteUnfinished();
+    // One frame callback serves every read queued before it runs; a read taken by finishSaves first
+    // leaves it nothing to do.
+    if (readsAfterFrame_.size() == 1) {
+        RefPtr<RenderTarget> self(this);
+        Stage::instance().afterNextFrame([self] { self->runReadsAfterFrame(); });
+    }
 }
 
 // What travels to the worker and back: the picture, where it goes and why it did not.
@@ -251,8 +273,17 @@ void RenderTarget::startSave(const std::string& fileName, SaveCallback done) {
 }
 
 void RenderTarget::finishSaves() {
-    while (!spreading().empty()) spreading().front()->completeDrawing();
+    // Each target's drawing, then its reads, in the order the targets were first left unfinished.
+    while (!unfinished().empty()) {
+        RefPtr<RenderTarget> t(unfinished().front());
+        t->completeDrawing();
+        t->runReadsAfterFrame();
+    }
     SerialWorker::instance().finishAll();
+}
+
+void RenderTarget::afterSavesWritten(std::function<void()> work, std::function<void()> done) {
+    SerialWorker::instance().submit(std::move(work), std::move(done), Stage::instance().frameCount() + 1);
 }
 
 }  // namespace engine

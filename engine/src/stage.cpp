@@ -199,6 +199,7 @@ std::vector<Scene*> Stage::scenesOnStage() const {
 
 void Stage::shutdown() {
     // Every save under way is drawn, written and called back before anything goes.
+    shuttingDown_ = true;
     RenderTarget::finishSaves();
     if (fade_) {
         Scene* old = fade_->from;
@@ -235,6 +236,7 @@ void Stage::shutdown() {
     statsShown_ = false;
     looping_ = true;
     ended_ = false;
+    shuttingDown_ = false;
 }
 
 }  // namespace engine

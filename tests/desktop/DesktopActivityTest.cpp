@@ -1,14 +1,16 @@
 // The desktop's activity: lookups that would fail under JNI report not found; a save copies a
-// complete JPEG into the pictures folder under a name of its own, whole or not at all, and
-// reports once after the frame; links and shares reach the desktop's opener only in a window, as plain arguments.
+// complete JPEG into the pictures folder under a name of its own, whole or not at all, on the save
+// worker behind the picture's write, and reports once on the game thread at the next frame; links and shares reach the desktop's opener only in a window, as plain arguments.
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "Launch.h"
 #include "NativeInterface.h"
 #include "port/recording/recording_bridge.h"
+#include "support/FaultyDisk.h"
 #include "support/FixtureFiles.h"
 #include "support/StageFixture.h"
 
@@ -243,9 +246,9 @@ TEST_F(DesktopActivityTest, AWriteCutShortRemovesTheHalfCopy) {
     {
         ScopedFileSizeLimit limit(false);  // the write stops part way, as on a full disk
         found = save();
+        RenderTarget::finishSaves();  // the copy is made on the save worker
     }
     ASSERT_TRUE(found);
-    frames(1);
     EXPECT_EQ(reports, std::vector<bool>{false});
     EXPECT_TRUE(copies().empty());
     EXPECT_TRUE(log.sink.contains("cannot write"));
@@ -254,12 +257,17 @@ TEST_F(DesktopActivityTest, AWriteCutShortRemovesTheHalfCopy) {
 TEST_F(DesktopActivityTest, ARunKilledDuringTheCopyLeavesNoPictureUnderACopyName) {
     const std::vector<unsigned char> picture = largeJpeg();
     writePicture(picture);
+    // The child makes the copy on a worker thread of its own, which a forked child lacks.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ScopedFileSizeLimit limit(true);
             save();
+            RenderTarget::finishSaves();
         },
         testing::KilledBySignal(SIGXFSZ), "");
+    GTEST_FLAG_SET(death_test_style, style);
     for (const fs::path& p : copies()) EXPECT_EQ(p.filename().string()[0], '.') << p;  // only hidden leftovers
 
     // The next save takes the first name, whole.
@@ -285,6 +293,76 @@ TEST(JpegCompleteness, EveryCutOfAWholeJpegFails) {
     // A PNG signature, or the end marker with no picture before it, is not a JPEG.
     EXPECT_FALSE(host::isCompleteJpeg({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
     EXPECT_FALSE(host::isCompleteJpeg({0xFF, 0xD8, 0xFF, 0xD9}));
+}
+
+// The real write calls; the first write can be held until let go, and the thread of every
+// hard link (what gives a gallery copy its name) is noted.
+class HoldingDisk : public WriteCalls {
+public:
+    long write(int fd, const void* data, size_t size) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!heldOnce_) {
+            heldOnce_ = held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !held_; });
+        }
+        lock.unlock();
+        return WriteCalls::write(fd, data, size);
+    }
+    int link(const std::string& from, const std::string& to) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            linkThreads.push_back(std::this_thread::get_id());
+        }
+        return WriteCalls::link(from, to);
+    }
+    void waitUntilHeld() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void letGo() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = false;
+        heldOnce_ = true;
+        changed_.notify_all();
+    }
+    std::vector<std::thread::id> linkThreads;  // read once the worker is idle
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false, heldOnce_ = false;
+};
+
+TEST_F(DesktopActivityTest, TheCopyWaitsBehindThePicturesWriteOffTheGameThread) {
+    // An older, broken picture is on disk while the new one is still being written.
+    writePicture({'o', 'l', 'd'});
+    HoldingDisk disk;
+    testing_support::ScopedWriteCalls calls(&disk);
+    RefPtr<RenderTarget> target(RenderTarget::create(24, 16));
+    bool written = false;
+    target->saveJpeg("my_image.jpg", [&](RenderTarget*, const std::string&, bool ok) { written = ok; });
+    frames(1);  // read; the worker now holds the write
+    disk.waitUntilHeld();
+    std::vector<std::thread::id> reportThreads;
+    activity.setImageReport([&](bool ok) {
+        reports.push_back(ok);
+        reportThreads.push_back(std::this_thread::get_id());
+    });
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(reports.empty());
+    disk.letGo();
+    RenderTarget::finishSaves();
+
+    EXPECT_TRUE(written);
+    ASSERT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(reportThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    ASSERT_EQ(disk.linkThreads.size(), 1u);
+    EXPECT_NE(disk.linkThreads[0], std::this_thread::get_id());
+    // The copy is the new picture, whole.
+    const std::string copy = slurp(activity.lastGalleryFile());
+    EXPECT_EQ(copy, slurp(writable / "my_image.jpg"));
+    EXPECT_TRUE(host::isCompleteJpeg(std::vector<unsigned char>(copy.begin(), copy.end())));
 }
 
 TEST_F(DesktopActivityTest, ReportTheOutcomeEvenWhenTheActivityIsGone) {

@@ -89,6 +89,59 @@ TEST_F(RenderTextureTest, SaveWritesAJpegOfTheTargetSizeWithWhatWasVisibleAtTheV
     EXPECT_LT(px(pic, 650, 50)[2], 25);  // hidden at the visit: not in the picture
 }
 
+TEST_F(RenderTextureTest, ShutdownFinishesASaveAskedForWithNoFrameAfterIt) {
+    // However far its drawing got, a save asked for in the last frame is drawn, written whole and
+    // called back while the scene is still there.
+    const struct Case {
+        const char* what;
+        int drawingFrames;
+        bool drawnBefore;  // the target's picture was drawn in an earlier frame; the save only reads it
+        int framesBefore;  // frames run between the save and the shutdown
+    } cases[] = {
+        {"a read of a picture drawn earlier", 1, true, 0},
+        {"drawing in one go", 1, false, 0},
+        {"drawing spread, no band drawn", 6, false, 0},
+        {"drawing spread, half the bands drawn", 6, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage().shutdown();
+        fs::remove(dir + "last.jpg");
+        scene = Scene::create();
+        stage().runScene(scene);
+        square(Color3B(255, 0, 0), 0, 0, 64);
+        RefPtr<RenderTarget> t(RenderTarget::create(64, 64));
+        t->setDrawingFrames(c.drawingFrames);
+        t->begin(true);
+        t->visit(scene);
+        t->end();
+        if (c.drawnBefore) frames(1);
+        int calls = 0;
+        bool saved = false, sceneThere = false;
+        t->saveJpeg("last.jpg", [&](RenderTarget*, const std::string&, bool ok) {
+            ++calls;
+            saved = ok;
+            sceneThere = stage().runningScene() != nullptr;
+        });
+        frames(c.framesBefore);
+        EXPECT_EQ(calls, 0);
+        stage().shutdown();
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(sceneThere);
+        Image pic;
+        std::string why;
+        if (!loadImageFile(dir + "last.jpg", pic, &why)) {
+            ADD_FAILURE() << why;
+            continue;
+        }
+        for (int y : {2, 32, 61}) {  // the bottom, middle and top bands
+            EXPECT_GT(px(pic, 32, y)[0], 230) << "row " << y;
+            EXPECT_LT(px(pic, 32, y)[2], 25) << "row " << y;
+        }
+    }
+}
+
 TEST_F(RenderTextureTest, ACallerReferenceDroppedInTheCallbackFreesTheTargetAfterIt) {
     // The caller keeps a reference over the frame and gives it up in its callback; the pool's
     // reference is gone by then. Nothing may be freed under the callback, nothing may be left.

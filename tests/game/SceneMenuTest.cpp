@@ -400,6 +400,46 @@ TEST_F(SceneMenuTest, ADiskThatFillsDuringASaveTellsThePlayerAndKeepsTheEarlierP
     EXPECT_EQ(counting.live, 1);
 }
 
+TEST_F(SceneMenuTest, ACaptureTappedInTheLastFrameIsFinishedAtShutdownWithoutDialogs) {
+    // The run ends right after the tap: the picture is still drawn and written whole, a written
+    // save still asks for its gallery copy, and nothing opens on a screen that is going away.
+    const fs::path blocker = art / "not_a_dir";
+    std::ofstream(blocker) << "x";
+    const struct Case {
+        const char* what;
+        bool save;
+        bool writable;
+        std::vector<std::string> methods;
+        const char* logged;
+    } cases[] = {
+        {"save", true, true, {"saveImageToLibrary"}, "Image finally saved\u2026"},
+        {"save that cannot be written", true, false, {}, "the game is ending; no message shown"},
+        {"share", false, true, {}, "the game is ending; the share dialog stays closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage().shutdown();
+        const fs::path folder = c.writable ? data : blocker;
+        fs::remove(data / "my_image.jpg");
+        engine::Files::instance().setWritableDirectory(folder.string() + "/");
+        open();
+        openPanel();
+        port.calls.clear();
+        dialogs.calls.clear();
+        log.sink.lines.clear();
+        tapItem(c.save ? menu().saveItem : menu().shareItem);
+        stage().shutdown();
+        EXPECT_EQ(methods(), c.methods);
+        EXPECT_TRUE(dialogs.calls.empty());
+        EXPECT_TRUE(log.sink.contains(c.logged));
+        EXPECT_EQ(counting.live, 0);  // the target went with the scene, after its save
+        engine::Image pic;
+        std::string why;
+        EXPECT_EQ(engine::loadImageFile((data / "my_image.jpg").string(), pic, &why), c.writable) << why;
+        if (c.writable) EXPECT_EQ(pic.height, 1024);
+    }
+}
+
 TEST_F(SceneMenuTest, TheCaptureTargetIsMadeOnceRemadeForANewWindowSizeAndGoesWithTheScene) {
     open();
     openPanel();

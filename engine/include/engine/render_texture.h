@@ -7,9 +7,10 @@
 // atomically, one save after another in the order they were asked for, and the completion callback
 // runs on the game thread kSaveDeliveryFrames frames after the read (waiting for the worker only if
 // it is later than that), whether or not the write worked, telling it which. The stage's shutdown
-// finishes every save under way. The target holds a reference to itself while drawing or a save
-// is pending, so a caller may drop its own reference at once, or keep one until the callback and
-// drop it there. A target may be kept and drawn into again for later saves.
+// finishes every save under way: what is left of its drawing is drawn, it is read, written and
+// called back before the scenes go, also when it was asked for in the very last frame. The target
+// holds a reference to itself while drawing or a save is pending, so a caller may drop its own
+// reference at once, or keep one until the callback and drop it there. A target may be kept and drawn into again for later saves.
 // The backend's surface belongs to the target (made at create, freed with it). With no backend the
 // target is a blank CPU picture of its size. It is not a node and cannot be added to a scene.
 #pragma once
@@ -61,9 +62,14 @@ public:
     bool isBusy() const { return recording_ || flushPending_ || readsPending_ > 0; }
     // Frames from a save's read to its callback: the worker's time to encode and write.
     static constexpr int kSaveDeliveryFrames = 4;
-    // Waits for every save the worker holds and runs their callbacks now, in order (the stage's
-    // shutdown; tests that must not wait for frames).
+    // Finishes every save now, in order: draws what is left of each target's drawing, reads the
+    // pictures, waits for the worker and runs every callback (the stage's shutdown; tests that must
+    // not wait for frames).
     static void finishSaves();
+    // Runs `work` on the save worker behind every save handed to it so far (a step that needs the
+    // written file, such as copying it), then `done` on the game thread at the next frame, or at
+    // finishSaves. `work` must touch nothing the game thread owns.
+    static void afterSavesWritten(std::function<void()> work, std::function<void()> done);
     // The picture now, rows top first (what a save would write).
     bool readPixels(Image& out);
 
@@ -80,8 +86,12 @@ private:
     void completeDrawing();
     // The recorded drawing is all in: runs the reads waiting for it.
     void finishDrawing();
-    // Targets whose drawing is spread over frames and not finished.
-    static std::vector<RenderTarget*>& spreading();
+    // Targets with recorded drawing or a read still to come, in the order they got them.
+    static std::vector<RenderTarget*>& unfinished();
+    // Puts this target on that list or takes it off, as its state says.
+    void noteUnfinished();
+    // Runs the reads that were waiting for the end of a frame.
+    void runReadsAfterFrame();
     // The picture's rows, top first, or with `anyOrder` as the backend holds them (`bottomUp` says
     // which way they run).
     bool readRows(Image& out, bool& bottomUp, bool anyOrder);
@@ -100,6 +110,7 @@ private:
     int drawingFrames_ = 1, bandsDrawn_ = 0;
     uint64_t drawSerial_ = 0;  // moves on when a drawing is finished; stale band callbacks see it
     std::vector<std::function<void()>> afterDrawn_;  // reads waiting for the drawing
+    std::vector<std::function<void()>> readsAfterFrame_;  // reads with no drawing to wait for
     int readsPending_ = 0;       // saves asked for whose picture is not read yet
     std::vector<uint8_t> spare_;  // the memory of the last saved picture, read into by the next
 };

@@ -88,13 +88,16 @@ public:
 
     // Releases the scenes, listeners, caches and pool, and resets time and flags.
     void shutdown();
+    // True while shutdown() runs: what finishes then (a save's callback) has no frame left to show
+    // anything in.
+    bool isShuttingDown() const { return shuttingDown_; }
 
 private:
     Stage() = default;
     struct Fade;
     Size windowSize_{768, 1024};
     float frameInterval_ = 1.0f / 60.0f;
-    bool statsShown_ = false, looping_ = true, ended_ = false;
+    bool statsShown_ = false, looping_ = true, ended_ = false, shuttingDown_ = false;
     double gameTime_ = 0;
     uint64_t frames_ = 0;
     uint64_t statsLoggedAt_ = 0;  // frame of the last statistics line
