@@ -1,7 +1,7 @@
 // One command, one table: each row times our engine against a plain reference in the same run
 // (the same SDL/EGL context where both draw), and prints ours, the reference's, the median of the
 // per-repetition ratios and the target. Figures on a software GL are only meaningful as ratios.
-// Usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N]
+// Usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N] [--textures 1|4]
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -128,6 +128,7 @@ struct Bench {
     std::string art, hostExe, bareExe;
     bool quick = false;
     int spriteCount = 0;  // --sprites N: the sprite rows of N sprites only
+    int spriteKinds = 0;  // --textures 1|4: the sprite rows of one texture or of four only
     std::unique_ptr<SdlSurface> surface;
     GlesRenderBackend* gles = nullptr;
     int reps() const { return quick ? 3 : 7; }
@@ -214,6 +215,17 @@ struct Bench {
                             plain.frame(places);
                             return bothSides(mine, bench::readSums(w, h).differsFrom(want, tolerance));
                         });
+                // The game thread's part: the driver's vertex work and binning run there too, so
+                // on many cores it is what the frames differ by.
+                compare(n + pictureWord + "game-thread CPU vs the plain loop's", "(what the stage adds)", reps(),
+                        [&] {
+                            backToOurs();
+                            return cpuPerFrame([&] { ourFrame(); }, frames);
+                        },
+                        [&] {
+                            backToOurs();
+                            return cpuPerFrame([&] { plain.frame(places); }, frames);
+                        });
             }
             if (sdl.ok()) {
                 compare(n + pictureWord + "vs SDL_RenderGeometry", "<= 1.0", reps(), oursFn,
@@ -229,7 +241,7 @@ struct Bench {
         };
         for (int kinds : {1, 4})
             for (int n : {1000, 10000, 100000})
-                if (spriteCount == 0 || spriteCount == n) run(n, kinds);
+                if ((spriteCount == 0 || spriteCount == n) && (spriteKinds == 0 || spriteKinds == kinds)) run(n, kinds);
     }
 
     // ---- what the stage adds: our frame against the same quads in the same draws ----
@@ -635,7 +647,7 @@ void printTable(const std::string& renderer) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N]\n");
+        std::fprintf(stderr, "usage: glimmer_perf_table ART_DIR HOST_EXE BARE_START_EXE [--quick] [--only PART] [--sprites N] [--textures 1|4]\n");
         return 2;
     }
     Bench b;
@@ -647,6 +659,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--quick") == 0) b.quick = true;
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
         if (std::strcmp(argv[i], "--sprites") == 0 && i + 1 < argc) b.spriteCount = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--textures") == 0 && i + 1 < argc) b.spriteKinds = std::atoi(argv[++i]);
     }
     auto part = [&only](const char* name) { return only.empty() || only == name; };
     ScopedLogCapture quiet;

@@ -20,6 +20,9 @@ namespace {
 // Order of arrival is global so that re-adding or re-ordering a node puts it after its peers.
 uint64_t g_arrival = 0;
 uint64_t g_timerId = 0;
+// Counts every change that may give a node something to tick (a child, an action, a call, an
+// update, a resume, entering the stage), so a parent whose children were all idle need not look again.
+uint64_t g_tickWorkAdded = 0;
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
@@ -80,6 +83,7 @@ void Node::addChild(Node* child, int zOrder) {
     child->zOrder_ = zOrder;
     child->arrival_ = ++g_arrival;
     children_.push_back(child);
+    ++g_tickWorkAdded;
     childrenDirty_ = true;
     if (running_) child->onEnterStage();
 }
@@ -265,6 +269,7 @@ std::string Node::className() const {
 
 void Node::onEnterStage() {
     running_ = true;
+    ++g_tickWorkAdded;
     RetainedSnapshot snap(children());
     for (Node* c : snap.nodes)
         if (c->parent_ == this && !c->running_) c->onEnterStage();
@@ -287,6 +292,7 @@ Action* Node::run(Action* action) {
     }
     action->retain();
     actions_.push_back(action);
+    ++g_tickWorkAdded;
     action->start(this);
     return action;
 }
@@ -344,6 +350,7 @@ void Node::callOnce(std::function<void(float)> fn, float delay, const std::strin
     t.id = ++g_timerId;
     t.frame = Stage::instance().frameCount();
     timers_.push_back(std::move(t));
+    ++g_tickWorkAdded;
 }
 
 void Node::cancelCall(const std::string& key) {
@@ -355,11 +362,17 @@ bool Node::isCallPending(const std::string& key) const {
     return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.key == key; });
 }
 
-void Node::enableUpdate() { updateEnabled_ = true; }
+void Node::enableUpdate() {
+    updateEnabled_ = true;
+    ++g_tickWorkAdded;
+}
 void Node::disableUpdate() { updateEnabled_ = false; }
 
 void Node::pause() { paused_ = true; }
-void Node::resume() { paused_ = false; }
+void Node::resume() {
+    paused_ = false;
+    ++g_tickWorkAdded;
+}
 
 void Node::stopEverything() {
     stopAllActions();
@@ -419,11 +432,27 @@ void Node::tick(float dt) {
         ticking_ = false;
     }
     if (running_ && !children_.empty()) {
-        RetainedSnapshot snap(children());
-        for (Node* c : snap.nodes)
-            if (c->parent_ == this) c->tick(dt);
+        // Most children (a scene's pictures) have nothing to advance: when none has, nothing can
+        // change while ticking them, and they are neither copied nor held; nor looked at again
+        // until something may have given one of them work.
+        const std::vector<Node*>& kids = children();
+        if (idleChildrenAt_ != g_tickWorkAdded) {
+            if (std::any_of(kids.begin(), kids.end(), [](const Node* c) { return c->hasTickWork(); })) {
+                RetainedSnapshot snap(kids);
+                for (Node* c : snap.nodes)
+                    if (c->parent_ == this && c->hasTickWork()) c->tick(dt);
+            } else {
+                idleChildrenAt_ = g_tickWorkAdded;
+            }
+        }
     }
     release();
+}
+
+bool Node::hasTickWork() const {
+    if (!running_) return false;
+    if (!children_.empty()) return true;
+    return !paused_ && (updateEnabled_ || !timers_.empty() || !actions_.empty());
 }
 
 // ---- drawing ----

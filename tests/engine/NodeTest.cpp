@@ -364,4 +364,55 @@ TEST_F(NodeStageTest, FinishedActionsAreRemovedAndReleased) {
     move->release();
 }
 
+// Children with nothing to tick are passed over; whatever gives one work, after any number of
+// idle frames or from an earlier sibling during the same frame, has it ticked from then on.
+TEST_F(NodeStageTest, IdleChildrenTickOnceSomethingGivesThemWork) {
+    struct Way {
+        const char* name;
+        std::function<void(Clock*)> give;
+    };
+    const std::vector<Way> ways = {
+        {"update", [](Clock* c) { c->enableUpdate(); }},
+        {"action", [](Clock* c) { c->run(actions::moveTo(1.0f, Vec2(60, 0))); }},
+        {"call", [](Clock* c) { c->callOnce(&Clock::ring, 0.0f); }},
+        {"child", [](Clock* c) {
+             Clock* inner = Clock::create();
+             inner->enableUpdate();
+             c->addChild(inner);
+         }},
+    };
+    for (const Way& way : ways) {
+        Node* holder = Node::create();
+        scene->addChild(holder);
+        Clock* idle = Clock::create();
+        Clock* sibling = Clock::create();
+        holder->addChild(sibling);
+        holder->addChild(idle);
+        frames(5);
+        way.give(idle);
+        frames(2);
+        const bool advanced = idle->frame > 0 || idle->position().x > 0 || !idle->rings.empty() ||
+                              (!idle->children().empty() && static_cast<Clock*>(idle->children()[0])->frame > 0);
+        EXPECT_TRUE(advanced) << way.name;
+        holder->removeFromParent();
+    }
+
+    // A paused node resumed, and work given by an earlier sibling's update within one frame.
+    Clock* paused = Clock::create();
+    paused->enableUpdate();
+    paused->pause();
+    Clock* giver = Clock::create();
+    Clock* taker = Clock::create();
+    scene->addChild(paused);
+    scene->addChild(giver);
+    scene->addChild(taker);
+    frames(3);
+    EXPECT_EQ(paused->frame, 0);
+    paused->resume();
+    giver->callOnce([&](float) { taker->enableUpdate(); }, 0.0f, "give");
+    frames(1);
+    EXPECT_EQ(paused->frame, 1);
+    EXPECT_EQ(taker->frame, 1);  // ticked in the frame it was given work, after its giver
+}
+
 }  // namespace

@@ -185,6 +185,8 @@ private:
     void stopEverything();
     void tickTimers(float dt);
     void tickActions(float dt);
+    // False when tick(dt) would do nothing: off the stage, or no children and nothing of its own to run.
+    bool hasTickWork() const;
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
@@ -196,6 +198,7 @@ private:
     // and each frame's visit would otherwise make theirs anew.
     mutable Transform local_;
     mutable bool localStale_ = true;
+    uint64_t idleChildrenAt_ = UINT64_MAX;  // the change count when no child had anything to tick
     bool visible_ = true;
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = false;
