@@ -69,7 +69,10 @@ Host::Host(const Options& options, std::ostream& out, std::ostream& err)
 
 Host::~Host() {
     releaseStopSignals();
-    beginClosingAudio(services_.get());
+    if (options_.endsProcess)
+        leaveAudioForExit(services_.get());
+    else
+        beginClosingAudio(services_.get());
     // Scenes and textures go while the backend that uploaded them still exists.
     loop_.shutdown();
     services_.reset();
@@ -186,6 +189,9 @@ bool Host::start(std::string& error) {
         error = "the game did not launch";
         return false;
     }
+    // Opening a device takes a while and the splash plays nothing: the audio opens once the first
+    // frame is shown.
+    loop_.afterFrameShown([this] { openPlatformAudio(services_.get()); });
     return true;
 }
 
@@ -317,7 +323,7 @@ bool checkPaths(const Options& options, std::string& error) {
     return true;
 }
 
-int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool endsProcess) {
     Options options;
     std::string error;
     if (!parseOptions(args, displayAvailable(), options, error)) {
@@ -340,6 +346,7 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return 2;
         }
     }
+    options.endsProcess = endsProcess;
     Host host(options, out, err);
     if (!host.start(error)) {
         err << "glimmerloft: " << error << "\n";

@@ -88,8 +88,10 @@ private:
 bool checkPaths(const Options& options, std::string& error);
 
 // The whole program: parses arguments, runs the host, returns the exit code. Messages go to
-// `out` (progress) and `err` (problems).
-int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `out` (progress) and `err` (problems). With `endsProcess` the process ends right after, so the
+// host leaves its audio device for the exit to take down instead of waiting for it to close.
+int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool endsProcess = false);
 
 // The folder holding the running executable, with a trailing '/'.
 std::string executableDir();

@@ -39,6 +39,7 @@ struct Options {
     bool help = false;
     double monkeySeconds = 0;   // > 0: random play for this much game time (Monkey.h)
     MonkeyMode monkeyMode = MonkeyMode::Calm;
+    bool endsProcess = false;   // not an argument: the process ends after this run (hostMain)
 };
 
 // The usage text printed for --help and after an argument error.

@@ -15,7 +15,8 @@ namespace host {
 // Headless runs get the dummy audio driver and no dialog port (message boxes become log lines),
 // and the activity stand-in opens nothing on the desktop.
 struct PlatformServices {
-    explicit PlatformServices(bool windowed) : bridge(windowed) {}
+    explicit PlatformServices(bool windowed) : windowed(windowed), bridge(windowed) {}
+    bool windowed;
     engine::SdlFileSource files;  // resources are read the way the phone reads them
     std::unique_ptr<engine::SdlMixerAudio> audio;
     std::unique_ptr<engine::SdlDialogs> dialogs;
@@ -26,8 +27,6 @@ PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, co
     PlatformServicesPtr services(new PlatformServices(windowed));
     services->bridge.setPicturesDirectory(picturesDir);
     services->files.install(engine::Files::instance());
-    services->audio = std::make_unique<engine::SdlMixerAudio>(!windowed, &services->files);
-    engine::Audio::instance().setBackend(services->audio.get());
     if (windowed) {
         services->dialogs = std::make_unique<engine::SdlDialogs>(window);
         engine::setDialogPort(services->dialogs.get());
@@ -38,21 +37,38 @@ PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, co
     return services;
 }
 
-void beginClosingAudio(PlatformServices* services) {
-    if (!services || !services->audio) return;
+void openPlatformAudio(PlatformServices* services) {
+    if (!services || services->audio) return;
+    services->audio = std::make_unique<engine::SdlMixerAudio>(!services->windowed, &services->files);
+    engine::Audio::instance().setBackend(services->audio.get());
+}
+
+namespace {
+
+void takeAudioOut(PlatformServices* services) {
     if (engine::Audio::instance().backend() == services->audio.get()) {
         engine::Audio::instance().stopMusic();
         engine::Audio::instance().setBackend(nullptr);
     }
+}
+
+}  // namespace
+
+void beginClosingAudio(PlatformServices* services) {
+    if (!services || !services->audio) return;
+    takeAudioOut(services);
     services->audio->beginClose();
+}
+
+void leaveAudioForExit(PlatformServices* services) {
+    if (!services || !services->audio) return;
+    takeAudioOut(services);
+    services->audio->leaveOpenForExit();
 }
 
 void detachPlatformServices(PlatformServices* services) {
     if (!services) return;
-    if (engine::Audio::instance().backend() == services->audio.get()) {
-        engine::Audio::instance().stopMusic();
-        engine::Audio::instance().setBackend(nullptr);
-    }
+    if (services->audio) takeAudioOut(services);
     if (engine::dialogPort() == services->dialogs.get()) engine::setDialogPort(nullptr);
     if (engine::bridgePort() == &services->bridge) engine::setBridgePort(nullptr);
     services->files.uninstall(engine::Files::instance());

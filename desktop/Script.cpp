@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -208,9 +209,18 @@ bool loadScript(const std::string& path, std::vector<Command>& out, std::string&
         error = "cannot read script '" + name + "'";
         return false;
     }
-    std::string all(kLargestScript + 1, '\0');
-    f.read(&all[0], std::streamsize(all.size()));
-    all.resize(size_t(f.gcount()));
+    // Room for what stat saw and a little more; a file that grew since is read on, up to one
+    // byte past the limit. Zero-filling the whole limit up front cost milliseconds at every start.
+    std::string all;
+    size_t got = 0;
+    for (size_t room = std::min(size_t(st.st_size) + 4096, kLargestScript + 1); f;
+         room = std::min(room * 2, kLargestScript + 1)) {
+        all.resize(room);
+        f.read(&all[got], std::streamsize(room - got));
+        got += size_t(f.gcount());
+        if (got < room || room == kLargestScript + 1) break;
+    }
+    all.resize(got);
     if (all.size() > kLargestScript) {
         error = tooLarge;
         return false;

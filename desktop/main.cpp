@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     // of aborting with a core.
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
-        return host::hostMain(args, std::cout, std::cerr);
+        return host::hostMain(args, std::cout, std::cerr, true);
     } catch (const std::bad_alloc&) {
         std::cerr << "glimmerloft: out of memory" << std::endl;
     } catch (const std::exception& e) {

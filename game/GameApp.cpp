@@ -47,10 +47,14 @@ bool GameApp::onLaunched(engine::SurfaceHost& host) {
     review.setRateLaterButton("Remind Me Later");
 
     auto& stage = engine::Stage::instance();
-    // Both activity scenes take frames from these for the whole run.
-    stage.frames().addSheet(glimmer::assets::kSheetMakeup);
-    stage.frames().addSheet(glimmer::assets::kSheetMakeupBtn);
-    stage.frames().addSheet(glimmer::assets::kSheetEyeShadows);
+    // Both activity scenes take frames from these for the whole run; the splash needs none, so
+    // their lists are read and their atlases decoded once its first frame is shown.
+    host.afterFrameShown([] {
+        auto& frames = engine::Stage::instance().frames();
+        frames.addSheet(glimmer::assets::kSheetMakeup);
+        frames.addSheet(glimmer::assets::kSheetMakeupBtn);
+        frames.addSheet(glimmer::assets::kSheetEyeShadows);
+    });
 
     stage.setStatsShown(false);
     stage.setFrameInterval(1.0f / 60.0f);

@@ -26,7 +26,8 @@ class GameApp : public engine::App {
 public:
     // 8 bits per channel, 24-bit depth, 8-bit stencil.
     engine::SurfaceAttributes surfaceAttributes() override;
-    // Configures the review prompt, loads the shared sheets, sets up the loop and runs the splash.
+    // Configures the review prompt, sets up the loop and runs the splash; the shared sheets load
+    // once the host has shown the first frame.
     bool onLaunched(engine::SurfaceHost& host) override;
     // Only the frame loop stops; timers and actions wait with it.
     void onBackground() override;

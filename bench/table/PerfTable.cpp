@@ -621,6 +621,18 @@ struct Bench {
                         lit += picture.pixels[i] + picture.pixels[i + 1] + picture.pixels[i + 2] > 0;
                     return bothSides(lit > picture.pixels.size() / 8 ? "" : "its frame is mostly black", "");
                 });
+        // A one-frame run ends before the second frame, where the audio device opens and the sheets
+        // start loading; ten frames show the exit with both under way.
+        const std::string tenFrames = "/tmp/glimmer-bench-ten-frames.play";
+        if (FILE* g = std::fopen(tenFrames.c_str(), "w")) {
+            std::fputs("wait 0.17\n", g);
+            std::fclose(g);
+        }
+        compare("whole process for ten frames (audio open, sheets loading), headless, vs the same bare start",
+                "(the exit with the audio open)", reps(),
+                [&] { return untilExit({hostExe, "--headless", "--script", tenFrames, "--out", out, "--resources", art}); },
+                [&] { return untilExit({bareExe, art + "/" + glimmer::assets::kSplash}); });
+        std::remove(tenFrames.c_str());
         std::remove(oneShot.c_str());
         std::remove(shot.c_str());
         std::remove(oneFrame.c_str());

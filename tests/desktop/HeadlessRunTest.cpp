@@ -18,6 +18,8 @@
 extern "C" void __sanitizer_purge_allocator();
 #endif
 
+#include <SDL.h>
+
 #include "Host.h"
 #include "Options.h"
 #include "engine/engine.h"
@@ -83,6 +85,46 @@ TEST_F(HeadlessRun, SplashHandsOverToTheMainMenu) {
     // One progress line per script line, each naming it.
     for (const char* line : {"line 1: wait 1", "line 2: shot a.png", "line 3: wait 2", "line 4: dump s.json"})
         EXPECT_NE(progress.str().find(line), std::string::npos) << progress.str();
+}
+
+TEST_F(HeadlessRun, TheAudioOpensOnceTheFirstFrameIsShown) {
+    host::Options options;
+    std::string error;
+    ASSERT_TRUE(host::parseOptions({"--headless", "--out", (dir / "out").string(), "--data-dir",
+                                    (dir / "data").string()},
+                                   false, options, error))
+        << error;
+    {
+        host::Host host(options, progress, problems);
+        ASSERT_TRUE(host.start(error)) << error;
+        EXPECT_EQ(engine::Audio::instance().backend(), nullptr);
+        host.frame();
+        EXPECT_EQ(engine::Audio::instance().backend(), nullptr);  // the first frame went out without it
+        host.frame();
+        EXPECT_NE(engine::Audio::instance().backend(), nullptr);
+    }
+    EXPECT_EQ(engine::Audio::instance().backend(), nullptr);
+}
+
+// The program's own run: it leaves its audio device for the process's end, which must still come
+// cleanly once every file is written.
+TEST_F(HeadlessRun, TheProgramsRunLeavesTheAudioToTheProcessEnd) {
+    const std::string script = writeScript("wait 0.1\ndump s.json\n");
+    const std::vector<std::string> args = {"--headless", "--script", script, "--out", (dir / "out").string(),
+                                           "--data-dir", (dir / "data").string()};
+    EXPECT_EXIT(
+        {
+            std::ostringstream out;
+            std::ostringstream err;
+            if (host::hostMain(args, out, err, true) != 0) std::exit(1);
+            if (readFile(dir / "out" / "s.json").find("\"scene\": \"SplashScreen\"") == std::string::npos)
+                std::exit(2);
+            std::exit(SDL_WasInit(SDL_INIT_AUDIO) ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+    // In-process runs close it as before, so the next one can open it again.
+    ASSERT_EQ(run(writeScript("wait 0.1\n"), (dir / "out").string()), 0) << problems.str();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST_F(HeadlessRun, SizeOptionSetsTheWindowPixels) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,22 @@ void writePicture(const fs::path& path, int w, int h, bool jpeg = false) {
     testing_support::writePicture(path.string(), w, h, kGrey, jpeg);
 }
 
-// Records whether the game asked for a view, and with which title.
+// Records whether the game asked for a view, and with which title, and keeps what waits for the
+// first frame to be shown until the test shows it.
 struct FakeSurfaceHost : engine::SurfaceHost {
     bool view = true;
     std::vector<std::string> created;
+    std::vector<std::function<void()>> afterShown;
     bool hasView() const override { return view; }
     void createView(const char* title) override {
         created.push_back(title);
         view = true;
+    }
+    void afterFrameShown(std::function<void()> fn) override { afterShown.push_back(std::move(fn)); }
+    void frameShown() {
+        std::vector<std::function<void()>> due;
+        due.swap(afterShown);
+        for (auto& fn : due) fn();
     }
 };
 
@@ -108,9 +117,13 @@ TEST_F(SplashScreenTest, LaunchConfiguresTheEngineAndRunsTheSplash) {
     EXPECT_EQ(review.timesShown(), 0u);
     EXPECT_EQ(host.created, std::vector<std::string>{"Pearlwick"});
 
-    EXPECT_TRUE(stage().frames().has("fixture_makeup.png"));
-    EXPECT_TRUE(stage().frames().has("fixture_button.png"));
-    EXPECT_TRUE(stage().frames().has("fixture_shadow.png"));
+    // The splash draws none of the shared sheets: they load once its first frame is shown.
+    for (const char* frame : {"fixture_makeup.png", "fixture_button.png", "fixture_shadow.png"})
+        EXPECT_FALSE(stage().frames().has(frame)) << frame;
+    EXPECT_EQ(stage().textures().count(), 1u);  // the splash picture alone
+    host.frameShown();
+    for (const char* frame : {"fixture_makeup.png", "fixture_button.png", "fixture_shadow.png"})
+        EXPECT_TRUE(stage().frames().has(frame)) << frame;
     EXPECT_FALSE(stage().statsShown());
     EXPECT_EQ(stage().frameInterval(), 0.016666668f);
     EXPECT_EQ(I5, 11);
@@ -203,6 +216,7 @@ TEST_F(SplashScreenTest, TouchIsTakenAndOnlyItsEndLogged) {
 TEST_F(SplashScreenTest, MissingArtIsLoggedInLaunchOrderAndTheGameGoesOn) {
     engine::Files::instance().setSearchPaths({(art / "nothing-here").string() + "/"});
     ASSERT_TRUE(launch());
+    host.frameShown();
     auto firstLine = [&](const std::string& part) {
         for (size_t i = 0; i < log.sink.lines.size(); ++i)
             if (log.sink.lines[i].find(part) != std::string::npos) return int(i);
@@ -210,10 +224,11 @@ TEST_F(SplashScreenTest, MissingArtIsLoggedInLaunchOrderAndTheGameGoesOn) {
     };
     const int makeup = firstLine("ZephyneMakeUp.plist"), button = firstLine("ZephyneMakeupBtn.plist"),
               shadows = firstLine("EyeShadows.plist"), splash = firstLine("SplashAndroid.png");
-    ASSERT_GE(makeup, 0);
+    // The splash's picture first, then the sheets once its frame is shown.
+    ASSERT_GE(splash, 0);
+    EXPECT_LT(splash, makeup);
     EXPECT_LT(makeup, button);
     EXPECT_LT(button, shadows);
-    EXPECT_LT(shadows, splash);
     EXPECT_EQ(stage().frames().count(), 0u);
 
     ASSERT_TRUE(onSplash());

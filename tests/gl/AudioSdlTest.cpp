@@ -128,6 +128,29 @@ TEST(AudioSdlTest, ClosingBesideTheTeardownSilencesTheMixerAndFreesTheDevice) {
     }
 }
 
+// In a process of its own, since the device stays open until that process ends, which it must do
+// cleanly (under the sanitizers, with no leak reported) while the device still runs.
+TEST(AudioSdlTest, LeftForTheExitTheMixerFallsSilentAndTheDeviceStaysOpenToTheEnd) {
+    const fs::path dir = fs::path(GLIMMER_TEST_TMP) / "audio-sdl-exit";
+    fs::create_directories(dir);
+    const std::string tone = (dir / "tone.wav").string();
+    writeTone(tone);
+    EXPECT_EXIT(
+        {
+            auto mixer = std::make_unique<SdlMixerAudio>(true);
+            if (!mixer->isOpen()) std::exit(2);
+            mixer->playMusic(tone, true);
+            if (mixer->playEffect(tone, true, 1, 0, 1) == 0) std::exit(3);
+            mixer->leaveOpenForExit();
+            if (Mix_PlayingMusic() != 0 || Mix_Playing(-1) != 0) std::exit(4);
+            if (mixer->playEffect(tone, false, 1, 0, 1) != 0) std::exit(5);
+            mixer.reset();
+            // Still open after the destructor: the exit takes it down without a drain.
+            std::exit(Mix_QuerySpec(nullptr, nullptr, nullptr) == 1 && SDL_WasInit(SDL_INIT_AUDIO) ? 0 : 6);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(AudioSdlTest, ADriverThatCannotOpenFallsBackToTheDummyOne) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = before ? before : "";

@@ -263,4 +263,31 @@ TEST_F(SdlAppLoop, LaunchSeesTheOpenViewAndShutdownEndsTheStage) {
     EXPECT_EQ(engine::Stage::instance().backend(), nullptr);
 }
 
+// Work handed over for after a frame is shown runs once, before the frame after that one is made
+// (its game time not yet advanced), and never if that frame does not come.
+TEST_F(SdlAppLoop, WorkAfterAFrameIsShownRunsOnceAsTheNextFrameBegins) {
+    open();
+    std::vector<std::string> ran;
+    auto at = [&](const char* what) {
+        return [&ran, what] {
+            ran.push_back(std::string(what) + " at frame " +
+                          std::to_string(engine::Stage::instance().frameCount()));
+        };
+    };
+    loop->afterFrameShown(at("first"));
+    EXPECT_TRUE(ran.empty());
+    loop->frame();
+    EXPECT_TRUE(ran.empty());  // the frame is presented before anything that waited for it runs
+    loop->afterFrameShown(at("second"));
+    loop->frame();
+    loop->frame();
+    loop->frame();
+    EXPECT_EQ(ran, std::vector<std::string>({"first at frame 1", "second at frame 2"}));
+
+    loop->afterFrameShown(at("dropped"));
+    loop->frame();
+    loop->shutdown();
+    EXPECT_EQ(ran.size(), 2u);
+}
+
 }  // namespace

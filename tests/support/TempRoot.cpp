@@ -11,12 +11,15 @@ namespace testing_support {
 namespace {
 struct Root {
     std::string path;
+    pid_t owner = ::getpid();
     Root() {
-        path = std::string(GLIMMER_TEST_TMP_BASE) + "/" + std::to_string(::getpid());
+        path = std::string(GLIMMER_TEST_TMP_BASE) + "/" + std::to_string(owner);
         std::error_code ec;
         std::filesystem::create_directories(path, ec);
     }
     ~Root() {
+        // A forked child (a death test) that exits must not take its parent's folder with it.
+        if (::getpid() != owner) return;
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }

@@ -3,6 +3,8 @@
 // launch hook once, then the background and foreground hooks as the platform reports them.
 #pragma once
 
+#include <functional>
+
 namespace engine {
 
 struct SurfaceAttributes {
@@ -16,6 +18,12 @@ public:
     virtual bool hasView() const = 0;
     // Makes a view with a title when the platform has not made one.
     virtual void createView(const char* title) = 0;
+    // Runs `fn` once on the game thread after the next frame is on screen (before the one after it
+    // is made), so work the first frame does not need waits until it is shown. A host without
+    // frames of its own runs it at once.
+    virtual void afterFrameShown(std::function<void()> fn) {
+        if (fn) fn();
+    }
 };
 
 class App {

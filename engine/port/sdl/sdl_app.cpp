@@ -31,6 +31,8 @@ SdlApp::~SdlApp() { shutdown(); }
 void SdlApp::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    waiting_.clear();
+    due_.clear();
     auto& stage = Stage::instance();
     if (launched_ || surface_ || givenBackend_) {
         stage.shutdown();
@@ -66,6 +68,10 @@ void SdlApp::createView(const char* title) {
     if (surface_) surface_->setTitle(title);
 }
 
+void SdlApp::afterFrameShown(std::function<void()> fn) {
+    if (fn) waiting_.push_back(std::move(fn));
+}
+
 bool SdlApp::launch() {
     if (launched_) return true;
     if (!app_.onLaunched(*this)) return false;
@@ -87,6 +93,10 @@ float SdlApp::step() const {
 bool SdlApp::finished() const { return ended_ || stopped_ || Stage::instance().hasEnded(); }
 
 void SdlApp::frame() {
+    // Work that waited for the last frame to reach the screen, before this one is made.
+    std::vector<std::function<void()>> due;
+    due.swap(due_);
+    for (auto& fn : due) fn();
     pollEvents();
     auto& stage = Stage::instance();
     stage.advance(step());
@@ -98,6 +108,8 @@ void SdlApp::frame() {
         surface_->present();
         if (options_.paced && !surface_->isHeadless()) pace();
     }
+    for (auto& fn : waiting_) due_.push_back(std::move(fn));
+    waiting_.clear();
     if (frameObserver_ && !frameObserver_()) stopped_ = true;
 }
 

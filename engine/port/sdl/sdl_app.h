@@ -18,6 +18,9 @@
 // Use: construct with the App, `openSurface()` (or `useBackend()` where no GL can start),
 // install the platform services, `launch()`, then `run()` until the end, which gives the exit
 // code. A host that plays its own frames (scripts) calls `frame()` and the input calls instead.
+// What the first frame does not need (the audio device, pictures of later screens) is handed to
+// `afterFrameShown()`: it runs as the frame after that one begins, so it never holds up a frame
+// on its way to the screen.
 // The loop owns the surface; it does not own the App, the stage or the platform services.
 // Destroying it (or `shutdown()`) ends the stage while the surface's backend still exists.
 #pragma once
@@ -25,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/math.h"
@@ -59,8 +63,8 @@ public:
     bool launch();
     // Frames until the run ends; returns the exit code (0).
     int run();
-    // One frame: pending events, advance by the fixed step, draw, present (and pace in a window),
-    // then the frame observer.
+    // One frame: what waited for the last frame to be shown, pending events, advance by the fixed
+    // step, draw, present (and pace in a window), then the frame observer.
     void frame();
     // Turns one SDL event into input or a lifecycle call.
     void handleEvent(const SDL_Event& event);
@@ -91,6 +95,9 @@ public:
     // ---- SurfaceHost ----
     bool hasView() const override;
     void createView(const char* title) override;
+    // Runs `fn` at the start of the frame after the next one presented; dropped by shutdown()
+    // if that frame never comes.
+    void afterFrameShown(std::function<void()> fn) override;
 
 private:
     void pollEvents();
@@ -108,6 +115,8 @@ private:
     std::unique_ptr<SdlSurface> surface_;
     RenderBackend* givenBackend_ = nullptr;
     std::function<bool()> frameObserver_;
+    std::vector<std::function<void()>> waiting_;  // for the next present
+    std::vector<std::function<void()>> due_;      // their frame was presented: run next frame
     // Who holds touch 0: nobody, the mouse, or one finger (by device and finger id).
     enum class Pointer { None, Mouse, Finger } pointer_ = Pointer::None;
     int64_t fingerDevice_ = 0, fingerId_ = 0;

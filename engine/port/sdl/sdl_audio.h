@@ -1,12 +1,12 @@
-// The audio backend on SDL2_mixer: background music (MP3 through the system's decoder) and
+// The audio backend on SDL2_mixer (loaded with the first backend on the desktop): background music (MP3 through the system's decoder) and
 // effects decoded once and cached by path. Every sound is read whole through the SDL file source
 // (a phone's assets too) and checked before it is decoded, so a file that cannot be read, does
 // not decode, or is cut short or damaged is named once with the other bad files; a damaged one
 // still plays what decodes. Opening never fails the game: without an audio device it runs on
 // SDL's dummy driver, and if even that cannot open it logs one line and stays silent. Effects
 // that find every channel busy are reported once a frame, with their count.
-// It owns its SDL audio subsystem reference, the mixer device, the music and its bytes, and the
-// cached effects; not the file source. It does not resolve names (engine::Audio hands it full paths).
+// It owns its SDL audio subsystem reference, the mixer device (until it leaves it to the process's
+// end), the music and its bytes, and the cached effects; not the file source. It does not resolve names (engine::Audio hands it full paths).
 #pragma once
 
 #include <map>
@@ -38,6 +38,10 @@ public:
     // drain for two buffers as it closes, and the caller's own teardown can go on meanwhile.
     // Every later call is silent; the destructor waits for the close to end.
     void beginClose();
+    // For a process about to end: stops and frees every sound and leaves the silent device open
+    // for the process's end to take down, so the exit waits for no drain. Every later call is
+    // silent and the destructor closes nothing; nothing in the process may open audio again.
+    void leaveOpenForExit();
     // The SDL audio driver in use ("" when closed).
     const std::string& driver() const { return driver_; }
     // True when the music channel is playing.
@@ -63,6 +67,7 @@ private:
 
     bool open_ = false;
     bool closing_ = false;  // beginClose() has handed the device to closer_
+    bool leftOpen_ = false;  // leaveOpenForExit(): the process's end closes the device
     std::thread closer_;
     bool subsystem_ = false;  // we hold an SDL_INIT_AUDIO reference
     std::string driver_;
