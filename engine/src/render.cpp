@@ -17,6 +17,21 @@ std::vector<std::pair<const RenderBackend*, uint64_t>>& liveBackends() {
     return live;
 }
 uint64_t g_backendSerial = 0;
+
+// True when the quads can light no pixel of the clip: their bounds have no area, or lie wholly
+// outside it. The backends round the clip to whole pixels, so it is widened by one on each side.
+bool clipHides(const Rect& clip, const Quad* quads, size_t count) {
+    float x0 = quads[0].bl.x, x1 = x0, y0 = quads[0].bl.y, y1 = y0;
+    for (size_t i = 0; i < count; ++i)
+        for (const Vertex* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+            x0 = std::min(x0, v->x);
+            x1 = std::max(x1, v->x);
+            y0 = std::min(y0, v->y);
+            y1 = std::max(y1, v->y);
+        }
+    return x1 <= x0 || y1 <= y0 || x1 <= clip.minX() - 1 || x0 >= clip.maxX() + 1 || y1 <= clip.minY() - 1 ||
+           y0 >= clip.maxY() + 1;
+}
 }  // namespace
 
 RenderBackend::RenderBackend() : serial_(++g_backendSerial) { liveBackends().emplace_back(this, serial_); }
@@ -60,6 +75,8 @@ void RenderQueue::addQuads(const Node* owner, Texture* texture, ProgramState* st
     RenderPass& pass = passes_[current_];
     const bool clipped = !clipStack_.empty();
     const Rect clip = clipped ? clipStack_.back() : Rect();
+    // What a clip hides entirely is not queued: it would draw nothing and only split batches.
+    if (clipped && clipHides(clip, quads, count)) return;
     bool merged = false;
     if (!pass.batches.empty()) {
         Batch& last = pass.batches.back();

@@ -90,12 +90,13 @@ TEST(RenderQueue, MergesOnlyWhenEverythingAgreesAndHoldsWhatItDraws) {
     RefPtr<Texture> t(makeTexture("t.png"));
     const unsigned before = t->referenceCount();
     Quad q[3] = {quadAt(0, 0), quadAt(1, 0), quadAt(2, 0)};
+    const Quad inClips = quadAt(20, 20);
     queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q, 2);
     queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q + 2, 1);
     queue.pushClip(Rect(0, 0, 50, 50));
-    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q, 1);
+    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, &inClips, 1);
     queue.pushClip(Rect(10, 10, 100, 100));  // nested: intersected with the outer clip
-    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q, 1);
+    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, &inClips, 1);
     queue.popClip();
     queue.popClip();
     queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, q, 1);

@@ -2,6 +2,9 @@
 // hit-testing where buttons show, drags that cancel clicks, and clipping of what the view draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/button.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite.h"
@@ -318,6 +321,43 @@ TEST_F(ScrollButtonTest, TheViewClipsWhatItsChildrenDrawToItsWindowRectangle) {
     bool drawn = false;
     for (const auto& q : backend.lastFrame().quads) drawn = drawn || q.owner == picture;
     EXPECT_TRUE(drawn);
+}
+
+TEST_F(ScrollButtonTest, WhatTheClipHidesWhollyIsNotQueuedAndWhatItShowsInPartStillIs) {
+    int clicks = 0;
+    view->setScrollOffset(0);  // content y 0..200 shows at window y 100..300
+    struct Case {
+        const char* what;
+        Vec2 at;
+        float scale;
+        bool queued;
+    } cases[] = {
+        {"inside", Vec2(50, 20), 1, true},
+        {"across the top edge", Vec2(50, 195), 1, true},
+        {"wholly above the view", Vec2(50, 380), 1, false},
+        {"wholly left of the view", Vec2(-60, 100), 1, false},
+        {"collapsed to a point inside", Vec2(50, 100), 0, false},
+    };
+    std::vector<const engine::Node*> pictures;
+    for (const Case& c : cases) {
+        Button* b = addButton(c.at, &clicks);
+        b->setScale(c.scale);
+        for (engine::Node* child : b->children())
+            if (child->isVisible()) pictures.push_back(child);
+    }
+    ASSERT_EQ(pictures.size(), std::size(cases));
+
+    engine::RenderQueue queue;
+    queue.beginFrame(768, 1024);
+    scene->visit(queue, engine::Transform::identity());
+    const auto& owners = queue.passes()[0].owners;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(std::count(owners.begin(), owners.end(), pictures[i]), cases[i].queued ? 1 : 0) << cases[i].what;
+
+    // Hiding a button from the queue leaves its touches as they were: the part that shows is hit.
+    clicks = 0;
+    tap(Vec2(150, 290));
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -101,8 +101,9 @@ TEST(TrimmedPicturesGl, EveryScreenDrawsTheSamePixelsWithAndWithoutMarginsAndSha
         EXPECT_LE(saved[i].stats.fragmentsPerPixel, whole[i].stats.fragmentsPerPixel) << kScreens[i].name;
         EXPECT_LE(saved[i].stats.drawCalls, whole[i].stats.drawCalls) << kScreens[i].name;
     }
-    // The make-up scene, a panel of many small thumbnails over full-window layers, gains on both.
-    EXPECT_LT(saved[3].stats.drawCalls * 2, whole[3].stats.drawCalls);
+    // The make-up scene, a panel of many small thumbnails over full-window layers, gains on both
+    // (by less in draws since neither queues the thumbnails its panel's clip hides).
+    EXPECT_LT(saved[3].stats.drawCalls * 3, whole[3].stats.drawCalls * 2);
     EXPECT_LT(saved[3].stats.fragmentsPerPixel, whole[3].stats.fragmentsPerPixel * 0.8);
 }
 

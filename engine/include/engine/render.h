@@ -105,6 +105,7 @@ public:
     // Starts a frame: one screen pass cleared to black.
     void beginFrame(int width, int height);
     // Appends quads of one owner; merges into the last batch when texture, state, blend and clip agree.
+    // Quads that can light no pixel of the current clip (outside it, or of no area) are not queued.
     void addQuads(const Node* owner, Texture* texture, ProgramState* state, BlendFunc blend, const Quad* quads,
                   size_t count);
     // The caller is about to cover the whole window with opaque pixels: what the screen pass holds
