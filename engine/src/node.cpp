@@ -460,6 +460,8 @@ bool Node::hasTickWork() const {
 void Node::visit(RenderQueue& queue, const Transform& parentWorld) {
     if (!visible_) return;
     Transform world = parentWorld * localTransform();
+    // Scaled to a point (a folded-away widget), the node and all below it draw nothing.
+    if (world.a == 0 && world.b == 0 && world.c == 0 && world.d == 0) return;
     sortChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(queue, world);
