@@ -217,15 +217,22 @@ std::string checkHair(engine::Sprite* hair, engine::Sprite* back, const char* pa
 
 }  // namespace
 
+bool MonkeyRules::activitySettled(const char* name, ActivityScene* v, std::string& broken) {
+    pages_[name].insert(v->currentPage);
+    broken = noteMenu(v);
+    if (!broken.empty()) return false;
+    if (v->currentCategory < 1 || v->currentCategory > v->lastCategory()) {
+        broken = std::string(name) + " currentCategory is " + std::to_string(v->currentCategory) + ", outside 1.." +
+                 std::to_string(v->lastCategory());
+        return false;
+    }
+    return settled(v, v->isApplying, v->lastCategory(), broken);
+}
+
 std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
     auto* v = static_cast<MakeUpView*>(layer);
-    pages_["MakeUpView"].insert(v->currentPage);
-    std::string r = noteMenu(v);
-    if (!r.empty()) return r;
-    if (v->currentCategory < 1 || v->currentCategory > v->lastCategory())
-        return "MakeUpView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1.." +
-               std::to_string(v->lastCategory());
-    if (!settled(v, v->isApplying, v->lastCategory(), r)) return r;
+    std::string r;
+    if (!activitySettled("MakeUpView", v, r)) return r;
 
     if ((r = checkHair(v->hair, v->hairBack, A::kMakeupHair, A::kMakeupHairBack)) != "") return r;
     if ((r = shows("eyeColor", v->eyeColor, fmt(A::kMakeupEyeColor, first(LensNo)), "LensNo")) != "") return r;
@@ -249,13 +256,8 @@ std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
 
 std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
     auto* v = static_cast<DressupView*>(layer);
-    pages_["DressupView"].insert(v->currentPage);
-    std::string r = noteMenu(v);
-    if (!r.empty()) return r;
-    if (v->currentCategory < 1 || v->currentCategory > v->lastCategory())
-        return "DressupView currentCategory is " + std::to_string(v->currentCategory) + ", outside 1.." +
-               std::to_string(v->lastCategory());
-    if (!settled(v, v->isApplying, v->lastCategory(), r)) return r;
+    std::string r;
+    if (!activitySettled("DressupView", v, r)) return r;
 
     if (DressNo > 0 && (TopNo > 0 || BottomNo > 0))
         return "DressNo is " + std::to_string(DressNo) + " with TopNo " + std::to_string(TopNo) + " and BottomNo " +

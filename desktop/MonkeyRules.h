@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+class ActivityScene;
+
 namespace engine {
 class Layer;
 }
@@ -58,6 +60,9 @@ private:
     std::string checkBusy(engine::Layer* screen, bool applying);
     // The busy flag, then whether an application of categories 1..`categories` is on its way.
     bool settled(engine::Layer* screen, bool applying, int categories, std::string& broken);
+    // What every activity scene holds: its page noted, the menu's rules, its category in range,
+    // then `settled`; false with `broken` set when a rule is broken.
+    bool activitySettled(const char* name, ActivityScene* scene, std::string& broken);
     // The in-scene menu's panel and preview, counted as they open; while preview is on, only its
     // own button may show: "" when it is so, else the part that shows.
     template <class Scene>

@@ -436,7 +436,9 @@ TEST_F(SceneMenuTest, ACaptureTappedInTheLastFrameIsFinishedAtShutdownWithoutDia
         engine::Image pic;
         std::string why;
         EXPECT_EQ(engine::loadImageFile((data / "my_image.jpg").string(), pic, &why), c.writable) << why;
-        if (c.writable) EXPECT_EQ(pic.height, 1024);
+        if (c.writable) {
+            EXPECT_EQ(pic.height, 1024);
+        }
     }
 }
 

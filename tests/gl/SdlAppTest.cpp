@@ -94,15 +94,18 @@ SDL_Event window(Uint8 what) {
 
 class SdlAppLoop : public ::testing::Test {
 protected:
-    void open(engine::SdlAppOptions options = {}) {
-        engine::Stage::instance().shutdown();
-        loop = std::make_unique<engine::SdlApp>(app, options);
+    static engine::SurfaceOptions headlessSurface() {
         engine::SurfaceOptions surface;
         surface.width = kWidth;
         surface.height = kHeight;
         surface.headless = true;
+        return surface;
+    }
+    void open(engine::SdlAppOptions options = {}) {
+        engine::Stage::instance().shutdown();
+        loop = std::make_unique<engine::SdlApp>(app, options);
         std::string why;
-        ASSERT_TRUE(loop->openSurface(surface, &why)) << why;
+        ASSERT_TRUE(loop->openSurface(headlessSurface(), &why)) << why;
         ASSERT_TRUE(loop->launch());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window's opening queued
         app.seen.clear();
@@ -247,12 +250,8 @@ TEST_F(SdlAppLoop, RunEndsWhenTheGameEndsOrTheObserverSaysSo) {
 TEST_F(SdlAppLoop, LaunchSeesTheOpenViewAndShutdownEndsTheStage) {
     engine::Stage::instance().shutdown();
     loop = std::make_unique<engine::SdlApp>(app);
-    engine::SurfaceOptions surface;
-    surface.width = kWidth;
-    surface.height = kHeight;
-    surface.headless = true;
     std::string why;
-    ASSERT_TRUE(loop->openSurface(surface, &why)) << why;
+    ASSERT_TRUE(loop->openSurface(headlessSurface(), &why)) << why;
     EXPECT_EQ(engine::Stage::instance().windowSize(), engine::Size(kWidth, kHeight));
     EXPECT_EQ(engine::Stage::instance().backend(), loop->backend());
     ASSERT_TRUE(loop->launch());
