@@ -201,7 +201,7 @@ namespace {
 // Area of a convex quad clipped to an axis-aligned rectangle (Sutherland-Hodgman, then the shoelace).
 double clippedArea(const Quad& q, float x0, float y0, float x1, float y1) {
     // Nearly every quad is an upright rectangle: its clipped area is one product.
-    if (q.bl.y == q.br.y && q.tl.y == q.tr.y && q.bl.x == q.tl.x && q.br.x == q.tr.x) {
+    if (q.upright()) {
         const float left = std::max(std::min(q.bl.x, q.br.x), x0), right = std::min(std::max(q.bl.x, q.br.x), x1);
         const float bottom = std::max(std::min(q.bl.y, q.tl.y), y0), top = std::min(std::max(q.bl.y, q.tl.y), y1);
         if (right <= left || top <= bottom) return 0;

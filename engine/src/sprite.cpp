@@ -12,13 +12,9 @@ namespace engine {
 
 namespace {
 
-// True when an opaque fragment replaces the pixel under it whatever that was.
-bool hidesWhatIsUnder(BlendFunc b) { return (b.src == 1 || b.src == 770) && b.dst == 771; }
-
 // True for an upright rectangle over every pixel of a w x h window.
 bool coversWindow(const Quad& q, int w, int h) {
-    const bool upright = q.bl.x == q.tl.x && q.br.x == q.tr.x && q.bl.y == q.br.y && q.tl.y == q.tr.y;
-    return upright && std::min(q.bl.x, q.br.x) <= 0 && std::max(q.bl.x, q.br.x) >= float(w) &&
+    return q.upright() && std::min(q.bl.x, q.br.x) <= 0 && std::max(q.bl.x, q.br.x) >= float(w) &&
            std::min(q.bl.y, q.tl.y) <= 0 && std::max(q.bl.y, q.tl.y) >= float(h);
 }
 
@@ -185,7 +181,7 @@ void Sprite::draw(RenderQueue& queue, const Transform& world) {
     if (opacity == 0 && !programState_ && blendSkipsClearTexels(blend_)) return;
     Quad q;
     if (!drawnQuad(world, q)) return;
-    if (opacity == 255 && !programState_ && hidesWhatIsUnder(blend_) && frame_->texture()->opaque() &&
+    if (opacity == 255 && !programState_ && blendHidesWhatIsUnder(blend_) && frame_->texture()->opaque() &&
         coversWindow(q, queue.width(), queue.height()))
         queue.coverWindow();
     queue.addQuads(this, frame_->texture()->pixelSource(), programState_.get(), blend_, &q, 1);

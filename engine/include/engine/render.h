@@ -36,6 +36,8 @@ struct BlendFunc {
 // True when a fully transparent (premultiplied zero) texel leaves the pixel under it unchanged, so a
 // quad may skip the transparent parts of its picture.
 inline bool blendSkipsClearTexels(BlendFunc b) { return b.dst == 1 || b.dst == 771; }
+// True when an opaque fragment replaces the pixel under it, whatever that was.
+inline bool blendHidesWhatIsUnder(BlendFunc b) { return (b.src == 1 || b.src == 770) && b.dst == 771; }
 
 // One corner: world position in pixels, texture coordinate (0..1, v down from the top row),
 // premultiplied colour.
@@ -46,6 +48,8 @@ struct Vertex {
 // Corners in the order bottom-left, bottom-right, top-left, top-right.
 struct Quad {
     Vertex bl, br, tl, tr;
+    // True for an axis-aligned rectangle (nearly every quad: not turned, not skewed).
+    bool upright() const { return bl.x == tl.x && br.x == tr.x && bl.y == br.y && tl.y == tr.y; }
 };
 
 // A run of quads that draw in one call.
