@@ -2,6 +2,7 @@
 #include "engine/program.h"
 
 #include "engine/log.h"
+#include "engine/node.h"
 
 namespace engine {
 
@@ -56,6 +57,12 @@ const char* Program::stockFragmentSource() { return kStockFragment; }
 const char* Program::stockKey() { return kStockKey; }
 const char* Program::uncolouredVertexSource() { return kUncolouredVertex; }
 const char* Program::uncolouredFragmentSource() { return kUncolouredFragment; }
+
+// Whether clear texels stay clear decides how much of a sprite is queued.
+void Program::setClearStaysClear(bool on) {
+    clearStaysClear_ = on;
+    Node::drawingChanged();
+}
 
 Program* Program::create(const std::string& key, const std::string& vertexSource, const std::string& fragmentSource) {
     if (key.empty() || vertexSource.empty() || fragmentSource.empty()) {

@@ -109,10 +109,16 @@ public:
 
     // ---- drawing ----
     Texture* texture() const { return texture_.get(); }
-    void setTexture(Texture* texture) { texture_.reset(texture); }
+    void setTexture(Texture* texture) {
+        texture_.reset(texture);
+        drawingChanged();
+    }
     // The blend used to draw: the file's, with SRC_ALPHA read as ONE since colours are premultiplied.
     BlendFunc blendFunc() const { return blend_; }
-    void setBlendFunc(BlendFunc b) { blend_ = b; }
+    void setBlendFunc(BlendFunc b) {
+        blend_ = b;
+        drawingChanged();
+    }
 
     void onEnterStage() override;
     // Emits and advances the particles by dt.

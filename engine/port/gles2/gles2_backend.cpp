@@ -15,22 +15,23 @@ namespace engine {
 
 namespace {
 
-// True when every corner of quads [first, first + count) is opaque white.
-bool allOpaqueWhite(const std::vector<Quad>& quads, size_t first, size_t count) {
-    for (size_t i = first; i < first + count; ++i) {
-        const Quad& q = quads[i];
-        for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
-            if ((v->color.r & v->color.g & v->color.b & v->color.a) != 255) return false;
-    }
-    return true;
+// True when quads [first, first + count) are all opaque white (by the per-quad flags).
+bool allOpaqueWhite(const std::vector<unsigned char>& white, size_t first, size_t count) {
+    const unsigned char* w = white.data() + first;
+    return std::all_of(w, w + count, [](unsigned char x) { return x != 0; });
 }
 
 // Fixed attribute slots, bound before linking so every program shares one vertex layout.
 constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
 // 16-bit indices reach 65536 vertices: 16384 quads per draw; longer batches draw in chunks.
 constexpr size_t kMaxQuadsPerDraw = 16384;
-// The vertex layout the attribute pointers describe.
+// The vertex layout the queue holds; the upload repacks it (see drawPass).
 static_assert(sizeof(Vertex) == 20 && sizeof(Quad) == 4 * sizeof(Vertex), "unexpected vertex layout");
+static_assert(offsetof(Vertex, x) == 0 && offsetof(Vertex, u) == 8 && offsetof(Vertex, color) == 16,
+              "position and texture coordinates lead the vertex");
+constexpr size_t kPackedVertex = 16;  // position and texture coordinates
+constexpr size_t kPackedQuad = 4 * kPackedVertex;
+constexpr size_t kColourQuad = 4 * sizeof(Color4B);
 
 std::string shaderLog(GLuint shader) {
     GLint len = 0;
@@ -437,6 +438,8 @@ void GlesRenderBackend::ensureIndices(size_t quads) {
 
 void GlesRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
     stats = FrameStats();
+    const bool sameVertices = queue.redrawn() && vertexQueue_ == &queue && queue.passes().size() == 1;
+    vertexQueue_ = nullptr;
     for (RenderPass& pass : queue.passes()) {
         ++stats.passes;
         if (!ready_) {
@@ -448,25 +451,29 @@ void GlesRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             screenWidth_ = queue.width();
             screenHeight_ = queue.height();
-            drawPass(pass, queue.width(), queue.height(), stats);
+            drawPass(pass, queue.width(), queue.height(), stats, sameVertices);
         } else {
             auto it = targets_.find(pass.target.handle);
             if (it == targets_.end()) {
                 logLine("GL: pass into unknown render target %u skipped", pass.target.handle);
             } else {
                 glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
-                drawPass(pass, it->second.width, it->second.height, stats);
+                drawPass(pass, it->second.width, it->second.height, stats, false);
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
             }
         }
         for (auto& fn : pass.after)
             if (fn) fn();
     }
+    if (ready_ && queue.passes().size() == 1) vertexQueue_ = &queue;
 }
 
 // ---- context state ----
 
-void GlesRenderBackend::forgetContextState() { state_ = ContextState(); }
+void GlesRenderBackend::forgetContextState() {
+    state_ = ContextState();
+    vertexQueue_ = nullptr;
+}
 
 void GlesRenderBackend::useProgram(uint32_t program) {
     if (state_.known && state_.program == program) return;
@@ -535,7 +542,7 @@ void GlesRenderBackend::sendUniform(ProgramInfo& info, int location, const float
 
 // ---- drawing ----
 
-void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameStats& stats) {
+void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameStats& stats, bool sameVertices) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -549,27 +556,68 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     }
     if (pass.quads.empty() || pass.batches.empty()) return;
 
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.quads.size() * sizeof(Quad)), pass.quads.data(), GL_STREAM_DRAW);
+    // The vertices go up packed: positions and texture coordinates at 16 bytes a vertex, the plain
+    // loop's layout, which the driver fetches faster than the queue's 20; the colours follow as a
+    // block of their own only when some batch reads them (nearly every quad is opaque white).
+    // A frame drawn again finds them, and the per-quad flags, where the last frame left them.
+    const size_t quadCount = pass.quads.size();
+    bool needColours = vertexColours_;
+    if (!sameVertices || vertexQuads_ != quadCount) {
+        quadWhite_.resize(quadCount);
+        upload_.resize(quadCount * (kPackedQuad + kColourQuad));
+        unsigned char* packed = upload_.data();
+        unsigned char* colours = packed + quadCount * kPackedQuad;
+        for (size_t i = 0; i < quadCount; ++i) {
+            const Quad& q = pass.quads[i];
+            const Vertex* corners[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+            uint32_t all = ~0u;
+            for (int c = 0; c < 4; ++c) {
+                std::memcpy(packed + i * kPackedQuad + c * kPackedVertex, corners[c], kPackedVertex);
+                uint32_t rgba;
+                std::memcpy(&rgba, &corners[c]->color, sizeof rgba);
+                std::memcpy(colours + i * kColourQuad + c * sizeof rgba, &rgba, sizeof rgba);
+                all &= rgba;
+            }
+            quadWhite_[i] = all == ~0u;
+        }
+        needColours = false;
+        for (const Batch& batch : pass.batches) {
+            if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > quadCount) continue;
+            if (batch.programState || !allOpaqueWhite(quadWhite_, batch.firstQuad, batch.quadCount)) {
+                needColours = true;
+                break;
+            }
+        }
+        const size_t bytes = quadCount * (needColours ? kPackedQuad + kColourQuad : kPackedQuad);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), upload_.data(), GL_STREAM_DRAW);
+        vertexQuads_ = quadCount;
+        vertexColours_ = needColours;
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    }
     // Indices for the whole pass where they reach, so batches draw from one set of vertex pointers.
-    ensureIndices(pass.quads.size());
+    ensureIndices(quadCount);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
-    glEnableVertexAttribArray(kColor);
+    if (needColours)
+        glEnableVertexAttribArray(kColor);
+    else
+        glDisableVertexAttribArray(kColor);
 
     float projection[16];
     pixelProjection(width, height, projection);
     size_t pointerBase = SIZE_MAX;  // the quad the vertex pointers start at
     auto pointAt = [&](size_t quad) {
         if (quad == pointerBase) return;
-        const size_t base = quad * sizeof(Quad);
-        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
-        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
-        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+        const size_t base = quad * kPackedQuad;
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kPackedVertex, reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, kPackedVertex,
+                              reinterpret_cast<const void*>(base + 2 * sizeof(float)));
+        if (needColours)
+            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Color4B),
+                                  reinterpret_cast<const void*>(quadCount * kPackedQuad + quad * kColourQuad));
         pointerBase = quad;
     };
     // Consecutive batches mostly share a texture or a program: remember the last lookups.
@@ -581,7 +629,7 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     for (const Batch& batch : pass.batches) {
         if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > pass.quads.size()) continue;
         GLuint program = stockProgram_;
-        if (!batch.programState && allOpaqueWhite(pass.quads, batch.firstQuad, batch.quadCount))
+        if (!batch.programState && allOpaqueWhite(quadWhite_, batch.firstQuad, batch.quadCount))
             program = uncolouredProgram_;
         if (batch.programState) {
             Program* p = batch.programState->program();

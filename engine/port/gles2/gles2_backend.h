@@ -72,7 +72,8 @@ private:
         int width = 0, height = 0;
     };
     // Draws one pass into the bound framebuffer of `width` x `height` pixels.
-    void drawPass(RenderPass& pass, int width, int height, FrameStats& stats);
+    // `sameVertices`: the vertex buffer already holds this pass's vertices, as the last frame sent them.
+    void drawPass(RenderPass& pass, int width, int height, FrameStats& stats, bool sameVertices);
     // The GL texture of a batch: uploaded on first use; 0 when it cannot draw.
     uint32_t textureFor(Texture* texture);
     // Reads a framebuffer's pixels; rows top first, or as GL gives them (bottom first) with `keepGlOrder`.
@@ -100,6 +101,15 @@ private:
     uint32_t uncolouredProgram_ = 0;  // the stock program for batches whose quads are all opaque white
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t indexQuads_ = 0;  // quads the index buffer covers
+    // A pass's vertices as uploaded: positions and texture coordinates packed (16 bytes a vertex),
+    // then the colours (4 bytes a vertex) only when some batch reads them.
+    std::vector<unsigned char> upload_;
+    std::vector<unsigned char> quadWhite_;  // per quad of the pass: 1 when all four corners are opaque white
+    // The one-pass queue whose vertices the vertex buffer holds (null when unknown), their quads,
+    // and whether its colours went up too: a frame drawn again sends them no second time.
+    const RenderQueue* vertexQueue_ = nullptr;
+    size_t vertexQuads_ = 0;
+    bool vertexColours_ = false;
     std::map<uint32_t, ProgramInfo> programs_;
     std::map<uint32_t, Target> targets_;
     uint32_t nextTarget_ = 1;
