@@ -215,6 +215,26 @@ struct Bench {
                             plain.frame(places);
                             return bothSides(mine, bench::readSums(w, h).differsFrom(want, tolerance));
                         });
+                // The same with every frame visited and uploaded afresh, as a scene whose sprites
+                // all move would be: the path the row above skips when nothing has changed.
+                compare(n + pictureWord + "every frame visited afresh, vs a plain GLES2 loop", "(the full path)", reps(),
+                        [&] {
+                            Stage::instance().setKeepsUnchangedFrames(false);
+                            const double t = oursFn();
+                            Stage::instance().setKeepsUnchangedFrames(true);
+                            return t;
+                        },
+                        [&] {
+                            backToOurs();
+                            return perFrame([&] { plain.frame(places); }, frames);
+                        },
+                        [&] {
+                            Stage::instance().setKeepsUnchangedFrames(false);
+                            const std::string mine = oursPicture();
+                            Stage::instance().setKeepsUnchangedFrames(true);
+                            plain.frame(places);
+                            return bothSides(mine, bench::readSums(w, h).differsFrom(want, tolerance));
+                        });
                 // The game thread's part: the driver's vertex work and binning run there too, so
                 // on many cores it is what the frames differ by.
                 compare(n + pictureWord + "game-thread CPU vs the plain loop's", "(what the stage adds)", reps(),
