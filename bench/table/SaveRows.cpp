@@ -112,9 +112,11 @@ bool saveRows(const SaveRowsSetup& setup) {
 
     // The longest of as many normal frames as the save took is the fair reference: frame times
     // jitter, and the longest of ten is longer than a typical one even with no save at all.
+    // On two cores llvmpipe's frames fall in two modes (8 and 14 ms here), so the longest of a
+    // few frames is either; four times the repetitions keep the median from landing on a mode.
     size_t saveLength = 1;
     setup.compare("720x1280 make-up scene: the longest frame of a save vs the longest of as many normal frames",
-                  "<= 1.3", setup.reps,
+                  "<= 1.3", setup.reps * 4,
                   [&] {
                       const std::vector<double> t = saveFrames();
                       saveLength = t.size();
