@@ -162,6 +162,11 @@ JNIEXPORT jboolean JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_frames(JNIE
     return JNI_TRUE;
 }
 
+// Whether SDL's audio is up: the game opens it after its first frame and closes it as it ends.
+JNIEXPORT jboolean JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_audioOpen(JNIEnv*, jclass) {
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0 ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT jint JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_runMain(JNIEnv* env, jclass, jobjectArray args) {
     return callMain(strings(env, args));
 }

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <jni.h>
 
+#include <memory>
 #include <string>
 
 #include "GameApp.h"
@@ -96,14 +97,22 @@ int runGame(const Arguments& args) {
     // Pictures, sheets, particles and sounds come out of the app's assets through SDL.
     engine::SdlFileSource resources;
     resources.install(files);
-    engine::SdlMixerAudio audio(false, &resources);
-    engine::Audio::instance().setBackend(&audio);
     engine::SdlDialogs dialogs(loop.surface()->window());
     engine::setDialogPort(&dialogs);
 
+    // Opening the device takes a while and the splash plays nothing: audio opens once the first
+    // frame is shown. Until then every sound call is silent.
+    std::unique_ptr<engine::SdlMixerAudio> audio;
     int rc = 1;
-    if (loop.launch()) rc = loop.run();
-    else engine::logLine("glimmerloft: the game did not launch");
+    if (loop.launch()) {
+        loop.afterFrameShown([&audio, &resources] {
+            audio = std::make_unique<engine::SdlMixerAudio>(false, &resources);
+            engine::Audio::instance().setBackend(audio.get());
+        });
+        rc = loop.run();
+    } else {
+        engine::logLine("glimmerloft: the game did not launch");
+    }
 
     // The stage goes first, while audio, dialogs and the GL surface still exist.
     loop.shutdown();

@@ -35,6 +35,7 @@ public class PhonePlay {
         assertTrue("OpenURL was not called", PlayDriver.eventually(() -> !AppActivity.urls.isEmpty(), 5000));
         assertEquals(STORE_SEARCH, AppActivity.urls.get(0));
         assertEquals("SDLThread", AppActivity.callers.get(0));
+        assertTrue("the sound never opened", PlayDriver.audioOpen());
 
         // Play, Make-up, the in-scene menu, save.
         assertTrue("no option screen", PlayDriver.tapUntil(180, 470, "w=", 1));
@@ -73,6 +74,7 @@ public class PhonePlay {
         }
         assertTrue("the back key did not end the game", !sdl.isAlive());
         assertEquals(0, result.get());
+        assertTrue("the sound outlived the game", !PlayDriver.audioOpen());
 
         // Android may keep the process and call SDL_main again: the game starts anew.
         Thread again = new Thread(() -> result.set(PlayDriver.runMain(PlayDriver.arguments(data.toString()))), "SDLThread");

@@ -29,6 +29,9 @@ final class PlayDriver {
     // Waits for n frames of the game (1/60 s of game time each), however slow they are.
     static native boolean frames(int n);
 
+    // Whether SDL's audio subsystem is up.
+    static native boolean audioOpen();
+
     static native int runMain(String[] args);
 
     static native void startMainOnNativeThread(String[] args);
