@@ -320,16 +320,28 @@ struct Bench {
             auto& stage = Stage::instance();
             stage.runScene(s.make());
             for (int i = 0; i < 30; ++i) ourFrame();
-            // One frame as the stage queues it, for the plain loop.
+            // The background's particle systems fill up over their lifetimes (up to 8 s): ten
+            // seconds of play first, so the copied frame holds as many particles as the frames
+            // timed after it, not the handful of the scene's first half second.
+            for (int i = 0; i < 600; ++i) stage.advance(1.0f / 60);
+            ourFrame();
+            // The frame as the stage queues it now, copied for the plain loop before each of its
+            // repetitions: the scene goes on playing while ours is timed, so the reference always
+            // draws what ours drew last.
             RenderQueue q;
-            q.beginFrame(w, h);
-            stage.runningScene()->visit(q, Transform::identity());
-            std::vector<bench::PlainVertex> corners;
-            std::vector<bench::PlainDraw> draws;
-            copyFrame(q, corners, draws);
-            const size_t drawCount = draws.size();
+            size_t drawCount = 0;
             bench::PlainQuadReplay plain(w, h, Program::stockVertexSource(), Program::stockFragmentSource());
-            plain.setFrame(std::move(corners), std::move(draws));
+            auto copyOurs = [&] {
+                q = RenderQueue();
+                q.beginFrame(w, h);
+                stage.runningScene()->visit(q, Transform::identity());
+                std::vector<bench::PlainVertex> corners;
+                std::vector<bench::PlainDraw> draws;
+                copyFrame(q, corners, draws);
+                drawCount = draws.size();
+                plain.setFrame(std::move(corners), std::move(draws));
+            };
+            copyOurs();
             gles->forgetContextState();
             const int frames = quick ? 10 : 30;
             compare(std::string(s.name) + " frame vs the same quads in the same draws, plain GLES2", "<= 1.05",
@@ -338,9 +350,13 @@ struct Bench {
                         gles->forgetContextState();
                         return perFrame([&] { ourFrame(); }, frames);
                     },
-                    [&] { return perFrame([&] { plain.frame(); }, frames); },
+                    [&] {
+                        copyOurs();
+                        return perFrame([&] { plain.frame(); }, frames);
+                    },
                     [&] {
                         // Both draw the copied frame: the pictures must be the same, and not empty.
+                        copyOurs();
                         gles->forgetContextState();
                         const FrameStats st = renderFrame(*gles, q);
                         const bench::ChannelSums mine = bench::readSums(w, h);
@@ -360,7 +376,10 @@ struct Bench {
                         gles->forgetContextState();
                         return cpuPerFrame([&] { ourFrame(); }, frames);
                     },
-                    [&] { return cpuPerFrame([&] { plain.frame(); }, frames); });
+                    [&] {
+                        copyOurs();
+                        return cpuPerFrame([&] { plain.frame(); }, frames);
+                    });
             stage.shutdown();
         }
     }
