@@ -384,7 +384,9 @@ struct Bench {
         }
     }
 
-    // Overdraw and draw calls of both activity frames at a window size, counted from the queue.
+    // Overdraw and draw calls of both activity frames at a window size, counted from the queue:
+    // half a second in, as the scene opens, and ten seconds in, when the background's particle
+    // systems (lives of up to 8 s) are as full as they get.
     void frameCounts(int w, int h) {
         struct S {
             const char* name;
@@ -399,13 +401,17 @@ struct Bench {
             Files::instance().setSearchPaths({art + "/"});
             loadSheets();
             stage.runScene(s.make());
-            for (int i = 0; i < 30; ++i) stage.frame(1.0f / 60);
-            const FrameStats st = stage.lastFrameStats();
-            const std::string at = " at " + std::to_string(w) + "x" + std::to_string(h);
-            figure(std::string(s.name) + " frame" + at + ": fragments per window pixel", "x", st.fragmentsPerPixel,
-                   "<= 3.0");
-            figure(std::string(s.name) + " frame" + at + ": draw calls (" + std::to_string(st.quads) + " quads)",
-                   "calls", double(st.drawCalls), "<= 40");
+            int played = 0;
+            for (int at : {30, 600}) {
+                for (; played < at; ++played) stage.frame(1.0f / 60);
+                const FrameStats st = stage.lastFrameStats();
+                const std::string when = at == 30 ? "" : ", ten seconds in";
+                const std::string where = std::string(s.name) + " frame at " + std::to_string(w) + "x" +
+                                          std::to_string(h) + when;
+                figure(where + ": fragments per window pixel", "x", st.fragmentsPerPixel, "<= 3.0");
+                figure(where + ": draw calls (" + std::to_string(st.quads) + " quads)", "calls", double(st.drawCalls),
+                       "<= 40");
+            }
             stage.shutdown();
         }
         Stage::instance().setBackend(gles);
