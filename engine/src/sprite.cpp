@@ -1,4 +1,5 @@
-// Sprites: a node drawing one textured quad from a whole texture or a (trimmed, rotated) frame.
+// Sprites: a node drawing one textured quad from a whole texture or a (trimmed, rotated) frame,
+// or a few stacked ones where a tall picture's bands save fill.
 // A sprite that would leave every pixel as it was draws nothing; an opaque one over the whole
 // window drops what the screen holds under it.
 #include "engine/sprite.h"
@@ -107,7 +108,7 @@ Quad Sprite::worldQuad(const Transform& world) const {
     return q;
 }
 
-bool Sprite::drawnQuad(const Transform& world, Quad& q) const {
+bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const {
     q = Quad{};
     if (!frame_) return false;
     Texture* tex = frame_->texture();
@@ -125,7 +126,7 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q) const {
     const bool clearStaysClear = !programState_ || (program && program->clearStaysClear());
     if (tex && !frame_->rotated() && clearStaysClear && blendSkipsClearTexels(blend_)) {
         // Only the texture's visible part is drawn; the rest would leave every pixel as it was.
-        const Rect& keep = tex->drawnRect();
+        const Rect& keep = band ? *band : tex->drawnRect();
         const float kx0 = std::max(ax, keep.minX()), kx1 = std::min(ax + w, keep.maxX());
         const float ky0 = std::max(ay, keep.minY()), ky1 = std::min(ay + h, keep.maxY());
         if (kx1 <= kx0 || ky1 <= ky0) return false;
@@ -135,6 +136,8 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q) const {
         ay = ky0;
         w = kx1 - kx0;
         h = ky1 - ky0;
+    } else if (band) {
+        return false;
     }
     float x1 = x0 + w, y1 = y0 + h;
     Vec2 bl = world.apply(Vec2(x0, y0)), br = world.apply(Vec2(x1, y0));
@@ -174,12 +177,35 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q) const {
     return true;
 }
 
+bool Sprite::bandsDrawn(const Transform& world) const {
+    Texture* tex = frame_ ? frame_->texture() : nullptr;
+    if (!tex || frame_.get() != whole_.get() || frame_->rotated() || world.b != 0 || world.c != 0) return false;
+    const Program* program = programState_ ? programState_->program() : nullptr;
+    if ((programState_ && !(program && program->clearStaysClear())) || !blendSkipsClearTexels(blend_)) return false;
+    // Bands belong to the whole picture: a frame cut from a sheet keeps its one quad.
+    const Rect& reg = frame_->region();
+    if (reg.origin.x != 0 || reg.origin.y != 0 || reg.size.width != float(tex->width()) ||
+        reg.size.height != float(tex->height()))
+        return false;
+    return !tex->drawnBands().empty();
+}
+
 void Sprite::draw(RenderQueue& queue, const Transform& world) {
     if (!frame_ || !texture_ || !texture_->valid()) return;
     // At opacity 0 the stock program gives clear fragments, which such a blend leaves unseen.
     const uint8_t opacity = displayedOpacity();
     if (opacity == 0 && !programState_ && blendSkipsClearTexels(blend_)) return;
     Quad q;
+    if (bandsDrawn(world)) {
+        // Adjacent bands share their edge rows, so their quads meet without a gap or an overlap.
+        bandQuads_.clear();
+        for (const Rect& band : frame_->texture()->drawnBands())
+            if (drawnQuad(world, q, &band)) bandQuads_.push_back(q);
+        if (!bandQuads_.empty())
+            queue.addQuads(this, frame_->texture()->pixelSource(), programState_.get(), blend_, bandQuads_.data(),
+                           bandQuads_.size());
+        return;
+    }
     if (!drawnQuad(world, q)) return;
     if (opacity == 255 && !programState_ && blendHidesWhatIsUnder(blend_) && frame_->texture()->opaque() &&
         coversWindow(q, queue.width(), queue.height()))

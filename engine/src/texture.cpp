@@ -54,6 +54,62 @@ Rect visibleRect(const Image& img) {
     return Rect(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
 }
 
+// A tall picture with much clear space inside its visible rectangle (a figure narrower at the head
+// than at the shoulders) is drawn as bands of rows, each as wide as what its rows and their
+// filtering need. Only where the bands save a good part of the rectangle, and only for pictures
+// tall enough that a few more quads cost less than the fill they save.
+constexpr int kBandRows = 32;
+constexpr int kBandedFromRows = 4 * kBandRows;
+constexpr double kBandsAtMost = 0.85;  // of the visible rectangle's area
+
+// The bands of `visible` (what visibleRect gave): adjacent rows of texels, top to bottom, each
+// covering every texel a sample inside it reads, so together they draw what the rectangle draws.
+// Empty when one rectangle is as good.
+std::vector<Rect> visibleBands(const Image& img, const Rect& visible) {
+    std::vector<Rect> bands;
+    if (img.height < kBandedFromRows || visible.size.height < kBandedFromRows) return bands;
+    if (img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return bands;
+    const size_t w = size_t(img.width);
+    std::vector<int> first(size_t(img.height), -1), last(size_t(img.height), -1);
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* row = &img.pixels[size_t(y) * w * 4];
+        for (size_t x = 0; x < w; ++x)
+            if (row[x * 4 + 3]) {
+                first[size_t(y)] = int(x);
+                break;
+            }
+        if (first[size_t(y)] < 0) continue;
+        for (size_t x = w; x-- > size_t(first[size_t(y)]);)
+            if (row[x * 4 + 3]) {
+                last[size_t(y)] = int(x);
+                break;
+            }
+    }
+    const int top = int(visible.minY()), bottom = int(visible.maxY());
+    double area = 0;
+    for (int b0 = top; b0 < bottom; b0 += kBandRows) {
+        const int b1 = std::min(bottom, b0 + kBandRows);
+        // A sample in rows [b0, b1) reads texel rows b0 - 1 to b1.
+        int left = img.width, right = -1;
+        for (int j = std::max(0, b0 - 1); j <= std::min(img.height - 1, b1); ++j) {
+            if (first[size_t(j)] < 0) continue;
+            left = std::min(left, first[size_t(j)]);
+            right = std::max(right, last[size_t(j)]);
+        }
+        if (right < 0) continue;  // nothing there to show
+        const float x0 = float(std::max(0, left - 1)), x1 = float(std::min(img.width, right + 2));
+        if (!bands.empty() && bands.back().minX() == x0 && bands.back().maxX() == x1 &&
+            bands.back().maxY() == float(b0)) {
+            bands.back().size.height += float(b1 - b0);
+        } else {
+            bands.push_back(Rect(x0, float(b0), x1 - x0, float(b1 - b0)));
+        }
+        area += double(x1 - x0) * double(b1 - b0);
+    }
+    if (area > kBandsAtMost * double(visible.size.width) * double(visible.size.height)) bands.clear();
+    return bands;
+}
+
 // True when every texel is fully opaque: drawn at full opacity it hides whatever lies under it.
 bool everyTexelOpaque(const Image& img) {
     if (img.empty() || img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return false;
@@ -89,6 +145,7 @@ struct Texture::Decode {
     bool trim = false;
     Image image;
     Rect visible;
+    std::vector<Rect> bands;
     bool opaque = false;
     std::string reason;  // empty when it worked
     bool started = false, done = false;
@@ -114,6 +171,7 @@ struct Texture::Decode {
         if (decodeImage(bytes, img, &why)) {
             img.premultiply();
             visible = trim ? visibleRect(img) : Rect(0, 0, float(img.width), float(img.height));
+            if (trim) bands = visibleBands(img, visible);
             opaque = trim && everyTexelOpaque(img);
         } else {
             reason = why.empty() ? "cannot decode" : why;
@@ -233,6 +291,7 @@ void Texture::finishLoadingNow() {
             page_.reset();
         } else {
             drawnRect_ = d->visible;
+            drawnBands_ = std::move(d->bands);
             opaque_ = d->opaque;
             if (!page_) image_ = std::move(d->image);
         }
@@ -285,6 +344,7 @@ Texture* TextureCache::add(const std::string& file, bool mayShare) {
             if (t->valid()) {
                 if (trimming_) {
                     t->drawnRect_ = visibleRect(t->image_);
+                    t->drawnBands_ = visibleBands(t->image_, t->drawnRect_);
                     t->opaque_ = everyTexelOpaque(t->image_);
                 }
                 if (mayShare) placeOnPage(t);

@@ -2,7 +2,9 @@
 // colour, and the one log line each missing or broken file gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -280,6 +282,80 @@ TEST_F(SpriteTest, FilePicturesDrawOnlyTheirVisiblePartWhereItLiesInTheWhole) {
     scene->addChild(clear);
     EXPECT_EQ(clear->contentSize(), Size(8, 8));
     EXPECT_TRUE(draw().quads.empty());
+}
+
+// A 40 x 256 figure, rows from the top: a neck of columns 18..21 over rows 0..127 and shoulders
+// of columns 2..37 below. Its visible rectangle is nearly a third clear.
+Image figurePicture(int height = 256) {
+    Image img = testing_support::solidImage(40, height, Color4B(0, 0, 0, 0));
+    for (int y = 0; y < height; ++y)
+        for (int x = y < height / 2 ? 18 : 2; x <= (y < height / 2 ? 21 : 37); ++x) {
+            uint8_t* p = &img.pixels[(size_t(y) * 40 + x) * 4];
+            p[1] = p[3] = 255;
+        }
+    return img;
+}
+
+TEST_F(SpriteTest, ATallSparsePictureDrawsAsStackedBandsOverWhatItShows) {
+    writePng("figure.png", figurePicture());
+    writePng("short.png", figurePicture(100));
+    writePng("block.png", testing_support::solidImage(40, 256, Color4B(0, 0, 255, 255)));
+    Sprite* s = Sprite::create("figure.png");
+    Texture* t = s->texture();
+    EXPECT_EQ(t->drawnRect(), Rect(1, 0, 38, 256));
+    // Rows 96..127 are read by samples that also read row 128, so the wide band starts there.
+    ASSERT_EQ(t->drawnBands(), (std::vector<Rect>{Rect(17, 0, 6, 96), Rect(1, 96, 38, 160)}));
+    // One rectangle is as good: a short picture, and one with no clear space.
+    EXPECT_TRUE(Sprite::create("short.png")->texture()->drawnBands().empty());
+    EXPECT_TRUE(Sprite::create("block.png")->texture()->drawnBands().empty());
+
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(100, 50);
+    s->setScale(1.25f);
+    scene->addChild(s);
+    const RecordedFrame& f = draw();
+    ASSERT_EQ(f.quads.size(), 2u);
+    const Quad& neck = f.quads[0].quad;
+    const Quad& shoulders = f.quads[1].quad;
+    // Node rows run up: the neck band is node y 160..256, the shoulders 0..160, both scaled.
+    EXPECT_FLOAT_EQ(neck.bl.x, 100 + 17 * 1.25f);
+    EXPECT_FLOAT_EQ(neck.br.x, 100 + 23 * 1.25f);
+    EXPECT_FLOAT_EQ(neck.tl.y, 50 + 256 * 1.25f);
+    EXPECT_FLOAT_EQ(shoulders.bl.x, 100 + 1 * 1.25f);
+    EXPECT_FLOAT_EQ(shoulders.br.x, 100 + 39 * 1.25f);
+    EXPECT_FLOAT_EQ(shoulders.bl.y, 50);
+    // The shared edge is the same number in both, so no pixel is drawn twice or left out.
+    EXPECT_EQ(neck.bl.y, shoulders.tl.y);
+    EXPECT_EQ(neck.br.y, shoulders.tr.y);
+    EXPECT_FLOAT_EQ(neck.bl.y, 50 + 160 * 1.25f);
+    Texture* page = t->pixelSource();
+    const Vec2 at = t->originInSource();
+    EXPECT_FLOAT_EQ(neck.bl.v, (at.y + 96) / page->height());
+    EXPECT_FLOAT_EQ(shoulders.tl.v, (at.y + 96) / page->height());
+    EXPECT_FLOAT_EQ(shoulders.br.u, (at.x + 39) / page->width());
+
+    // Where the bands do not apply, the picture keeps its one quad over its visible rectangle.
+    struct Case {
+        const char* why;
+        std::function<void()> set;
+        float width;  // of the drawn quad's bottom edge, unscaled
+    };
+    const Case cases[] = {
+        {"turned", [&] { s->setRotation(30); }, 38},
+        {"a blend that changes pixels under clear texels", [&] { s->setBlendFunc(BlendFunc{0x306, 0}); }, 40},
+        {"a part of the picture", [&] { s->setTextureRect(Rect(0, 0, 40, 200)); }, 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        s->setRotation(0);
+        s->setBlendFunc(BlendFunc::PREMULTIPLIED);
+        s->setTexture("figure.png");
+        c.set();
+        const RecordedFrame& one = draw();
+        ASSERT_EQ(one.quads.size(), 1u);
+        const Quad& q = one.quads[0].quad;
+        EXPECT_NEAR(std::hypot(q.br.x - q.bl.x, q.br.y - q.bl.y), c.width * 1.25f, 1e-3f);
+    }
 }
 
 TEST_F(SpriteTest, AnOpaquePictureOverTheWholeWindowDropsWhatItHides) {

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +75,90 @@ std::vector<Shot> drawEveryScreen(SdlSurface& surface, bool savings) {
     return shots;
 }
 
+// Pixels of `a` and `b` (same size) whose largest channel difference is one level, and above one.
+struct Differences {
+    size_t rounded = 0, wrong = 0, first = 0;
+};
+Differences compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    Differences d;
+    for (size_t p = 0; p + 3 < a.size() && p + 3 < b.size(); p += 4) {
+        int most = 0;
+        for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(a[p + c]) - int(b[p + c])));
+        if (most == 1) ++d.rounded;
+        if (most > 1 && d.wrong++ == 0) d.first = p / 4;
+    }
+    return d;
+}
+
+// A tall figure whose visible rectangle is mostly clear beside its neck is drawn as bands of rows.
+// Its edges fade and its colours run, so a band that left out a texel it should sample, or two
+// bands that both drew the row they share, would show as more than a rounding.
+TEST(TrimmedPicturesGl, ATallFigureDrawnAsBandsShowsThePixelsOfItsWholeQuad) {
+    SurfaceOptions o;
+    o.width = 160;
+    o.height = 360;
+    o.headless = true;
+    std::string why;
+    std::unique_ptr<SdlSurface> surface = SdlSurface::open(o, &why);
+    ASSERT_TRUE(surface) << "no GL ES surface: " << why;
+    const std::string dir = std::string(GLIMMER_TEST_TMP) + "/bands";
+    std::filesystem::create_directories(dir);
+    Image figure;
+    figure.width = 96;
+    figure.height = 256;
+    figure.pixels.assign(size_t(96) * 256 * 4, 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 96; ++x) {
+            // A neck 12 texels wide above, shoulders 80 wide below, each fading over 6 texels.
+            const float half = y < 140 ? 6.0f : 40.0f, fromEdge = half - std::abs(x - 47.5f);
+            const int alpha = std::clamp(int(fromEdge / 6.0f * 255.0f), 0, 255);
+            uint8_t* p = &figure.pixels[(size_t(y) * 96 + x) * 4];
+            p[0] = uint8_t(x * 2), p[1] = uint8_t(y), p[2] = 200, p[3] = uint8_t(alpha);
+        }
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(encodePng(figure, png, nullptr));
+    std::ofstream(dir + "/figure.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                std::streamsize(png.size()));
+
+    auto& stage = Stage::instance();
+    auto draw = [&](bool savings, FrameStats& stats) {
+        stage.shutdown();
+        stage.setWindowSize(Size(float(surface->width()), float(surface->height())));
+        stage.setBackend(&surface->backend());
+        stage.textures().setTrimming(savings);
+        Files::instance().setSearchPaths({dir + "/"});
+        Scene* scene = Scene::create();
+        Sprite* backdrop = Sprite::create("figure.png");  // a different picture under it shows overlaps
+        backdrop->setAnchorPoint(Vec2(0, 0));
+        backdrop->setScale(1.6f, 1.4f);
+        backdrop->setOpacity(90);
+        scene->addChild(backdrop);
+        Sprite* s = Sprite::create("figure.png");
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setPosition(13.3f, 7.7f);
+        s->setScale(1.27f, 1.31f);  // uneven, so band edges fall between pixels
+        scene->addChild(s);
+        stage.runScene(scene);
+        stage.frame(1.0f / 60);
+        stats = stage.lastFrameStats();
+        Image shot;
+        EXPECT_TRUE(surface->backend().readScreen(shot));
+        return shot;
+    };
+    FrameStats wholeStats, bandStats;
+    const Image whole = draw(false, wholeStats);
+    const Image banded = draw(true, bandStats);
+    stage.textures().setTrimming(true);
+    stage.shutdown();
+    stage.setBackend(nullptr);
+    EXPECT_EQ(wholeStats.quads, 2u);
+    EXPECT_EQ(bandStats.quads, 4u);  // a neck band and a shoulder band each
+    EXPECT_LT(bandStats.fragmentsPerPixel, wholeStats.fragmentsPerPixel * 0.85);
+    const Differences d = compare(whole.pixels, banded.pixels);
+    EXPECT_EQ(d.wrong, 0u) << "first wrong pixel at (" << d.first % 160 << ", " << d.first / 160 << ") from the top";
+    EXPECT_LE(d.rounded, whole.pixels.size() / 4 / 2000);
+}
+
 TEST(TrimmedPicturesGl, EveryScreenDrawsTheSamePixelsWithAndWithoutMarginsAndSharedPages) {
     SurfaceOptions o;
     o.width = 720;
@@ -88,16 +175,10 @@ TEST(TrimmedPicturesGl, EveryScreenDrawsTheSamePixelsWithAndWithoutMarginsAndSha
         const std::vector<uint8_t>& a = whole[i].pixels.pixels;
         const std::vector<uint8_t>& b = saved[i].pixels.pixels;
         ASSERT_EQ(a.size(), b.size()) << kScreens[i].name;
-        size_t rounded = 0, wrong = 0, first = 0;
-        for (size_t p = 0; p < a.size(); p += 4) {
-            int most = 0;
-            for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(a[p + c]) - int(b[p + c])));
-            if (most == 1) ++rounded;
-            if (most > 1 && wrong++ == 0) first = p / 4;
-        }
-        EXPECT_EQ(wrong, 0u) << kScreens[i].name << ": first wrong pixel at (" << first % 720 << ", " << first / 720
-                             << ") from the top";
-        EXPECT_LE(rounded, a.size() / 4 / 2000) << kScreens[i].name;
+        const Differences d = compare(a, b);
+        EXPECT_EQ(d.wrong, 0u) << kScreens[i].name << ": first wrong pixel at (" << d.first % 720 << ", "
+                               << d.first / 720 << ") from the top";
+        EXPECT_LE(d.rounded, a.size() / 4 / 2000) << kScreens[i].name;
         EXPECT_LE(saved[i].stats.fragmentsPerPixel, whole[i].stats.fragmentsPerPixel) << kScreens[i].name;
         EXPECT_LE(saved[i].stats.drawCalls, whole[i].stats.drawCalls) << kScreens[i].name;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/node.h"
 #include "engine/program.h"
@@ -67,8 +68,11 @@ protected:
     Sprite() = default;
 
 private:
-    // worldQuad, and false when the sprite draws nothing.
-    bool drawnQuad(const Transform& world, Quad& q) const;
+    // worldQuad, and false when the sprite draws nothing; with `band`, the quad of that band of
+    // the picture's rows (Texture::drawnBands) instead of its whole drawn rectangle.
+    bool drawnQuad(const Transform& world, Quad& q, const Rect* band = nullptr) const;
+    // True when the picture is drawn as its bands: a whole, upright picture that has them.
+    bool bandsDrawn(const Transform& world) const;
 
     RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_;
@@ -76,6 +80,7 @@ private:
     RefPtr<ProgramState> programState_;
     std::string textureFile_, frameName_;
     BlendFunc blend_;
+    std::vector<Quad> bandQuads_;  // kept between frames: the band quads of the last draw
 };
 
 }  // namespace engine

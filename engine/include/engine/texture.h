@@ -5,7 +5,8 @@
 // The cache holds one reference per file it loaded. Sprites hold their own references, so
 // `removeAll()` (the purge at scene changes) never takes a picture off the screen.
 // Savings the cache makes on the pictures it loads, none changing a drawn pixel: it notes each
-// picture's non-transparent rectangle, so sprites skip the empty margin (fill rate), and whether
+// picture's non-transparent rectangle, so sprites skip the empty margin (fill rate), and of a tall
+// sparse one the bands of rows worth drawing, and whether
 // it is opaque throughout, so what it covers need not be drawn; and it copies small pictures onto
 // shared pages, so the pictures of one screen draw in few batches. A paged texture keeps its own
 // name and size; its pixels live on the page, which it references.
@@ -68,6 +69,12 @@ public:
         finishLoading();
         return drawnRect_;
     }
+    // A tall picture with much clear space inside drawnRect(): bands of rows, top to bottom, that
+    // together draw what drawnRect() draws over less area. Empty: drawnRect() is drawn whole.
+    const std::vector<Rect>& drawnBands() const {
+        finishLoading();
+        return drawnBands_;
+    }
     // True when every texel of the picture is fully opaque (looked for with the margins; false
     // when they were not looked for, or for a picture made in memory).
     bool opaque() const {
@@ -99,6 +106,7 @@ private:
     std::string name_;
     Image image_;
     Rect drawnRect_;
+    std::vector<Rect> drawnBands_;
     bool opaque_ = false;
     RefPtr<Texture> page_;
     Vec2 pageOrigin_;
