@@ -75,6 +75,14 @@ std::vector<Shot> drawEveryScreen(SdlSurface& surface, bool savings) {
     return shots;
 }
 
+std::unique_ptr<SdlSurface> headlessSurface(int width, int height, std::string& why) {
+    SurfaceOptions o;
+    o.width = width;
+    o.height = height;
+    o.headless = true;
+    return SdlSurface::open(o, &why);
+}
+
 // Pixels of `a` and `b` (same size) whose largest channel difference is one level, and above one.
 struct Differences {
     size_t rounded = 0, wrong = 0, first = 0;
@@ -94,12 +102,8 @@ Differences compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 // Its edges fade and its colours run, so a band that left out a texel it should sample, or two
 // bands that both drew the row they share, would show as more than a rounding.
 TEST(TrimmedPicturesGl, ATallFigureDrawnAsBandsShowsThePixelsOfItsWholeQuad) {
-    SurfaceOptions o;
-    o.width = 160;
-    o.height = 360;
-    o.headless = true;
     std::string why;
-    std::unique_ptr<SdlSurface> surface = SdlSurface::open(o, &why);
+    std::unique_ptr<SdlSurface> surface = headlessSurface(160, 360, why);
     ASSERT_TRUE(surface) << "no GL ES surface: " << why;
     const std::string dir = std::string(GLIMMER_TEST_TMP) + "/bands";
     std::filesystem::create_directories(dir);
@@ -160,12 +164,8 @@ TEST(TrimmedPicturesGl, ATallFigureDrawnAsBandsShowsThePixelsOfItsWholeQuad) {
 }
 
 TEST(TrimmedPicturesGl, EveryScreenDrawsTheSamePixelsWithAndWithoutMarginsAndSharedPages) {
-    SurfaceOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.headless = true;
     std::string why;
-    std::unique_ptr<SdlSurface> surface = SdlSurface::open(o, &why);
+    std::unique_ptr<SdlSurface> surface = headlessSurface(720, 1280, why);
     ASSERT_TRUE(surface) << "no GL ES surface: " << why;
     ScopedLogCapture quiet;
     const std::vector<Shot> whole = drawEveryScreen(*surface, false);
