@@ -22,31 +22,45 @@ namespace {
 // Files smaller than this decode at once: a thread hand-off would cost more than it saves.
 constexpr size_t kDecodeAtOnceBelow = 4096;
 
-// Every texel that is not fully transparent, with one texel more on each side, since linear
-// filtering reaches half a texel past a visible one. Empty when nothing is visible.
-Rect visibleRect(const Image& img) {
-    if (img.empty() || img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return Rect();
+// The first and last column of each row's texels that are not fully transparent; -1 for a row
+// with none. Both the visible rectangle and the bands come from it.
+struct RowSpans {
+    std::vector<int> first, last;
+};
+
+RowSpans rowSpans(const Image& img) {
+    RowSpans spans;
+    if (img.empty() || img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return spans;
     const size_t w = size_t(img.width);
-    int top = -1, bottom = -1, left = img.width, right = -1;
-    for (int y = 0; y < img.height; ++y) {
-        const uint8_t* row = &img.pixels[size_t(y) * w * 4];
-        int first = -1;
+    spans.first.assign(size_t(img.height), -1);
+    spans.last.assign(size_t(img.height), -1);
+    for (size_t y = 0; y < size_t(img.height); ++y) {
+        const uint8_t* row = &img.pixels[y * w * 4];
         for (size_t x = 0; x < w; ++x)
             if (row[x * 4 + 3]) {
-                first = int(x);
+                spans.first[y] = int(x);
                 break;
             }
-        if (first < 0) continue;
-        int last = first;
-        for (size_t x = w; x-- > size_t(first);)
+        if (spans.first[y] < 0) continue;
+        for (size_t x = w; x-- > size_t(spans.first[y]);)
             if (row[x * 4 + 3]) {
-                last = int(x);
+                spans.last[y] = int(x);
                 break;
             }
+    }
+    return spans;
+}
+
+// Every texel that is not fully transparent, with one texel more on each side, since linear
+// filtering reaches half a texel past a visible one. Empty when nothing is visible.
+Rect visibleRect(const Image& img, const RowSpans& spans) {
+    int top = -1, bottom = -1, left = img.width, right = -1;
+    for (int y = 0; y < int(spans.first.size()); ++y) {
+        if (spans.first[size_t(y)] < 0) continue;
         if (top < 0) top = y;
         bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
+        left = std::min(left, spans.first[size_t(y)]);
+        right = std::max(right, spans.last[size_t(y)]);
     }
     if (top < 0) return Rect();
     const int x0 = std::max(0, left - 1), y0 = std::max(0, top - 1);
@@ -65,26 +79,10 @@ constexpr double kBandsAtMost = 0.85;  // of the visible rectangle's area
 // The bands of `visible` (what visibleRect gave): adjacent rows of texels, top to bottom, each
 // covering every texel a sample inside it reads, so together they draw what the rectangle draws.
 // Empty when one rectangle is as good.
-std::vector<Rect> visibleBands(const Image& img, const Rect& visible) {
+std::vector<Rect> visibleBands(const Image& img, const RowSpans& spans, const Rect& visible) {
     std::vector<Rect> bands;
     if (img.height < kBandedFromRows || visible.size.height < kBandedFromRows) return bands;
-    if (img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return bands;
-    const size_t w = size_t(img.width);
-    std::vector<int> first(size_t(img.height), -1), last(size_t(img.height), -1);
-    for (int y = 0; y < img.height; ++y) {
-        const uint8_t* row = &img.pixels[size_t(y) * w * 4];
-        for (size_t x = 0; x < w; ++x)
-            if (row[x * 4 + 3]) {
-                first[size_t(y)] = int(x);
-                break;
-            }
-        if (first[size_t(y)] < 0) continue;
-        for (size_t x = w; x-- > size_t(first[size_t(y)]);)
-            if (row[x * 4 + 3]) {
-                last[size_t(y)] = int(x);
-                break;
-            }
-    }
+    if (spans.first.size() != size_t(img.height)) return bands;
     const int top = int(visible.minY()), bottom = int(visible.maxY());
     double area = 0;
     for (int b0 = top; b0 < bottom; b0 += kBandRows) {
@@ -92,9 +90,9 @@ std::vector<Rect> visibleBands(const Image& img, const Rect& visible) {
         // A sample in rows [b0, b1) reads texel rows b0 - 1 to b1.
         int left = img.width, right = -1;
         for (int j = std::max(0, b0 - 1); j <= std::min(img.height - 1, b1); ++j) {
-            if (first[size_t(j)] < 0) continue;
-            left = std::min(left, first[size_t(j)]);
-            right = std::max(right, last[size_t(j)]);
+            if (spans.first[size_t(j)] < 0) continue;
+            left = std::min(left, spans.first[size_t(j)]);
+            right = std::max(right, spans.last[size_t(j)]);
         }
         if (right < 0) continue;  // nothing there to show
         const float x0 = float(std::max(0, left - 1)), x1 = float(std::min(img.width, right + 2));
@@ -170,8 +168,13 @@ struct Texture::Decode {
         std::string why;
         if (decodeImage(bytes, img, &why)) {
             img.premultiply();
-            visible = trim ? visibleRect(img) : Rect(0, 0, float(img.width), float(img.height));
-            if (trim) bands = visibleBands(img, visible);
+            if (trim) {
+                const RowSpans spans = rowSpans(img);
+                visible = visibleRect(img, spans);
+                bands = visibleBands(img, spans, visible);
+            } else {
+                visible = Rect(0, 0, float(img.width), float(img.height));
+            }
             opaque = trim && everyTexelOpaque(img);
         } else {
             reason = why.empty() ? "cannot decode" : why;
@@ -343,8 +346,9 @@ Texture* TextureCache::add(const std::string& file, bool mayShare) {
             t = Texture::makeOwned(std::move(image), file);
             if (t->valid()) {
                 if (trimming_) {
-                    t->drawnRect_ = visibleRect(t->image_);
-                    t->drawnBands_ = visibleBands(t->image_, t->drawnRect_);
+                    const RowSpans spans = rowSpans(t->image_);
+                    t->drawnRect_ = visibleRect(t->image_, spans);
+                    t->drawnBands_ = visibleBands(t->image_, spans, t->drawnRect_);
                     t->opaque_ = everyTexelOpaque(t->image_);
                 }
                 if (mayShare) placeOnPage(t);
