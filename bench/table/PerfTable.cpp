@@ -116,6 +116,10 @@ double cpuPerFrame(const std::function<void()>& frame, int frames, int warm = 2)
     return (threadCpu() - start) / frames;
 }
 
+// Ten seconds of play: the activity scenes' background particle systems (lives of up to 8 s) are
+// as full as they get, as in the frames a player looks at.
+constexpr int kSettledFrames = 600;
+
 // The median time of `frames` calls, after `warm` untimed ones.
 double perFrame(const std::function<void()>& frame, int frames, int warm = 2) {
     for (int i = 0; i < warm; ++i) frame();
@@ -320,10 +324,9 @@ struct Bench {
             auto& stage = Stage::instance();
             stage.runScene(s.make());
             for (int i = 0; i < 30; ++i) ourFrame();
-            // The background's particle systems fill up over their lifetimes (up to 8 s): ten
-            // seconds of play first, so the copied frame holds as many particles as the frames
-            // timed after it, not the handful of the scene's first half second.
-            for (int i = 0; i < 600; ++i) stage.advance(1.0f / 60);
+            // Settled first, so the frames timed hold the scene's full particles, not the handful
+            // of its first half second.
+            for (int i = 0; i < kSettledFrames; ++i) stage.advance(1.0f / 60);
             ourFrame();
             // The frame as the stage queues it now, copied for the plain loop before each of its
             // repetitions: the scene goes on playing while ours is timed, so the reference always
@@ -385,8 +388,7 @@ struct Bench {
     }
 
     // Overdraw and draw calls of both activity frames at a window size, counted from the queue:
-    // half a second in, as the scene opens, and ten seconds in, when the background's particle
-    // systems (lives of up to 8 s) are as full as they get.
+    // half a second in, as the scene opens, and settled (kSettledFrames).
     void frameCounts(int w, int h) {
         struct S {
             const char* name;
@@ -402,7 +404,7 @@ struct Bench {
             loadSheets();
             stage.runScene(s.make());
             int played = 0;
-            for (int at : {30, 600}) {
+            for (int at : {30, kSettledFrames}) {
                 for (; played < at; ++played) stage.frame(1.0f / 60);
                 const FrameStats st = stage.lastFrameStats();
                 const std::string when = at == 30 ? "" : ", ten seconds in";

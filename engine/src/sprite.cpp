@@ -122,9 +122,7 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const 
     Vec2 off = frame_->offset();
     // The trimmed picture stands where it stood in the untrimmed source.
     float x0 = (src.width - w) * 0.5f + off.x, y0 = (src.height - h) * 0.5f + off.y;
-    const Program* program = programState_ ? programState_->program() : nullptr;
-    const bool clearStaysClear = !programState_ || (program && program->clearStaysClear());
-    if (tex && !frame_->rotated() && clearStaysClear && blendSkipsClearTexels(blend_)) {
+    if (tex && skipsClearTexels()) {
         // Only the texture's visible part is drawn; the rest would leave every pixel as it was.
         const Rect& keep = band ? *band : tex->drawnRect();
         const float kx0 = std::max(ax, keep.minX()), kx1 = std::min(ax + w, keep.maxX());
@@ -136,8 +134,6 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const 
         ay = ky0;
         w = kx1 - kx0;
         h = ky1 - ky0;
-    } else if (band) {
-        return false;
     }
     float x1 = x0 + w, y1 = y0 + h;
     Vec2 bl = world.apply(Vec2(x0, y0)), br = world.apply(Vec2(x1, y0));
@@ -177,11 +173,15 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const 
     return true;
 }
 
+bool Sprite::skipsClearTexels() const {
+    const Program* program = programState_ ? programState_->program() : nullptr;
+    const bool clearStaysClear = !programState_ || (program && program->clearStaysClear());
+    return frame_ && !frame_->rotated() && clearStaysClear && blendSkipsClearTexels(blend_);
+}
+
 bool Sprite::bandsDrawn(const Transform& world) const {
     Texture* tex = frame_ ? frame_->texture() : nullptr;
-    if (!tex || frame_.get() != whole_.get() || frame_->rotated() || world.b != 0 || world.c != 0) return false;
-    const Program* program = programState_ ? programState_->program() : nullptr;
-    if ((programState_ && !(program && program->clearStaysClear())) || !blendSkipsClearTexels(blend_)) return false;
+    if (!tex || frame_.get() != whole_.get() || world.b != 0 || world.c != 0 || !skipsClearTexels()) return false;
     // Bands belong to the whole picture: a frame cut from a sheet keeps its one quad.
     const Rect& reg = frame_->region();
     if (reg.origin.x != 0 || reg.origin.y != 0 || reg.size.width != float(tex->width()) ||

@@ -116,6 +116,23 @@ bool everyTexelOpaque(const Image& img) {
     return true;
 }
 
+// What the cache notes of a picture it trims: its visible rectangle, its bands, and whether it is
+// opaque throughout.
+struct PictureNotes {
+    Rect visible;
+    std::vector<Rect> bands;
+    bool opaque = false;
+};
+
+PictureNotes notePicture(const Image& img) {
+    PictureNotes notes;
+    const RowSpans spans = rowSpans(img);
+    notes.visible = visibleRect(img, spans);
+    notes.bands = visibleBands(img, spans, notes.visible);
+    notes.opaque = everyTexelOpaque(img);
+    return notes;
+}
+
 // Copies a premultiplied w x h picture into a page at (x, y) with a one-texel border of copies of
 // its edge, so filtering at its border reads what clamping a texture of its own would.
 void copyWithBorder(const Image& picture, Image& page, int x, int y) {
@@ -142,9 +159,7 @@ struct Texture::Decode {
     std::vector<unsigned char> bytes;
     bool trim = false;
     Image image;
-    Rect visible;
-    std::vector<Rect> bands;
-    bool opaque = false;
+    PictureNotes notes;  // the whole picture, untrimmed, when trimming is off
     std::string reason;  // empty when it worked
     bool started = false, done = false;
     std::mutex mutex;
@@ -168,14 +183,10 @@ struct Texture::Decode {
         std::string why;
         if (decodeImage(bytes, img, &why)) {
             img.premultiply();
-            if (trim) {
-                const RowSpans spans = rowSpans(img);
-                visible = visibleRect(img, spans);
-                bands = visibleBands(img, spans, visible);
-            } else {
-                visible = Rect(0, 0, float(img.width), float(img.height));
-            }
-            opaque = trim && everyTexelOpaque(img);
+            if (trim)
+                notes = notePicture(img);
+            else
+                notes.visible = Rect(0, 0, float(img.width), float(img.height));
         } else {
             reason = why.empty() ? "cannot decode" : why;
         }
@@ -293,9 +304,9 @@ void Texture::finishLoadingNow() {
             drawnRect_ = Rect();
             page_.reset();
         } else {
-            drawnRect_ = d->visible;
-            drawnBands_ = std::move(d->bands);
-            opaque_ = d->opaque;
+            drawnRect_ = d->notes.visible;
+            drawnBands_ = std::move(d->notes.bands);
+            opaque_ = d->notes.opaque;
             if (!page_) image_ = std::move(d->image);
         }
     }
@@ -346,10 +357,10 @@ Texture* TextureCache::add(const std::string& file, bool mayShare) {
             t = Texture::makeOwned(std::move(image), file);
             if (t->valid()) {
                 if (trimming_) {
-                    const RowSpans spans = rowSpans(t->image_);
-                    t->drawnRect_ = visibleRect(t->image_, spans);
-                    t->drawnBands_ = visibleBands(t->image_, spans, t->drawnRect_);
-                    t->opaque_ = everyTexelOpaque(t->image_);
+                    PictureNotes notes = notePicture(t->image_);
+                    t->drawnRect_ = notes.visible;
+                    t->drawnBands_ = std::move(notes.bands);
+                    t->opaque_ = notes.opaque;
                 }
                 if (mayShare) placeOnPage(t);
             }

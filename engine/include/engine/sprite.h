@@ -71,6 +71,9 @@ private:
     // worldQuad, and false when the sprite draws nothing; with `band`, the quad of that band of
     // the picture's rows (Texture::drawnBands) instead of its whole drawn rectangle.
     bool drawnQuad(const Transform& world, Quad& q, const Rect* band = nullptr) const;
+    // True when texels that are clear may be left out: an unturned frame, the stock program or one
+    // that keeps them clear, and a blend that leaves a clear fragment's pixel as it was.
+    bool skipsClearTexels() const;
     // True when the picture is drawn as its bands: a whole, upright picture that has them.
     bool bandsDrawn(const Transform& world) const;
 
