@@ -68,68 +68,31 @@ uint8_t Stage::fadeAlpha() const {
     return uint8_t(std::lround(a * 255.0));
 }
 
-void Stage::visitFrame(RenderQueue& queue, Scene* shown, int width, int height) {
-    queue.beginFrame(width, height);
-    if (shown) shown->visit(queue, Transform::identity());
-    if (fade_) {
-        const uint8_t a = fadeAlpha();
-        if (a > 0) queue.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
-    }
-}
-
 FrameStats Stage::render() {
     const int w = int(windowSize_.width), h = int(windowSize_.height);
     // First half of a fade shows the old scene darkening, the second the new one brightening.
     Scene* shown = scene_;
     if (fade_ && fade_->elapsed < fade_->duration * 0.5 - kTimeSlack) shown = fade_->from;
     RefPtr<Scene> hold(shown);
-    const bool fading = fade_ != nullptr;
-    // Most frames of a still screen change nothing: they draw the last frame's commands again.
-    const bool again = keepFrames_ && kept_.valid && backend_ && kept_.backend == backend_ && kept_.scene == shown &&
-                       kept_.width == w && kept_.height == h && !fading && kept_.changes == Node::drawingChanges();
-    double fragments = 0;
-    if (again) {
-        fragments = kept_.fragments;
-        bool fresh = false;
-        if (checkKept_) {
-            visitFrame(checkQueue_, shown, w, h);
-            if (!checkQueue_.sameCommands(queue_)) {
-                ++keptMismatches_;
-                logLine("Stage: frame %llu would have been drawn from the last frame's commands, but a fresh visit "
-                        "draws differently: a change did not call Node::drawingChanged(); the fresh frame is drawn",
-                        static_cast<unsigned long long>(frames_));
-                std::swap(queue_, checkQueue_);
-                fragments = queue_.screenFragmentsPerPixel();
-                fresh = true;
-            }
-            checkQueue_.clear();
-        }
-        if (!fresh) {
-            queue_.markRedrawn();
-            ++keptDrawn_;
-        }
-    } else {
-        visitFrame(queue_, shown, w, h);
-        fragments = queue_.screenFragmentsPerPixel();
+    // Every frame visits the scene afresh: after the splash every screen has particles that move.
+    queue_.beginFrame(w, h);
+    if (shown) shown->visit(queue_, Transform::identity());
+    if (fade_) {
+        const uint8_t a = fadeAlpha();
+        if (a > 0) queue_.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
     }
+    const double fragments = queue_.screenFragmentsPerPixel();
     FrameStats stats;
-    kept_.valid = false;
     if (backend_) {
         backend_->render(queue_, stats);
-        if (keepFrames_ && !fading && queue_.drawableAgain()) {
-            // Read after drawing and before the after-frame callbacks, which may change things.
-            kept_ = Kept{true, shown, backend_, w, h, Node::drawingChanges(), fragments};
-        } else {
-            queue_.clear();
-        }
     } else {
         for (auto& pass : queue_.passes()) {
             stats.passes++;
             stats.quads += pass.quads.size();
             stats.drawCalls += pass.batches.size();
         }
-        queue_.clear();
     }
+    queue_.clear();
     stats.fragmentsPerPixel = fragments;
     lastStats_ = stats;
     if (statsShown_) logStats();
@@ -255,7 +218,6 @@ void Stage::shutdown() {
     }
     events_.reset();
     queue_.clear();
-    kept_ = Kept();
     afterFrame_.clear();
     discardPostedTasks();
     // Releasing one object can autorelease others; drain until nothing is left (bounded).

@@ -19,12 +19,9 @@ protected:
         stage.setWindowSize(engine::Size(768, 1024));
         stage.setBackend(&backend);
         engine::Random::instance().seed(1);
-        mismatchesBefore = stage.keptFrameMismatches();
     }
     void TearDown() override {
         auto& stage = engine::Stage::instance();
-        EXPECT_EQ(stage.keptFrameMismatches(), mismatchesBefore)
-            << "a frame drawn again from the last frame's commands differed from a fresh visit";
         stage.shutdown();
         stage.setBackend(nullptr);
     }
@@ -37,7 +34,6 @@ protected:
     void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
 
     engine::ScopedLogCapture log;
-    uint64_t mismatchesBefore = 0;
     engine::RecordingRenderBackend backend;
 };
 

@@ -131,15 +131,6 @@ public:
     size_t passIndex() const { return current_; }
     // Clears everything and releases what the commands held.
     void clear();
-    // True when the queue is exactly one screen pass with nothing to run after it: such a frame
-    // can be drawn again as it stands.
-    bool drawableAgain() const;
-    // Said by the stage when it hands the backend the very commands of the last frame again, so a
-    // backend may keep what it made of them (the uploaded vertices). Cleared by beginFrame and clear.
-    void markRedrawn() { redrawn_ = true; }
-    bool redrawn() const { return redrawn_; }
-    // True when both hold the same passes, quads and batches (a kept frame against a fresh visit).
-    bool sameCommands(const RenderQueue& other) const;
     int width() const { return width_; }
     int height() const { return height_; }
     // Pixels the screen passes would cover, counting each quad's area clipped to the window (and to
@@ -156,7 +147,6 @@ private:
     // The screen pass's storage kept from the last frame, so a frame refills it in place.
     RenderPass spare_;
     int width_ = 0, height_ = 0;
-    bool redrawn_ = false;
 };
 
 // Uniform values a program state's callbacks upload.

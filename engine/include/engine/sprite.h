@@ -47,16 +47,10 @@ public:
     // The frame's name, or "" when the picture is a whole file.
     const std::string& frameName() const { return frameName_; }
 
-    void setBlendFunc(BlendFunc b) {
-        blend_ = b;
-        drawingChanged();
-    }
+    void setBlendFunc(BlendFunc b) { blend_ = b; }
     BlendFunc blendFunc() const { return blend_; }
     // A program state of its own draws the sprite in its own batch with that program; null for stock.
-    void setProgramState(ProgramState* state) {
-        programState_.reset(state);
-        drawingChanged();
-    }
+    void setProgramState(ProgramState* state) { programState_.reset(state); }
     ProgramState* programState() const { return programState_.get(); }
 
     // The world-space quad the sprite draws (for tests and recording): the picture's visible part
