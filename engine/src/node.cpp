@@ -186,6 +186,14 @@ void Node::setSkewY(float degrees) {
 
 Transform Node::localTransform() const {
     if (!localStale_) return local_;
+    const float ax = -anchor_.x * contentSize_.width, ay = -anchor_.y * contentSize_.height;
+    if (rotation_ == 0 && skewX_ == 0 && skewY_ == 0) {
+        // Nearly every node: the products below with their zero and one terms left out, which
+        // changes no bit of the result (only, at most, the sign of a zero).
+        local_ = Transform{scaleX_, 0, 0, scaleY_, scaleX_ * ax + position_.x, scaleY_ * ay + position_.y};
+        localStale_ = false;
+        return local_;
+    }
     Transform t = Transform::translation(position_.x, position_.y);
     if (rotation_ != 0) {
         // Clockwise on screen with y up.
@@ -208,7 +216,7 @@ Transform Node::localTransform() const {
     s.a = scaleX_;
     s.d = scaleY_;
     t = t * s;
-    local_ = t * Transform::translation(-anchor_.x * contentSize_.width, -anchor_.y * contentSize_.height);
+    local_ = t * Transform::translation(ax, ay);
     localStale_ = false;
     return local_;
 }

@@ -101,7 +101,7 @@ void RenderQueue::addQuads(const Node* owner, Texture* texture, ProgramState* st
         if (state) held_.emplace_back(static_cast<Ref*>(state));
     }
     pass.quads.insert(pass.quads.end(), quads, quads + count);
-    pass.owners.insert(pass.owners.end(), count, owner);
+    if (keepsOwners_) pass.owners.insert(pass.owners.end(), count, owner);
 }
 
 void RenderQueue::coverWindow() {

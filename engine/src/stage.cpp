@@ -75,6 +75,7 @@ FrameStats Stage::render() {
     if (fade_ && fade_->elapsed < fade_->duration * 0.5 - kTimeSlack) shown = fade_->from;
     RefPtr<Scene> hold(shown);
     // Every frame visits the scene afresh: after the splash every screen has particles that move.
+    queue_.setKeepsOwners(!backend_ || backend_->readsOwners());
     queue_.beginFrame(w, h);
     if (shown) shown->visit(queue_, Transform::identity());
     if (fade_) {

@@ -37,6 +37,7 @@ public:
     void releaseTexture(uint32_t handle) override;
     void shutdown() override;
     GpuObjectCounts objectCounts() const override { return counts_; }
+    bool readsOwners() const override { return false; }
 
     // False when the stock program or the buffers could not be made (nothing will draw).
     bool ready() const { return ready_; }
