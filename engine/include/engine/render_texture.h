@@ -106,6 +106,7 @@ private:
     // backend_ when it still exists and is the stage's; null otherwise.
     RenderBackend* currentBackend() const;
     RenderQueue queue_;
+    RenderQueue bandQueue_;  // one band's commands: the quads of queue_ that reach its rows
     bool recording_ = false, flushPending_ = false;
     int drawingFrames_ = 1, bandsDrawn_ = 0;
     uint64_t drawSerial_ = 0;  // moves on when a drawing is finished; stale band callbacks see it
