@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the art tool and the tests need (the JDK builds the JNI
-# port and runs it in a JVM in the tests).
+# port and runs it in a JVM in the tests; valgrind gives the performance table its callgrind header
+# and its counted rows).
 # As root it runs apt-get; otherwise it prints the exact command to run.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
   libcairo2-dev libstb-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   openjdk-17-jdk-headless junit4 libhamcrest-java
   clang libclang-rt-dev
+  valgrind
 )
 
 missing=()

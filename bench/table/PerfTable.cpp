@@ -146,7 +146,6 @@ std::vector<CountedRow> g_counted;
 // under `name`. Outside callgrind the requests do nothing.
 void collect(const std::string& name, int frames, const std::function<void()>& frame) {
     frame();
-    if (getenv("SCRATCH_PROFILE")) { for (int i = 0; i < frames; ++i) frame(); return; }
     CALLGRIND_ZERO_STATS;
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < frames; ++i) frame();

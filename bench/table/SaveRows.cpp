@@ -111,7 +111,6 @@ bool saveRows(const SaveRowsSetup& setup) {
         t.push_back(since(t0));
         while (gallery == before && int(t.size()) < kMaxSaveFrames) t.push_back(timedFrame());
         if (gallery == before) t.push_back(1e9);  // never reported: the row shows it
-        if (getenv("SCRATCH_FRAMES")) { for (double x : t) std::fprintf(stderr, " %.2f", x * 1000); std::fprintf(stderr, "\n"); }
         return t;
     };
 
