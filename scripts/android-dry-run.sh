@@ -22,6 +22,10 @@ fail() {
   exit 1
 }
 
+step() {
+  echo "== $* (at ${SECONDS} s)"
+}
+
 # Gradle property -> Debian source package and the upstream release the phone build uses.
 declare -A package=([glimmerloft.sdl2MixerDir]=libsdl2-mixer [glimmerloft.spngDir]=libspng
   [glimmerloft.jpegTurboDir]=libjpeg-turbo [glimmerloft.pugixmlDir]=pugixml)
@@ -73,7 +77,7 @@ fetch() {
 # The packages: dpkg-dev (apt-get source), clang, Ninja, the JDK and the desktop's libraries.
 bash scripts/install-deps.sh
 
-echo "== the source trees"
+step "the source trees"
 for property in "${!package[@]}"; do
   fetch "$property"
 done
@@ -106,19 +110,19 @@ gradle_args=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/scripts/android-dry-run/tool
   -DCMAKE_LIBRARY_OUTPUT_DIRECTORY="$obj" -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$obj"
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 
-echo "== configure: ${configure_args[*]}"
+step "configure: ${configure_args[*]}"
 cmake -S . -B "$out" "${gradle_args[@]}" "${configure_args[@]}"
 
-echo "== a tree left out stops the configure with its name"
+step "a tree left out stops the configure with its name"
 missing=("${configure_args[@]/#-DGLIMMER_PUGIXML_SOURCE=*/-DGLIMMER_PUGIXML_SOURCE=}")
 if cmake -S . -B "$out-missing" "${gradle_args[@]}" "${missing[@]}" > "$out-missing.log" 2>&1 ||
-   ! grep -q "GLIMMER_PUGIXML_SOURCE" "$out-missing.log"; then
+   ! grep -q 'GLIMMER_PUGIXML_SOURCE is "", not the source tree' "$out-missing.log"; then
   cat "$out-missing.log" >&2
   fail "configuring without the pugixml tree did not stop with a message naming it"
 fi
 rm -rf "$out-missing" "$out-missing.log"
 
-echo "== build: ${targets[*]}"
+step "build: ${targets[*]}"
 cmake --build "$out" -j"$jobs" --target "${targets[@]}"
 
 # The NDK links with --no-undefined; here the libraries are checked after the link instead.
@@ -129,10 +133,10 @@ for lib in libSDL2.so libSDL2_mixer.so libglimmerloft.so; do
   [ -z "$undefined" ] || fail "$lib has undefined symbols: $undefined"
 done
 
-echo "== the art pack, as the phone build makes it"
+step "the art pack, as the phone build makes it"
 bash scripts/android-art.sh "$out/art"
 
-echo "== the phone suite plays this build's library"
+step "the phone suite plays this build's library"
 # The suite's classes, its driver library and the art pack come from the default build.
 [ -f build/default/CMakeCache.txt ] || cmake --preset default
 cmake --build --preset default -j"$jobs" --target jvm_phone_classes
@@ -143,4 +147,4 @@ LD_LIBRARY_PATH="$obj" LD_DEBUG=files LD_DEBUG_OUTPUT="$out/loader/ld" \
   bash scripts/ctest-strict.sh --test-dir build/default -R '^JvmPhone\.' --no-tests=error --output-on-failure < /dev/null
 loaded=$(cat "$out/loader"/ld.* | sed -n 's/.*file=\([^ ;]*libglimmerloft\.so\).*/\1/p' | sort -u)
 [ "$loaded" = "$obj/libglimmerloft.so" ] || fail "the phone suite loaded ${loaded:-no libglimmerloft.so}, not $obj/libglimmerloft.so"
-echo "android-dry-run: configured, built ${targets[*]}, and the phone suite played $obj/libglimmerloft.so"
+echo "android-dry-run: configured, built ${targets[*]}, and the phone suite played $obj/libglimmerloft.so (${SECONDS} s)"
