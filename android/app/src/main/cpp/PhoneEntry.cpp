@@ -47,7 +47,7 @@ public:
 // the look (onSaveInstanceState) while the game thread plays, and hands a kept one over
 // (onCreate) before SDL_main runs. The game thread publishes the look's text here at the end of
 // each frame in which it changed; the UI thread reads only this copy, never the globals, and
-// the lock guards just these two strings.
+// the lock guards nothing but the box's own fields.
 class KeptLookBox {
 public:
     void publish(std::string text) {
