@@ -144,7 +144,7 @@ cmake --build --preset default -j"$jobs" --target jvm_phone_classes
 # loader's log shows which libglimmerloft.so each JVM loaded.
 rm -rf "$out/loader" && mkdir -p "$out/loader"
 LD_LIBRARY_PATH="$obj" LD_DEBUG=files LD_DEBUG_OUTPUT="$out/loader/ld" \
-  bash scripts/ctest-strict.sh --test-dir build/default -R '^JvmPhone\.' --no-tests=error --output-on-failure < /dev/null
+  bash scripts/ctest-strict.sh --test-dir build/default -R '^JvmPhone\.' -j"$jobs" --no-tests=error --output-on-failure < /dev/null
 loaded=$(cat "$out/loader"/ld.* | sed -n 's/.*file=\([^ ;]*libglimmerloft\.so\).*/\1/p' | sort -u)
 [ "$loaded" = "$obj/libglimmerloft.so" ] || fail "the phone suite loaded ${loaded:-no libglimmerloft.so}, not $obj/libglimmerloft.so"
 echo "android-dry-run: configured, built ${targets[*]}, and the phone suite played $obj/libglimmerloft.so (${SECONDS} s)"
