@@ -12,14 +12,11 @@ foreach(dep SDL2 SDL2_MIXER SPNG JPEG_TURBO PUGIXML)
   endif()
 endforeach()
 
-# An imported name that stands for the given targets or libraries.
+# An imported name that stands for the given targets or libraries, with their headers.
 function(glimmer_provide name)
-  cmake_parse_arguments(P "" "" "LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
   add_library(PkgConfig::${name} INTERFACE IMPORTED GLOBAL)
   set_property(TARGET PkgConfig::${name} PROPERTY INTERFACE_LINK_LIBRARIES ${P_LIBS})
-  if(P_INCLUDES)
-    set_property(TARGET PkgConfig::${name} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${P_INCLUDES})
-  endif()
 endfunction()
 
 find_package(ZLIB REQUIRED)
