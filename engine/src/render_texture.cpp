@@ -54,6 +54,28 @@ RenderBackend* RenderTarget::currentBackend() const {
     return backend_;
 }
 
+RenderBackend* RenderTarget::drawingBackend() {
+    RenderBackend* stageBackend = Stage::instance().backend();
+    if (!backend_ || backend_ != stageBackend || RenderBackend::isAlive(backend_, backendSerial_))
+        return currentBackend();
+    // The same backend with a new context: the surface went with the old one.
+    const uint32_t lost = info_.handle;
+    TargetInfo made = stageBackend->createTarget(width_, height_);
+    backendSerial_ = stageBackend->serial();
+    if (made.handle == 0) {
+        logLine("RenderTarget: the %dx%d target could not be made again after the GL context was lost", width_,
+                height_);
+        return nullptr;
+    }
+    info_ = made;
+    // What was recorded for the lost surface goes into the new one, from its first band.
+    for (RenderPass& pass : queue_.passes())
+        if (!pass.toScreen && pass.target.handle == lost) pass.target = made;
+    bandsDrawn_ = 0;
+    logLine("RenderTarget: %dx%d target made again after the GL context was lost", width_, height_);
+    return stageBackend;
+}
+
 void RenderTarget::begin(bool clear) {
     if (recording_) {
         logLine("RenderTarget::begin: already recording; ignored");
@@ -80,8 +102,12 @@ void RenderTarget::visit(Node* node) {
         logLine("RenderTarget::visit: node is null");
         return;
     }
-    // The tree lands where it shows on screen: its parent's world transform places it.
-    const Transform parentWorld = node->parent() ? node->parent()->worldTransform() : Transform::identity();
+    // The tree lands where it shows on screen: its parent's world transform places it, within the
+    // placement of the scene it is in.
+    const Node* root = node;
+    while (root->parent()) root = root->parent();
+    const Transform place = Stage::instance().placement(root);
+    const Transform parentWorld = node->parent() ? place * node->parent()->worldTransform() : place;
     node->visit(queue_, parentWorld);
 }
 
@@ -125,7 +151,7 @@ void RenderTarget::scheduleBand() {
 }
 
 void RenderTarget::drawBand() {
-    RenderBackend* b = currentBackend();
+    RenderBackend* b = drawingBackend();
     if (!b) {
         if (backend_) logLine("RenderTarget: the render backend changed; recorded drawing dropped");
         queue_.clear();
@@ -189,7 +215,7 @@ bool RenderTarget::readPixels(Image& out) {
 bool RenderTarget::readRows(Image& out, bool& bottomUp, bool anyOrder) {
     bottomUp = false;
     if (backend_) {
-        if (!currentBackend()) {
+        if (!drawingBackend()) {
             logLine("RenderTarget: the render backend that made this %dx%d target is gone", width_, height_);
             return false;
         }

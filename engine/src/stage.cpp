@@ -68,9 +68,27 @@ uint8_t Stage::fadeAlpha() const {
     return uint8_t(std::lround(a * 255.0));
 }
 
+Transform Stage::placement(const Node* root) const {
+    const Scene* scene = dynamic_cast<const Scene*>(root);
+    if (!scene || root->parent()) return Transform::identity();
+    const Size built = scene->contentSize(), win = windowSize_;
+    if (built.width <= 0 || built.height <= 0 || (built.width == win.width && built.height == win.height))
+        return Transform::identity();
+    const float s = std::min(win.width / built.width, win.height / built.height);
+    Transform t;
+    t.a = t.d = s;
+    t.tx = std::round((win.width - built.width * s) / 2);
+    t.ty = std::round((win.height - built.height * s) / 2);
+    return t;
+}
+
+Vec2 Stage::windowToScene(Vec2 p) const { return placement(scene_).inverted().apply(p); }
+
+Vec2 Stage::sceneToWindow(Vec2 p) const { return placement(scene_).apply(p); }
+
 void Stage::visitFrame(RenderQueue& queue, Scene* shown, int width, int height) {
     queue.beginFrame(width, height);
-    if (shown) shown->visit(queue, Transform::identity());
+    if (shown) shown->visit(queue, placement(shown));
     if (fade_) {
         const uint8_t a = fadeAlpha();
         if (a > 0) queue.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));

@@ -31,9 +31,21 @@ public:
     static Stage& instance();
 
     // ---- window ----
-    void setWindowSize(Size pixels) { windowSize_ = pixels; }
+    // The drawing surface's size; it may change during play (split screen, a freeform window).
+    void setWindowSize(Size pixels) {
+        windowSize_ = pixels;
+        kept_.valid = false;
+    }
     // The window (drawing surface) size in pixels.
     Size windowSize() const { return windowSize_; }
+    // How a scene shows in the window. A scene keeps the window size it was built at (its content
+    // size); at another window size it is drawn uniformly scaled to fit and centred on whole
+    // pixels, the rest of the window black. Identity for one built at this size and for any node
+    // that is not a scene. New scenes are built at the window size of their making.
+    Transform placement(const Node* root) const;
+    // Window pixels to the running scene's own pixels and back, through its placement.
+    Vec2 windowToScene(Vec2 p) const;
+    Vec2 sceneToWindow(Vec2 p) const;
 
     // ---- loop ----
     void setFrameInterval(float seconds) { frameInterval_ = seconds; }
