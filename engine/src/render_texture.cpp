@@ -108,7 +108,12 @@ void RenderTarget::visit(Node* node) {
     while (root->parent()) root = root->parent();
     const Transform place = Stage::instance().placement(root);
     const Transform parentWorld = node->parent() ? place * node->parent()->worldTransform() : place;
+    // A fitted scene's picture, as on screen, shows nothing beyond its own canvas.
+    Rect area;
+    const bool fitted = Stage::instance().fittedArea(root, area);
+    if (fitted) queue_.pushClip(area);
     node->visit(queue_, parentWorld);
+    if (fitted) queue_.popClip();
 }
 
 void RenderTarget::end() {

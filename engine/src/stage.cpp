@@ -82,13 +82,28 @@ Transform Stage::placement(const Node* root) const {
     return t;
 }
 
+bool Stage::fittedArea(const Node* root, Rect& area) const {
+    const Transform place = placement(root);
+    if (place.a == 1 && place.d == 1 && place.tx == 0 && place.ty == 0) return false;
+    const Size built = root->contentSize();
+    area = place.apply(Rect(0, 0, built.width, built.height));
+    return true;
+}
+
 Vec2 Stage::windowToScene(Vec2 p) const { return placement(scene_).inverted().apply(p); }
 
 Vec2 Stage::sceneToWindow(Vec2 p) const { return placement(scene_).apply(p); }
 
 void Stage::visitFrame(RenderQueue& queue, Scene* shown, int width, int height) {
     queue.beginFrame(width, height);
-    if (shown) shown->visit(queue, placement(shown));
+    if (shown) {
+        // A fitted scene stays inside its own area: what lies off its canvas stays off screen.
+        Rect area;
+        const bool fitted = fittedArea(shown, area);
+        if (fitted) queue.pushClip(area);
+        shown->visit(queue, placement(shown));
+        if (fitted) queue.popClip();
+    }
     if (fade_) {
         const uint8_t a = fadeAlpha();
         if (a > 0) queue.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));

@@ -43,6 +43,9 @@ public:
     // pixels, the rest of the window black. Identity for one built at this size and for any node
     // that is not a scene. New scenes are built at the window size of their making.
     Transform placement(const Node* root) const;
+    // The window area a scene built for another size is fitted into (drawing is clipped to it);
+    // false for a root drawn as built.
+    bool fittedArea(const Node* root, Rect& area) const;
     // Window pixels to the running scene's own pixels and back, through its placement.
     Vec2 windowToScene(Vec2 p) const;
     Vec2 sceneToWindow(Vec2 p) const;
