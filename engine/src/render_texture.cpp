@@ -173,12 +173,19 @@ void RenderTarget::drawBand() {
     // together give exactly the pixels of one whole drawing.
     const int k = bandsDrawn_++;
     const float y0 = float(height_ * k / bands), y1 = float(height_ * (k + 1) / bands);
+    const Rect band(0, y0, float(width_), y1 - y0);
+    // A command's own clip (a scroll view, a fitted scene) holds within each band: kept from
+    // before the first band, also for a drawing that starts again after a lost context.
+    const bool noteClips = recordedClips_.empty();
+    size_t i = 0;
     for (RenderPass& pass : queue_.passes()) {
         if (pass.toScreen) continue;
         if (k > 0) pass.clear = false;  // cleared with the first band only
         for (Batch& batch : pass.batches) {
+            if (noteClips) recordedClips_.emplace_back(batch.clipped, batch.clip);
+            const auto& own = recordedClips_[i++];
+            batch.clip = own.first ? own.second.intersection(band) : band;
             batch.clipped = true;
-            batch.clip = Rect(0, y0, float(width_), y1 - y0);
         }
     }
     if (bandsDrawn_ < bands) {
@@ -198,6 +205,7 @@ void RenderTarget::completeDrawing() {
 void RenderTarget::finishDrawing() {
     flushPending_ = false;
     bandsDrawn_ = 0;
+    recordedClips_.clear();
     ++drawSerial_;
     noteUnfinished();
     std::vector<std::function<void()>> reads;

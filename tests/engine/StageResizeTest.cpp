@@ -123,11 +123,13 @@ TEST_F(StageResizeTest, AFittedSceneShowsNothingBeyondItsCanvasOnScreenOrInACapt
     EXPECT_FALSE(stage().fittedArea(button, none));
 
     // The recording backend fills a capture's quads within their clip: the picture shows it.
+    // Drawn in bands, as the game's captures are: each band keeps the scene's clip.
     RefPtr<RenderTarget> target(RenderTarget::create(1080, 2400));
+    target->setDrawingFrames(4);
     target->begin(true);
     target->visit(scene);
     target->end();
-    frames(1);
+    frames(4);
     Image pic;
     ASSERT_TRUE(target->readPixels(pic));
     auto alphaAt = [&](int x, int fromBottom) {
