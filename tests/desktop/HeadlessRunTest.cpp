@@ -194,7 +194,9 @@ TEST_F(HeadlessRun, ResizeAndLoseContextPlayInScripts) {
     EXPECT_EQ(pixel(tall, 540, 240), std::make_tuple(0, 0, 0));
     EXPECT_EQ(pixel(tall, 540, 2160), std::make_tuple(0, 0, 0));
     EXPECT_NE(pixel(tall, 540, 1200), std::make_tuple(0, 0, 0));
-    EXPECT_NE(readFile(dir / "out" / "tall.json").find("\"window\": [1080, 2400]"), std::string::npos);
+    const std::string tallDump = readFile(dir / "out" / "tall.json");
+    EXPECT_NE(tallDump.find("\"window\": [1080, 2400]"), std::string::npos);
+    EXPECT_NE(tallDump.find("\"placement\": {\"scale\": 1.40625, \"offset\": [0, 480]}"), std::string::npos);
 
     // The save tapped on the fitted menu: the picture has the surface's size, bars and all.
     engine::Image saved;
@@ -213,6 +215,7 @@ TEST_F(HeadlessRun, ResizeAndLoseContextPlayInScripts) {
     const std::string dump = readFile(dir / "out" / "dressup.json");
     EXPECT_NE(dump.find("\"scene\": \"DressupView\""), std::string::npos) << dump.substr(0, 300);
     EXPECT_NE(dump.find("\"window\": [720, 1280]"), std::string::npos);
+    EXPECT_NE(dump.find("\"placement\": {\"scale\": 1, \"offset\": [0, 0]}"), std::string::npos);
     const engine::Image dressup = readPng(dir / "out" / "dressup.png");
     EXPECT_EQ(dressup.width, 720);
     EXPECT_NE(pixel(dressup, 360, 10), std::make_tuple(0, 0, 0));
