@@ -15,8 +15,8 @@
 #include "LookState.h"
 #include "MainScreen.h"
 #include "MakeUpView.h"
-#include "MonkeyRules.h"
 #include "Options.h"
+#include "gl/HostPlay.h"
 
 namespace {
 
@@ -117,29 +117,11 @@ protected:
         return run;
     }
 
-    void seconds(float s) {
-        for (int i = 0, n = int(s * 60 + 0.5f); i < n; ++i) game->frame();
-    }
-    void tap(const engine::Node* n) {
-        ASSERT_NE(n, nullptr);
-        const engine::Rect r = n->worldBoundingBox();
-        const engine::Vec2 p(r.midX(), r.midY());
-        game->touchBegan(p);
-        game->frame();
-        game->touchEnded(p);
-        game->frame();
-    }
+    void seconds(float s) { host_play::seconds(*game, s); }
+    void tap(const engine::Node* n) { host_play::tap(*game, n); }
     template <class T>
     T* arrive() {
-        for (int i = 0; i < 300; ++i) {
-            if (auto* s = dynamic_cast<T*>(host::runningScreen()); s && !engine::Stage::instance().isFading()) {
-                seconds(0.1f);
-                return s;
-            }
-            game->frame();
-        }
-        ADD_FAILURE() << "never arrived; on " << host::runningScreenName();
-        return nullptr;
+        return host_play::arrive<T>(*game);
     }
 
     // The largest difference of any channel; -1 when the sizes differ.
