@@ -83,8 +83,12 @@ std::unique_ptr<SdlSurface> SdlSurface::open(const SurfaceOptions& options, std:
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    // A shown window may be resized like a phone's split screen or freeform window.
-    flags |= im.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    flags |= im.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+#ifndef __ANDROID__
+    // A desktop window may be resized as a phone's split screen resizes its surface (a phone's
+    // changes size without the flag, which there would only weigh in on the orientation).
+    if (!im.headless) flags |= SDL_WINDOW_RESIZABLE;
+#endif
     im.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                  options.height, flags);
     if (!im.window) {

@@ -1,7 +1,7 @@
 // The drawing surface on desktop: an SDL2 window with an OpenGL ES 2 context, or, with no display,
 // SDL's offscreen video driver with Mesa's EGL, so headless runs take the real GL path.
-// The surface owns the window (resizable when shown), the context and the GLES2 render backend
-// drawing into it.
+// The surface owns the window (resizable when shown on the desktop), the context and the GLES2
+// render backend drawing into it.
 // It does not read input: the host polls SDL events itself.
 #pragma once
 
