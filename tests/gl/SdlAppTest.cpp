@@ -380,6 +380,14 @@ TEST_F(SdlAppLoop, ANewSurfaceSizeIsTheStagesAndTouchesReachTheFittedScene) {
     EXPECT_EQ(app.seen, (std::vector<std::string>{"began 200,600", "ended 200,600"}));
     EXPECT_FALSE(loop->resize(0, 10));
     EXPECT_EQ(engine::Stage::instance().windowSize(), engine::Size(800, 800));
+
+    // A size the platform gives (a window dragged larger, a split screen): its event tells the loop.
+    std::string why;
+    ASSERT_TRUE(loop->surface()->resize(600, 900, &why)) << why;
+    EXPECT_EQ(engine::Stage::instance().windowSize(), engine::Size(800, 800));
+    play({window(SDL_WINDOWEVENT_SIZE_CHANGED)});
+    EXPECT_EQ(engine::Stage::instance().windowSize(), engine::Size(600, 900));
+    EXPECT_EQ(log.sink.count("surface resized to 600x900"), 1u);
 }
 
 }  // namespace

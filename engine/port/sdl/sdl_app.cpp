@@ -215,8 +215,10 @@ void SdlApp::handleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) ended_ = true;
             else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) foreground();
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && surface_ && surface_->refreshSize())
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && surface_) {
+                surface_->refreshSize();
                 surfaceResized();
+            }
             break;
         case SDL_RENDER_DEVICE_RESET: contextReset(); break;
         case SDL_APP_WILLENTERBACKGROUND: background(); break;
@@ -275,6 +277,7 @@ bool SdlApp::resize(int width, int height) {
     return true;
 }
 
+// Does nothing when the stage has that size already.
 void SdlApp::surfaceResized() {
     const Size now(float(surface_->width()), float(surface_->height()));
     auto& stage = Stage::instance();

@@ -114,7 +114,7 @@ private:
     void pollEvents();
     // The context was replaced: the backend and everything made with it are built again.
     void contextReset();
-    // The surface has a new size (already read): the stage follows it.
+    // The surface's size (already read) becomes the stage's, when it differs.
     void surfaceResized();
     void pace();
     void backKeyDown();
