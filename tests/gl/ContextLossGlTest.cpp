@@ -1,7 +1,8 @@
 // A lost GL context mid-play on a real GL surface: the same play-through is run twice from the
 // same seed, once as it is and once with the context dropped and made again at every checkpoint
-// (both activity scenes with a hue applied, the in-scene menu open, between the bands of a save).
-// Every frame after a loss must equal the frame of the run without it, and so must the saved picture.
+// (both activity scenes with a hue applied, the in-scene menu open, between the bands of a save
+// into the kept capture target). Every frame after a loss must equal the frame of the run without
+// it, and so must every saved picture, also one taken after a loss.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 struct Played {
     std::vector<engine::Image> frames;  // one per checkpoint
     std::vector<std::string> names;
-    engine::Image saved;                // "my_image.jpg" after the save
+    std::vector<engine::Image> saved;   // "my_image.jpg" after each save
     uint64_t resets = 0;                // contexts lost and made again
 };
 
@@ -64,6 +65,17 @@ protected:
             run.frames.push_back(std::move(img));
             run.names.push_back(name);
         };
+        auto save = [&](SceneMenu& menu, bool lossBetweenBands) {
+            // The picture is drawn over several frames: a loss comes after the first band.
+            tap(menu.saveItem);
+            if (lossBetweenBands) checkpoint("a save under way");
+            seconds(0.5f);
+            engine::RenderTarget::finishSaves();
+            engine::Image pic;
+            std::string why;
+            EXPECT_TRUE(engine::loadImageFile((dir / "data" / "my_image.jpg").string(), pic, &why)) << why;
+            run.saved.push_back(std::move(pic));
+        };
         auto hue = [](ActivityScene* view, float percent) {
             view->hueSlider->setPercent(percent);
             view->sliderEvent(view->hueSlider, engine::SliderEvent::PercentChanged);
@@ -86,14 +98,9 @@ protected:
         checkpoint("make-up scene, hair recoloured");
         tap(makeUp->gameMenu.settingsItem);
         seconds(0.7f);
+        save(makeUp->gameMenu, false);  // the menu keeps its capture target from here on
         checkpoint("make-up scene, menu open");
-        // The save draws its picture over several frames: the context goes after the first band.
-        tap(makeUp->gameMenu.saveItem);
-        checkpoint("make-up scene, a save under way");
-        seconds(0.5f);
-        engine::RenderTarget::finishSaves();
-        std::string why;
-        EXPECT_TRUE(engine::loadImageFile((dir / "data" / "my_image.jpg").string(), run.saved, &why)) << why;
+        save(makeUp->gameMenu, true);   // into the kept target, made again
         checkpoint("make-up scene, after the save");
 
         tap(makeUp->gameMenu.homeItem);
@@ -110,8 +117,8 @@ protected:
         tap(dressUp->gameMenu.settingsItem);
         seconds(0.7f);
         checkpoint("dress-up scene, menu open");
-        seconds(0.5f);
-        checkpoint("dress-up scene, later");
+        save(dressUp->gameMenu, false);  // after a loss
+        checkpoint("dress-up scene, after the save");
         run.resets = engine::Stage::instance().backend()->contextResets();
         game.reset();
         return run;
@@ -136,7 +143,7 @@ protected:
     std::unique_ptr<host::Host> game;
 };
 
-TEST_F(ContextLossGl, EveryFrameAndTheSaveAfterALossEqualThoseOfARunWithout) {
+TEST_F(ContextLossGl, EveryFrameAndEverySaveAfterALossEqualThoseOfARunWithout) {
     const Played plain = play(false);
     const Played losing = play(true);
     ASSERT_EQ(plain.frames.size(), 7u) << "the play-through did not reach every checkpoint";
@@ -145,10 +152,14 @@ TEST_F(ContextLossGl, EveryFrameAndTheSaveAfterALossEqualThoseOfARunWithout) {
         ASSERT_FALSE(plain.frames[i].empty()) << plain.names[i];
         EXPECT_LE(largestDifference(plain.frames[i], losing.frames[i]), 1) << plain.names[i];
     }
-    ASSERT_FALSE(plain.saved.empty());
-    EXPECT_EQ(plain.saved.width, 192);
-    EXPECT_EQ(plain.saved.height, 256);
-    EXPECT_LE(largestDifference(plain.saved, losing.saved), 1) << "the saved picture";
+    ASSERT_EQ(plain.saved.size(), 3u);
+    ASSERT_EQ(losing.saved.size(), plain.saved.size());
+    for (size_t i = 0; i < plain.saved.size(); ++i) {
+        EXPECT_EQ(plain.saved[i].width, 192);
+        EXPECT_EQ(plain.saved[i].height, 256);
+        EXPECT_LE(largestDifference(plain.saved[i], losing.saved[i]), 1) << "saved picture " << i + 1;
+    }
+    EXPECT_GT(largestDifference(plain.saved[0], plain.saved[2]), 32) << "the two scenes' pictures differ";
     EXPECT_EQ(plain.resets, 0u);
     EXPECT_EQ(losing.resets, losing.frames.size());
 }
