@@ -171,21 +171,17 @@ TEST_F(HeadlessRun, ASaveTappedInTheScriptsLastFrameLeavesAWholePictureInTheGall
     EXPECT_EQ(readFile(copies[0]), readFile(dir / "data" / "my_image.jpg"));
 }
 
-// Into the make-up scene at 768 x 1024 with the panel out, then a tall phone's surface: the scene
-// shows fitted, its taps land (a save, then home and on to the dress-up scene, built at the new
-// size), a lost context changes no pixel, and the saved picture is the fitted scene.
+// desktop/life.play: into the make-up scene at 768 x 1024 with the panel out, then a tall phone's
+// surface. The scene shows fitted, its taps land (a save, then home and on to the dress-up scene,
+// built at the next size), a lost context changes no pixel, and the saved picture is the fitted scene.
 TEST_F(HeadlessRun, ResizeAndLoseContextPlayInScripts) {
-    const std::string script = writeScript(
-        "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 709.875 966.278\nwait 0.8\n"
-        "resize 1080 2400\nshot tall.png\nlose-context\nshot tall-lost.png\ndump tall.json\n"
-        "tap 402 966.278\nwait 0.5\n"
-        "resize 720 1280\ntap 200 966.278\nwait 1.2\ntap 167 924\nwait 2.5\nshot dressup.png\ndump dressup.json\n");
+    const std::string script = std::string(GLIMMER_SOURCE_DIR) + "/desktop/life.play";
     ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
 
-    const engine::Image tall = readPng(dir / "out" / "tall.png");
+    const engine::Image tall = readPng(dir / "out" / "life-01-tall.png");
     ASSERT_EQ(tall.width, 1080);
     ASSERT_EQ(tall.height, 2400);
-    EXPECT_EQ(tall.pixels, readPng(dir / "out" / "tall-lost.png").pixels) << "the frame after the lost context";
+    EXPECT_EQ(tall.pixels, readPng(dir / "out" / "life-02-tall-lost.png").pixels) << "the frame after the lost context";
     auto pixel = [](const engine::Image& img, int x, int yFromTop) {
         const uint8_t* p = &img.pixels[(size_t(yFromTop) * img.width + size_t(x)) * 4];
         return std::make_tuple(int(p[0]), int(p[1]), int(p[2]));
@@ -194,7 +190,7 @@ TEST_F(HeadlessRun, ResizeAndLoseContextPlayInScripts) {
     EXPECT_EQ(pixel(tall, 540, 240), std::make_tuple(0, 0, 0));
     EXPECT_EQ(pixel(tall, 540, 2160), std::make_tuple(0, 0, 0));
     EXPECT_NE(pixel(tall, 540, 1200), std::make_tuple(0, 0, 0));
-    const std::string tallDump = readFile(dir / "out" / "tall.json");
+    const std::string tallDump = readFile(dir / "out" / "life-02-tall-lost.json");
     EXPECT_NE(tallDump.find("\"window\": [1080, 2400]"), std::string::npos);
     EXPECT_NE(tallDump.find("\"placement\": {\"scale\": 1.40625, \"offset\": [0, 480]}"), std::string::npos);
 
@@ -212,11 +208,11 @@ TEST_F(HeadlessRun, ResizeAndLoseContextPlayInScripts) {
     EXPECT_TRUE(near(pixel(saved, 540, 960), pixel(tall, 540, 960))) << "her forehead where the screen has it";
 
     // Home and dress-up landed; the dress-up scene was built at 720 x 1280 and fills it.
-    const std::string dump = readFile(dir / "out" / "dressup.json");
+    const std::string dump = readFile(dir / "out" / "life-03-dressup.json");
     EXPECT_NE(dump.find("\"scene\": \"DressupView\""), std::string::npos) << dump.substr(0, 300);
     EXPECT_NE(dump.find("\"window\": [720, 1280]"), std::string::npos);
     EXPECT_NE(dump.find("\"placement\": {\"scale\": 1, \"offset\": [0, 0]}"), std::string::npos);
-    const engine::Image dressup = readPng(dir / "out" / "dressup.png");
+    const engine::Image dressup = readPng(dir / "out" / "life-03-dressup.png");
     EXPECT_EQ(dressup.width, 720);
     EXPECT_NE(pixel(dressup, 360, 10), std::make_tuple(0, 0, 0));
 }
