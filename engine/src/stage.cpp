@@ -118,7 +118,8 @@ FrameStats Stage::render() {
     RefPtr<Scene> hold(shown);
     const bool fading = fade_ != nullptr;
     // Most frames of a still screen change nothing: they draw the last frame's commands again.
-    const bool again = keepFrames_ && kept_.valid && backend_ && kept_.backend == backend_ && kept_.scene == shown &&
+    const bool again = keepFrames_ && kept_.valid && backend_ && kept_.backend == backend_ &&
+                       kept_.backendSerial == backend_->serial() && kept_.scene == shown &&
                        kept_.width == w && kept_.height == h && !fading && kept_.changes == Node::drawingChanges();
     double fragments = 0;
     if (again) {
@@ -151,7 +152,7 @@ FrameStats Stage::render() {
         backend_->render(queue_, stats);
         if (keepFrames_ && !fading && queue_.drawableAgain()) {
             // Read after drawing and before the after-frame callbacks, which may change things.
-            kept_ = Kept{true, shown, backend_, w, h, Node::drawingChanges(), fragments};
+            kept_ = Kept{true, shown, backend_, w, h, Node::drawingChanges(), fragments, backend_->serial()};
         } else {
             queue_.clear();
         }

@@ -1,6 +1,7 @@
 // What a lost GL context asks of the engine, on the recording backend: textures get their pixels
 // back from their files (a shared page from its pictures' files), pixels made in memory are kept,
-// and a render target, kept or halfway through its bands, is made again and gives the same picture.
+// programs compile again and get their uniforms, and a render target, kept or halfway through its
+// bands, is made again and gives the same picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,6 +115,33 @@ TEST_F(ContextResetTest, AKeptTargetAndOneHalfwayThroughItsBandsAreMadeAgainWith
     EXPECT_EQ(backend.targetCount(), before);
     EXPECT_EQ(backend.contextResets(), 2u);
     EXPECT_TRUE(log.sink.contains("RenderTarget: 96x64 target made again after the GL context was lost")) ;
+}
+
+TEST_F(ContextResetTest, ProgramsCompileAgainInTheNewContextAndGetTheirUniforms) {
+    Program* p = Program::create("test.hue", Program::stockVertexSource(), "precision mediump float;void main(){}");
+    ProgramState* state = ProgramState::create(p);
+    state->setUniformCallback("u_hue", [](ProgramState&, UniformSink& sink, const std::string& name) {
+        sink.setFloat(name, 0.5f);
+    });
+    Scene* scene = Scene::create();
+    Sprite* doll = Sprite::createWithTexture(
+        Texture::createFromImage(testing_support::solidImage(4, 4, Color4B(9, 9, 9, 255)), "doll"));
+    doll->setProgramState(state);
+    scene->addChild(doll);
+    stage().runScene(scene);
+    frames(1);
+    ASSERT_EQ(backend.compileCount(), 1u);
+    const auto uploads = backend.uniformUploads;
+    ASSERT_FALSE(uploads.empty());
+    frames(1);
+    const uint64_t kept = stage().keptFramesDrawn();
+    ASSERT_GT(kept, 0u) << "a still frame is drawn again from its commands";
+
+    backend.contextReset();
+    frames(1);
+    EXPECT_EQ(backend.compileCount(), 2u) << "the lost context's program is compiled again";
+    EXPECT_EQ(backend.uniformUploads, uploads);
+    EXPECT_EQ(stage().keptFramesDrawn(), kept) << "the frame after a loss is drawn afresh";
 }
 
 }  // namespace

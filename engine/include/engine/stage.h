@@ -73,7 +73,7 @@ public:
     uint64_t frameCount() const { return frames_; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
     // A frame in which nothing that draws has changed (no Node::drawingChanged() since, the same
-    // scene, window and backend, no fade) is drawn again from the last frame's commands, without a
+    // scene, window and backend with its context, no fade) is drawn again from the last frame's commands, without a
     // visit. On at start; off, every frame visits the scene.
     void setKeepsUnchangedFrames(bool on) {
         keepFrames_ = on;
@@ -153,6 +153,7 @@ private:
         int width = 0, height = 0;
         uint64_t changes = 0;  // Node::drawingChanges() once it was drawn
         double fragments = 0;
+        uint64_t backendSerial = 0;  // a reset context renews it: its objects are not the kept frame's
     };
     Kept kept_;
     bool keepFrames_ = true, checkKept_ = false;

@@ -237,8 +237,6 @@ void SdlApp::contextReset() {
     if (!b) return;
     if (surface_) surface_->adoptCurrentContext();
     b->contextReset();
-    // A kept frame names the old context's objects: the next frame is drawn afresh.
-    Stage::instance().setBackend(b);
     logLine("GL context lost; textures, programs, render targets and buffers are made again (reset %llu)",
             static_cast<unsigned long long>(b->contextResets()));
 }
