@@ -73,8 +73,8 @@ public:
     uint64_t frameCount() const { return frames_; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
     // A frame in which nothing that draws has changed (no Node::drawingChanged() since, the same
-    // scene, window and backend with its context, no fade) is drawn again from the last frame's commands, without a
-    // visit. On at start; off, every frame visits the scene.
+    // scene, window and backend with its context, no fade) is drawn again from the last frame's
+    // commands, without a visit. On at start; off, every frame visits the scene.
     void setKeepsUnchangedFrames(bool on) {
         keepFrames_ = on;
         kept_.valid = false;

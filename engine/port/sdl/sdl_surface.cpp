@@ -175,15 +175,14 @@ bool SdlSurface::resize(int width, int height, std::string* error) {
     return true;
 }
 
-bool SdlSurface::refreshSize() {
+void SdlSurface::refreshSize() {
     Impl& im = *impl_;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(im.window, &w, &h);
     if (w <= 0 || h <= 0) SDL_GetWindowSize(im.window, &w, &h);
-    if (w <= 0 || h <= 0 || (w == im.width && h == im.height)) return false;
+    if (w <= 0 || h <= 0) return;
     im.width = w;
     im.height = h;
-    return true;
 }
 
 bool SdlSurface::usableDisplayArea(int& width, int& height) {

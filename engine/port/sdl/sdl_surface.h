@@ -52,9 +52,8 @@ public:
     // event follows), a headless one, whose offscreen buffer has a fixed size, is moved to a new
     // offscreen window of that size with the same context. False with a reason.
     bool resize(int width, int height, std::string* error);
-    // Reads the drawable size again (after a size event); true when it changed. The offscreen
-    // driver's drawable keeps its size, so headless the last size asked for stands.
-    bool refreshSize();
+    // Reads the drawable size again (after a size event).
+    void refreshSize();
 
 private:
     SdlSurface() = default;
