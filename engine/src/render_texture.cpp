@@ -54,6 +54,28 @@ RenderBackend* RenderTarget::currentBackend() const {
     return backend_;
 }
 
+RenderBackend* RenderTarget::drawingBackend() {
+    RenderBackend* stageBackend = Stage::instance().backend();
+    if (!backend_ || backend_ != stageBackend || RenderBackend::isAlive(backend_, backendSerial_))
+        return currentBackend();
+    // The same backend with a new context: the surface went with the old one.
+    const uint32_t lost = info_.handle;
+    TargetInfo made = stageBackend->createTarget(width_, height_);
+    backendSerial_ = stageBackend->serial();
+    if (made.handle == 0) {
+        logLine("RenderTarget: the %dx%d target could not be made again after the GL context was lost", width_,
+                height_);
+        return nullptr;
+    }
+    info_ = made;
+    // What was recorded for the lost surface goes into the new one, from its first band.
+    for (RenderPass& pass : queue_.passes())
+        if (!pass.toScreen && pass.target.handle == lost) pass.target = made;
+    bandsDrawn_ = 0;
+    logLine("RenderTarget: %dx%d target made again after the GL context was lost", width_, height_);
+    return stageBackend;
+}
+
 void RenderTarget::begin(bool clear) {
     if (recording_) {
         logLine("RenderTarget::begin: already recording; ignored");
@@ -80,9 +102,18 @@ void RenderTarget::visit(Node* node) {
         logLine("RenderTarget::visit: node is null");
         return;
     }
-    // The tree lands where it shows on screen: its parent's world transform places it.
-    const Transform parentWorld = node->parent() ? node->parent()->worldTransform() : Transform::identity();
+    // The tree lands where it shows on screen: its parent's world transform places it, within the
+    // placement of the scene it is in.
+    const Node* root = node;
+    while (root->parent()) root = root->parent();
+    const Transform place = Stage::instance().placement(root);
+    const Transform parentWorld = node->parent() ? place * node->parent()->worldTransform() : place;
+    // A fitted scene's picture, as on screen, shows nothing beyond its own canvas.
+    Rect area;
+    const bool fitted = Stage::instance().fittedArea(root, area);
+    if (fitted) queue_.pushClip(area);
     node->visit(queue_, parentWorld);
+    if (fitted) queue_.popClip();
 }
 
 void RenderTarget::end() {
@@ -125,7 +156,7 @@ void RenderTarget::scheduleBand() {
 }
 
 void RenderTarget::drawBand() {
-    RenderBackend* b = currentBackend();
+    RenderBackend* b = drawingBackend();
     if (!b) {
         if (backend_) logLine("RenderTarget: the render backend changed; recorded drawing dropped");
         queue_.clear();
@@ -146,6 +177,10 @@ void RenderTarget::drawBand() {
     const int k = bandsDrawn_++;
     const float y0 = float(height_ * k / bands), y1 = float(height_ * (k + 1) / bands);
     const bool last = bandsDrawn_ >= bands;
+    const Rect rows(0, y0, float(width_), y1 - y0);
+    // The recorded commands stay as they were, so a drawing that starts again (after a lost
+    // context) has them whole; each band is a copy, every batch clipped to the band's rows
+    // within its own clip (a scroll view, a fitted scene).
     bandQueue_.beginFrame(queue_.width(), queue_.height());
     std::vector<RenderPass>& out = bandQueue_.passes();
     out.clear();
@@ -156,31 +191,30 @@ void RenderTarget::drawBand() {
         band.clear = pass.clear && (pass.toScreen || k == 0);  // a target is cleared with the first band only
         band.clearColor = pass.clearColor;
         if (last) band.after = std::move(pass.after);
-        if (pass.toScreen || !cull) {
+        if (pass.toScreen) {
             band.quads = pass.quads;
             band.owners = pass.owners;
             band.batches = pass.batches;
-            if (!pass.toScreen)
-                for (Batch& batch : band.batches) {
-                    batch.clipped = true;
-                    batch.clip = Rect(0, y0, float(width_), y1 - y0);
-                }
-        } else {
-            for (const Batch& batch : pass.batches) {
-                Batch part = batch;
-                part.clipped = true;
-                part.clip = Rect(0, y0, float(width_), y1 - y0);
-                part.firstQuad = band.quads.size();
-                for (size_t i = batch.firstQuad; i < batch.firstQuad + batch.quadCount && i < pass.quads.size(); ++i) {
-                    const Quad& q = pass.quads[i];
-                    const float lo = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y});
-                    const float hi = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
-                    // Widened by a row, as the backends round a clip to whole pixels.
-                    if (hi > y0 - 1 && lo < y1 + 1) band.quads.push_back(q);
-                }
-                part.quadCount = band.quads.size() - part.firstQuad;
-                if (part.quadCount > 0) band.batches.push_back(part);
+            out.push_back(std::move(band));
+            continue;
+        }
+        const bool owned = pass.owners.size() == pass.quads.size();
+        for (const Batch& batch : pass.batches) {
+            Batch part = batch;
+            part.clip = batch.clipped ? batch.clip.intersection(rows) : rows;
+            part.clipped = true;
+            part.firstQuad = band.quads.size();
+            for (size_t i = batch.firstQuad; i < batch.firstQuad + batch.quadCount && i < pass.quads.size(); ++i) {
+                const Quad& q = pass.quads[i];
+                const float lo = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+                const float hi = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+                // Widened by a row, as the backends round a clip to whole pixels.
+                if (cull && !(hi > y0 - 1 && lo < y1 + 1)) continue;
+                band.quads.push_back(q);
+                if (owned) band.owners.push_back(pass.owners[i]);
             }
+            part.quadCount = band.quads.size() - part.firstQuad;
+            if (part.quadCount > 0) band.batches.push_back(part);
         }
         out.push_back(std::move(band));
     }
@@ -224,7 +258,7 @@ bool RenderTarget::readPixels(Image& out) {
 bool RenderTarget::readRows(Image& out, bool& bottomUp, bool anyOrder) {
     bottomUp = false;
     if (backend_) {
-        if (!currentBackend()) {
+        if (!drawingBackend()) {
             logLine("RenderTarget: the render backend that made this %dx%d target is gone", width_, height_);
             return false;
         }

@@ -68,6 +68,48 @@ uint8_t Stage::fadeAlpha() const {
     return uint8_t(std::lround(a * 255.0));
 }
 
+Transform Stage::placement(const Node* root) const {
+    const Scene* scene = dynamic_cast<const Scene*>(root);
+    if (!scene || root->parent()) return Transform::identity();
+    const Size built = scene->contentSize(), win = windowSize_;
+    if (built.width <= 0 || built.height <= 0 || (built.width == win.width && built.height == win.height))
+        return Transform::identity();
+    const float s = std::min(win.width / built.width, win.height / built.height);
+    Transform t;
+    t.a = t.d = s;
+    t.tx = std::round((win.width - built.width * s) / 2);
+    t.ty = std::round((win.height - built.height * s) / 2);
+    return t;
+}
+
+bool Stage::fittedArea(const Node* root, Rect& area) const {
+    const Transform place = placement(root);
+    if (place.a == 1 && place.d == 1 && place.tx == 0 && place.ty == 0) return false;
+    const Size built = root->contentSize();
+    area = place.apply(Rect(0, 0, built.width, built.height));
+    return true;
+}
+
+Vec2 Stage::windowToScene(Vec2 p) const { return placement(scene_).inverted().apply(p); }
+
+Vec2 Stage::sceneToWindow(Vec2 p) const { return placement(scene_).apply(p); }
+
+void Stage::visitFrame(RenderQueue& queue, Scene* shown, int width, int height) {
+    queue.beginFrame(width, height);
+    if (shown) {
+        // A fitted scene stays inside its own area: what lies off its canvas stays off screen.
+        Rect area;
+        const bool fitted = fittedArea(shown, area);
+        if (fitted) queue.pushClip(area);
+        shown->visit(queue, placement(shown));
+        if (fitted) queue.popClip();
+    }
+    if (fade_) {
+        const uint8_t a = fadeAlpha();
+        if (a > 0) queue.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
+    }
+}
+
 FrameStats Stage::render() {
     const int w = int(windowSize_.width), h = int(windowSize_.height);
     // First half of a fade shows the old scene darkening, the second the new one brightening.
@@ -76,12 +118,7 @@ FrameStats Stage::render() {
     RefPtr<Scene> hold(shown);
     // Every frame visits the scene afresh: after the splash every screen has particles that move.
     queue_.setKeepsOwners(!backend_ || backend_->readsOwners());
-    queue_.beginFrame(w, h);
-    if (shown) shown->visit(queue_, Transform::identity());
-    if (fade_) {
-        const uint8_t a = fadeAlpha();
-        if (a > 0) queue_.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
-    }
+    visitFrame(queue_, shown, w, h);
     const double fragments = queue_.screenFragmentsPerPixel();
     FrameStats stats;
     if (backend_) {
@@ -220,7 +257,7 @@ void Stage::shutdown() {
     events_.reset();
     queue_.clear();
     afterFrame_.clear();
-    discardPostedTasks();
+    closePostedTasks();
     // Releasing one object can autorelease others; drain until nothing is left (bounded).
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     textures_.reset();

@@ -31,9 +31,21 @@ public:
     static Stage& instance();
 
     // ---- window ----
+    // The drawing surface's size; it may change during play (split screen, a freeform window).
     void setWindowSize(Size pixels) { windowSize_ = pixels; }
     // The window (drawing surface) size in pixels.
     Size windowSize() const { return windowSize_; }
+    // How a scene shows in the window. A scene keeps the window size it was built at (its content
+    // size); at another window size it is drawn uniformly scaled to fit and centred on whole
+    // pixels, the rest of the window black. Identity for one built at this size and for any node
+    // that is not a scene. New scenes are built at the window size of their making.
+    Transform placement(const Node* root) const;
+    // The window area a scene built for another size is fitted into (drawing is clipped to it);
+    // false for a root drawn as built.
+    bool fittedArea(const Node* root, Rect& area) const;
+    // Window pixels to the running scene's own pixels and back, through its placement.
+    Vec2 windowToScene(Vec2 p) const;
+    Vec2 sceneToWindow(Vec2 p) const;
 
     // ---- loop ----
     void setFrameInterval(float seconds) { frameInterval_ = seconds; }
@@ -86,7 +98,8 @@ public:
     // Runs `fn` on the game thread after the next rendered frame (render-target completions).
     void afterNextFrame(std::function<void()> fn);
 
-    // Releases the scenes, listeners, caches and pool, and resets time and flags.
+    // Releases the scenes, listeners, caches and pool, and resets time and flags. Work the
+    // platform posts from then on is dropped until a host launches the next run.
     void shutdown();
     // True while shutdown() runs: what finishes then (a save's callback) has no frame left to show
     // anything in.
@@ -111,6 +124,8 @@ private:
     ProgramCache programs_;
     RenderBackend* backend_ = nullptr;
     RenderQueue queue_;
+    // Starts the frame in `queue` and queues the shown scene (fitted to the window) and the fade.
+    void visitFrame(RenderQueue& queue, Scene* shown, int width, int height);
     std::vector<std::function<void()>> afterFrame_;
     void finishFade();
     void logStats();
