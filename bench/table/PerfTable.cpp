@@ -226,7 +226,6 @@ struct Bench {
     int spriteKinds = 0;  // --textures 1|4: the sprite rows of one texture or of four only
     std::unique_ptr<SdlSurface> surface;
     GlesRenderBackend* gles = nullptr;
-    bool counting = false;  // --instructions: the counted rows instead of the timed ones
     int reps() const { return quick ? 3 : 7; }
 
     void stageOn(int w, int h) {
@@ -902,7 +901,6 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--textures") == 0 && i + 1 < argc) b.spriteKinds = std::atoi(argv[++i]);
     }
     auto part = [&only](const char* name) { return only.empty() || only == name; };
-    b.counting = counting;
     if (!report.empty()) {
         if (!readCounts(report)) {
             std::fprintf(stderr, "no counted rows in %s\n", report.c_str());
