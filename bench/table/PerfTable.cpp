@@ -507,7 +507,7 @@ struct Bench {
             if (counting) {
                 // The game thread's whole frame: ours advances and draws the scene; the copy draws.
                 countRow(what + " ten seconds in vs the same quads in the same draws, game-thread instructions",
-                         "<= 1.0", 10, [&] { gles->forgetContextState(); }, [&] { ourFrame(); },
+                         "(what the stage adds)", 10, [&] { gles->forgetContextState(); }, [&] { ourFrame(); },
                          [&] {
                              copyOurs();
                              gles->forgetContextState();
