@@ -87,8 +87,23 @@ protected:
         return nullptr;
     }
 
+    // Waits for the gallery's report and closes its message box with OK.
+    bool closeMessageBox() {
+        for (int i = 0; i < 120; ++i) {
+            engine::Node* overlay = engine::Stage::instance().overlayIfAny();
+            if (engine::Node* ok = overlay ? overlay->findByName("messageBoxOk") : nullptr) {
+                tap(ok);
+                return overlay->findByName("messageBox") == nullptr;
+            }
+            game->frame();
+        }
+        ADD_FAILURE() << "no message box came after the save";
+        return false;
+    }
+
     // Main menu, option screen, the make-up scene with a hairstyle chosen, home to the option
-    // screen, the dress-up scene with a dress chosen, a saved picture and a preview, home to the
+    // screen, the dress-up scene with a dress chosen, a saved picture (its message box closed) and a
+    // preview, home to the
     // option screen and home again.
     bool roundTrip() {
         MainScreen* main = arrive<MainScreen>();
@@ -116,7 +131,7 @@ protected:
         tap(dressUp->gameMenu.settingsItem);
         seconds(0.6f);
         tap(dressUp->gameMenu.saveItem);
-        seconds(0.3f);
+        if (!closeMessageBox()) return false;
         tap(dressUp->gameMenu.previewToggle);
         seconds(0.2f);
         tap(dressUp->gameMenu.previewToggle);

@@ -160,6 +160,7 @@ void registerMakeup(std::vector<Job>& jobs);
 void registerDressup(std::vector<Job>& jobs);
 void registerParticles(std::vector<Job>& jobs);
 void registerAudio(std::vector<Job>& jobs);
+void registerMessageBox(std::vector<Job>& jobs);
 void writeContactSheet(Output& out, const std::string& path);
 void writeReview(const std::string& dir);
 void writeDressupReview(const Output& o, const std::string& dir);

@@ -9,6 +9,8 @@
 // (0 counts as after). Listeners of one node, or of one fixed priority, go in order of addition.
 // Key listeners get every key in order of addition; one bound to a node needs it running, unpaused.
 // Listeners added during a dispatch take part from the next event on.
+// A modal root (a box over the screen) takes all input while it is set: only listeners bound to it
+// or inside it hear touches and keys, during a fade too.
 // The dispatcher retains its listeners; a listener does not retain its node, and a node leaving the
 // stage for good (destroyed) removes its listeners.
 #pragma once
@@ -89,6 +91,10 @@ public:
     // the scene coming on stage during a fade. Turning input on again clears it.
     void setEnabled(bool on, Node* keyScope = nullptr);
     bool isEnabled() const { return enabled_; }
+    // Gives all input to `root` and its subtree (not retained; null gives it back to everyone).
+    // Touches in flight are cancelled, so a finger that was down behind the box clicks nothing.
+    void setModalRoot(Node* root);
+    Node* modalRoot() const { return modal_; }
     void reset();
 
 private:
@@ -120,6 +126,7 @@ private:
     std::vector<std::pair<int, ActiveTouch>> active_;
     bool enabled_ = true;
     Node* keyScope_ = nullptr;
+    Node* modal_ = nullptr;
     int dispatching_ = 0;
 };
 
