@@ -2,6 +2,7 @@
 // and repeatable frames.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +170,66 @@ TEST_F(HeadlessRun, ASaveTappedInTheScriptsLastFrameLeavesAWholePictureInTheGall
     EXPECT_EQ(copy.width, 768);
     EXPECT_EQ(copy.height, 1024);
     EXPECT_EQ(readFile(copies[0]), readFile(dir / "data" / "my_image.jpg"));
+}
+
+// Into the make-up scene, the menu out, and save: the gallery's report shows a box.
+const char* const kSaveInMakeUp =
+    "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 709.875 966.278\nwait 0.8\ntap 402 966.278\n";
+
+TEST_F(HeadlessRun, AMessageBoxAfterASaveTakesEveryTapWhileTheSceneMovesOnBehindIt) {
+    // Shots a moment apart while the box is up, a tap on the menu's settings item beside the box
+    // (it would close the menu), OK, and the settings item once more.
+    const std::string script = writeScript(std::string(kSaveInMakeUp) +
+                                           "wait 0.5\ndump up.json\nshot a.png\nwait 0.5\nshot b.png\n"
+                                           "tap 709.875 966.278\nwait 0.5\ndump beside.json\n"
+                                           "tap messageBoxOk\nwait 0.1\ndump closed.json\ntap 709.875 966.278\n");
+    engine::ScopedLogCapture captured;
+    ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
+    const std::string up = readFile(dir / "out" / "up.json");
+    for (const char* part : {"\"name\": \"messageBox\"", "\"title\": \"Image Downloaded...\"",
+                             "\"text\": \"Image has been downloaded to /glimmerloft directory in your SD Card...\"",
+                             "\"name\": \"messageBoxOk\"", "\"text\": \"OK\""})
+        EXPECT_NE(up.find(part), std::string::npos) << part;
+    EXPECT_NE(readFile(dir / "out" / "a.png"), readFile(dir / "out" / "b.png")) << "the scene stood still";
+    EXPECT_NE(readFile(dir / "out" / "beside.json").find("\"name\": \"messageBox\""), std::string::npos);
+    EXPECT_EQ(readFile(dir / "out" / "closed.json").find("\"name\": \"messageBox\""), std::string::npos);
+    // The tap beside the box reached nothing; the one after OK closed the menu.
+    EXPECT_EQ(captured.sink.count("menuSettingsCallback"), 2u);
+    EXPECT_EQ(captured.sink.count("MessageBox: [Image Downloaded...]"), 1u);
+}
+
+// The run is a forked child in a process group of its own; SIGTERM comes while its box is up, and
+// afterwards nothing of the group may be left (a box in a process of its own would be).
+TEST_F(HeadlessRun, SigtermWithAMessageBoxUpEndsTheRunAndLeavesNoProcess) {
+    const std::string script = writeScript(std::string(kSaveInMakeUp) + "wait 0.5\ndump up.json\nwait 600\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);
+        std::ostringstream out, err;
+        const std::vector<std::string> args = {"--headless", "--script", script, "--out", (dir / "out").string(),
+                                               "--data-dir", (dir / "data").string(), "--pictures-dir",
+                                               (dir / "pictures").string()};
+        _exit(host::hostMain(args, out, err));
+    }
+    setpgid(child, child);  // whichever of the two runs first
+    const fs::path dump = dir / "out" / "up.json";
+    for (int i = 0; i < 6000 && !fs::exists(dump); ++i) usleep(10000);
+    const bool boxUp = fs::exists(dump) && readFile(dump).find("\"name\": \"messageBox\"") != std::string::npos;
+    kill(child, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i, usleep(10000)) ended = waitpid(child, &status, WNOHANG) == child;
+    if (!ended) {
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(boxUp) << "no message box in the dump";
+    ASSERT_TRUE(ended) << "SIGTERM did not end the run";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << "status " << status;
+    errno = 0;
+    EXPECT_EQ(kill(-child, 0), -1) << "a process of the run is still there";
+    EXPECT_EQ(errno, ESRCH);
 }
 
 TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
