@@ -66,17 +66,7 @@ Surf button(bool pressed) {
         cairo_fill(c);
     }
     roundRect(c, 6, 6 + dy, W - 12, H - 18, 34);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 6 + dy, 0, H - 12 + dy);
-    const Col a = lighten(tint, pressed ? 0.25 : 0.45), b = tint, d = darken(tint, 0.2);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.55, b.r, b.g, b.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, d.r, d.g, d.b);
-    cairo_set_source(c, g);
-    cairo_fill_preserve(c);
-    cairo_pattern_destroy(g);
-    set(c, pal::white);
-    cairo_set_line_width(c, 5);
-    cairo_stroke(c);
+    buttonFill(c, tint, 6 + dy, H - 12 + dy, 5);
     if (!pressed) {
         // The gloss runs the button's whole length, so it stretches with it.
         roundRect(c, 24, 16, W - 48, 26, 13);
