@@ -4,7 +4,8 @@
 // listeners that returned true also keep it, unless a claimer swallows). A swallowing listener
 // that claims a touch stops it from reaching the listeners after it.
 // Scene-graph priority: listeners are bound to a node and tried front-most node first (reverse of
-// drawing order); listeners of nodes that are not on stage, hidden or paused are skipped.
+// drawing order; the stage's overlay is drawn over every scene); listeners of nodes that are not on
+// stage, hidden or paused are skipped.
 // Fixed priority listeners (lower first) come before scene-graph ones when negative, after otherwise
 // (0 counts as after). Listeners of one node, or of one fixed priority, go in order of addition.
 // Key listeners get every key in order of addition; one bound to a node needs it running, unpaused.
