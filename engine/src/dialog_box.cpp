@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/action.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "widget_support.h"
@@ -37,10 +38,14 @@ DialogBox* DialogBox::create(const DialogStyle& style, BitmapFont* font, const s
         box.setName("messageBox");
         box.setAnchorPoint(Vec2(0, 0));
 
+        box.cardNode_ = Node::create();
         box.panel_ = NinePatch::create(style.panelFrame, style.panelInset);
         box.titleLabel_ = Label::create(font, title, 0);
         box.textLabel_ = Label::create(font, text, 0);
-        if (!box.panel_ || !box.titleLabel_ || !box.textLabel_) return false;
+        if (!box.cardNode_ || !box.panel_ || !box.titleLabel_ || !box.textLabel_) return false;
+        Node* card = box.cardNode_;
+        card->setName("messageBoxCard");
+        box.addChild(card, 0);
         box.panel_->setName("messageBoxPanel");
         box.titleLabel_->setName("messageBoxTitle");
         box.textLabel_->setName("messageBoxText");
@@ -48,9 +53,9 @@ DialogBox* DialogBox::create(const DialogStyle& style, BitmapFont* font, const s
         box.textLabel_->setColor(style.textColor);
         box.titleLabel_->setAnchorPoint(Vec2(0.5f, 1));
         box.textLabel_->setAnchorPoint(Vec2(0.5f, 1));
-        box.addChild(box.panel_, 0);
-        box.addChild(box.titleLabel_, 1);
-        box.addChild(box.textLabel_, 1);
+        card->addChild(box.panel_, 0);
+        card->addChild(box.titleLabel_, 1);
+        card->addChild(box.textLabel_, 1);
         for (size_t i = 0; i < buttons.size(); ++i) {
             ButtonParts b;
             b.node = Node::create();
@@ -66,7 +71,7 @@ DialogBox* DialogBox::create(const DialogStyle& style, BitmapFont* font, const s
             b.node->addChild(b.normal, 0);
             b.node->addChild(b.pressed, 0);
             b.node->addChild(b.caption, 1);
-            box.addChild(b.node, 2);
+            card->addChild(b.node, 2);
             box.buttons_.push_back(b);
         }
 
@@ -100,6 +105,8 @@ DialogBox* DialogBox::create(const DialogStyle& style, BitmapFont* font, const s
         };
         box.layout(Stage::instance().windowSize());
         box.enableUpdate();
+        card->setScale(0.8f);
+        card->run(actions::easeBackOut(actions::scaleTo(0.25f, 1.0f)));
         return true;
     });
 }
@@ -108,6 +115,10 @@ void DialogBox::layout(Size window) {
     laidOutFor_ = window;
     setContentSize(window);
     setPosition(0, 0);
+    // The card's own space is the window's; it grows about the window's middle.
+    cardNode_->setContentSize(window);
+    cardNode_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    cardNode_->setPosition(window.width * 0.5f, window.height * 0.5f);
     const float u = scaleOf(window);
     const float cardW = std::round(std::min(kCardWidth * u, window.width - 2 * kMargin * u));
     const float inner = cardW - 2 * std::round(kPadding * u);

@@ -156,9 +156,12 @@ TEST_F(DialogBoxTest, TheSceneBehindGoesOnAndTheBoxFollowsTheWindowSize) {
     scene->addChild(mover);
     mover->run(actions::moveBy(1.0f, Vec2(60, 0)));
     MessageBox::show("BAD", "ABC");
+    Node* card = overlayNode("messageBoxCard");
+    EXPECT_FLOAT_EQ(card->scale(), 0.8f);  // it pops in
     seconds(0.5f);
     EXPECT_NEAR(mover->position().x, 30, 1e-3);
     EXPECT_NE(box(), nullptr);
+    EXPECT_FLOAT_EQ(card->scale(), 1.0f);
 
     auto centred = [this](Size w) {
         const Rect card = box()->cardRect();

@@ -88,7 +88,7 @@ TEST_F(DialogBoxGl, TheBoxShadesTheSceneBehindIt) {
     style.shade = Color4B(0, 0, 0, 96);
     DrawnDialogs dialogs(style);
     dialogs.showMessage("", "");
-    Stage::instance().frame(1.0f / 60);
+    for (int i = 0; i < 20; ++i) Stage::instance().frame(1.0f / 60);  // popped in
     const Image img = screen();
     // White under a black shade of 96/255; the card over it is not shaded.
     EXPECT_TRUE(near(at(img, 1, 1), {159, 159, 159, 255}, 1));

@@ -6,9 +6,11 @@
 // The box is laid out from the stage's window size, and again when that size changes: a card of
 // 600 x 1024/768 design units' worth at the smaller of the window's two scales, centred, holding
 // the title, the text wrapped to its width and the buttons (one centred, several in a column).
-// In the scene graph the box is a node named "messageBox" with the labels "messageBoxTitle" and
-// "messageBoxText"; a message's one button is "messageBoxOk", a choice's are "messageBoxButton0",
-// "messageBoxButton1"... in their order.
+// It pops in: the card grows from 0.8 of its size with a slight overshoot over 0.25 s of game time
+// (taps land where it shows meanwhile).
+// In the scene graph the box is a node named "messageBox" holding "messageBoxCard", which holds
+// the labels "messageBoxTitle" and "messageBoxText" and the buttons: a message's one button is
+// "messageBoxOk", a choice's are "messageBoxButton0", "messageBoxButton1"... in their order.
 // DrawnDialogs owns the boxes it shows; the stage's overlay holds the one that is up. When the
 // style's frames cannot be found the box is not shown (one log line says so) and a choice is
 // answered as dismissed: an invisible box would hold the game without a way out.
@@ -55,7 +57,7 @@ public:
     const std::vector<std::string>& buttons() const { return buttonTexts_; }
     // The node of button `i` (null when there is none).
     Node* button(size_t i) const { return i < buttons_.size() ? buttons_[i].node : nullptr; }
-    // The card: the box's visible rectangle in window pixels.
+    // The card: the box's visible rectangle in window pixels, once it has popped in.
     Rect cardRect() const { return card_; }
     // Lays the box out for a window of this size (done on creation and whenever the size changes).
     void layout(Size window);
@@ -83,6 +85,7 @@ private:
     std::string title_, text_;
     std::vector<std::string> buttonTexts_;
     std::function<void(int)> answered_;
+    Node* cardNode_ = nullptr;  // what pops in; laid out in window pixels around the window's middle
     NinePatch* panel_ = nullptr;
     Label* titleLabel_ = nullptr;
     Label* textLabel_ = nullptr;
