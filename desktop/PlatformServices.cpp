@@ -23,14 +23,12 @@ struct PlatformServices {
     DesktopActivity bridge;
 };
 
-PlatformServicesPtr attachPlatformServices(bool windowed, bool dialogs, const std::string& picturesDir) {
+PlatformServicesPtr attachPlatformServices(bool windowed, const std::string& picturesDir) {
     PlatformServicesPtr services(new PlatformServices(windowed));
     services->bridge.setPicturesDirectory(picturesDir);
     services->files.install(engine::Files::instance());
-    if (dialogs) {
-        services->dialogs = std::make_unique<engine::DrawnDialogs>(GameApp::dialogStyle());
-        engine::setDialogPort(services->dialogs.get());
-    }
+    services->dialogs = std::make_unique<engine::DrawnDialogs>(GameApp::dialogStyle());
+    engine::setDialogPort(services->dialogs.get());
     // The stand-in reports a gallery copy the way the activity does on the phone.
     services->bridge.setImageReport(&NativeInterface::nativeImageDownloaded);
     engine::setBridgePort(&services->bridge);

@@ -29,8 +29,8 @@ struct PlatformServicesDeleter {
 using PlatformServicesPtr = std::unique_ptr<PlatformServices, PlatformServicesDeleter>;
 
 // Makes and installs the services but the audio (openPlatformAudio). `windowed` decides the audio
-// driver and whether the activity may open things on the desktop; `dialogs` whether message boxes
-// show (otherwise they are only logged); `picturesDir` ("" : the user's) takes saved pictures.
-PlatformServicesPtr attachPlatformServices(bool windowed, bool dialogs, const std::string& picturesDir);
+// driver and whether the activity may open things on the desktop; `picturesDir` ("" : the user's)
+// takes saved pictures.
+PlatformServicesPtr attachPlatformServices(bool windowed, const std::string& picturesDir);
 
 }  // namespace host

@@ -282,6 +282,47 @@ TEST_F(MonkeyRun, RacesInTheMakeUpSceneReplayAsAScript) {
     EXPECT_EQ(first, second);
 }
 
+// A save's message box is up when the monkey starts: its gestures are the box's until it is
+// closed, and the prefix with the monkey's script replays the same frames, box and all.
+TEST_F(MonkeyRun, AMessageBoxTakesTheGesturesUntilItClosesAndReplays) {
+    const std::string prefix = "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 709.875 966.278\n"
+                               "wait 0.8\ntap 402 966.278\nwait 0.5\n";
+    host::Options options;
+    std::string error;
+    std::vector<std::string> small = args("box");
+    small.insert(small.end(), {"--size", "192x256"});
+    ASSERT_TRUE(host::parseOptions(small, false, options, error)) << error;
+    std::string script;
+    {
+        host::Host host(options, out, err);
+        ASSERT_TRUE(host.start(error)) << error;
+        std::vector<host::Command> commands;
+        ASSERT_TRUE(host::parseScript(prefix, commands, error)) << error;
+        std::ostringstream progress;
+        ASSERT_EQ(host::ScriptRunner(host, progress).run(commands, "prefix", error), 0) << error;
+        ASSERT_NE(engine::Stage::instance().events().modalRoot(), nullptr) << "no message box after the save";
+        host::Monkey monkey(host, 2, 4, out, err);
+        ASSERT_EQ(monkey.run(), 0) << err.str();
+        script = monkey.scriptPath();
+        EXPECT_EQ(engine::Stage::instance().events().modalRoot(), nullptr) << "the box is still up";
+        ASSERT_TRUE(host.writeDump((dir / "played.json").string(), error)) << error;
+    }
+    const std::string played = readFile(script);
+    EXPECT_TRUE(played.find("tap messageBoxOk") != std::string::npos || played.find("key back") != std::string::npos)
+        << played;
+
+    resetLookState();
+    Sound_flag = true;
+    const std::string replay = (dir / "replay.play").string();
+    std::ofstream(replay) << prefix << played << "dump " << (dir / "replayed.json").string() << "\n";
+    std::vector<std::string> a = args("replay");
+    a.insert(a.end(), {"--size", "192x256", "--script", replay});
+    ASSERT_EQ(host::hostMain(a, out, err), 0) << err.str();
+    const std::string first = readFile(dir / "played.json"), second = readFile(dir / "replayed.json");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
 TEST_F(MonkeyRun, ABrokenRuleStopsThePlayAndLeavesItsInput) {
     host::Options options;
     std::string error;
