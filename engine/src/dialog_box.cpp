@@ -127,14 +127,22 @@ void DialogBox::layout(Size window) {
     titleLabel_->setLineHeight(title_.empty() ? 0 : kTitleLine * u);
     titleLabel_->setWrapWidth(std::max(1.0f, inner));
     titleLabel_->setVisible(!title_.empty());
-    textLabel_->setLineHeight(kTextLine * u);
     textLabel_->setWrapWidth(std::max(1.0f, inner));
     const float titleH = title_.empty() ? 0 : std::round(titleLabel_->contentSize().height + kTitleGap * u);
-    const float textH = std::round(textLabel_->contentSize().height);
     const float buttonH = std::round(kButtonHeight * u), gap = std::round(kButtonGap * u);
     const float n = float(buttons_.size());
     const float buttonsH = n > 0 ? n * buttonH + (n - 1) * gap + std::round(kButtonsGap * u) : 0;
-    const float cardH = pad + titleH + textH + buttonsH + pad;
+    // A text too long for the window is set smaller until the card fits, so its buttons stay on
+    // the screen (a few steps; what still does not fit is centred and overflows evenly).
+    const float room = window.height - 2 * kMargin * u;
+    float textH = 0, cardH = 0;
+    for (float k = 1; k > 0.2f;) {
+        textLabel_->setLineHeight(kTextLine * u * k);
+        textH = std::round(textLabel_->contentSize().height);
+        cardH = pad + titleH + textH + buttonsH + pad;
+        if (cardH <= room || textH <= 0) break;
+        k *= std::max(0.5f, std::min(0.95f, (room - (cardH - textH)) / textH));
+    }
 
     card_ = Rect(std::round((window.width - cardW) * 0.5f), std::round((window.height - cardH) * 0.5f), cardW, cardH);
     const float cornerScale = style_.artScale > 0 ? u / style_.artScale : u;

@@ -181,6 +181,19 @@ TEST_F(DialogBoxTest, TheSceneBehindGoesOnAndTheBoxFollowsTheWindowSize) {
     }
 }
 
+TEST_F(DialogBoxTest, ATextTooLongForTheWindowIsSetSmallerSoOkStaysOnTheScreen) {
+    std::string longText;
+    for (int i = 0; i < 300; ++i) longText += "abc ";
+    MessageBox::show(longText, "ABC");
+    const Rect card = box()->cardRect();
+    EXPECT_GE(card.minY(), 0);
+    EXPECT_LE(card.maxY(), 1024);
+    const Label* text = static_cast<Label*>(overlayNode("messageBoxText"));
+    EXPECT_LT(text->contentSize().height / float(text->lines().size()), 34.0f);
+    tapAt(centreOf(overlayNode("messageBoxOk")));
+    EXPECT_EQ(box(), nullptr);
+}
+
 TEST_F(DialogBoxTest, AChoiceIsAnsweredByItsButtonsAndTheBackKeyDismissesIt) {
     ReviewPrompt& prompt = ReviewPrompt::instance();
     prompt.initialise();

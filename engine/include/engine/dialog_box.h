@@ -5,7 +5,8 @@
 // is up waits its turn, so boxes show one after another in the order they were asked for.
 // The box is laid out from the stage's window size, and again when that size changes: a card of
 // 600 x 1024/768 design units' worth at the smaller of the window's two scales, centred, holding
-// the title, the text wrapped to its width and the buttons (one centred, several in a column).
+// the title, the text wrapped to its width and the buttons (one centred, several in a column); a
+// text too long for the window is set smaller until the card fits.
 // It pops in: the card grows from 0.8 of its size with a slight overshoot over 0.25 s of game time
 // (taps land where it shows meanwhile).
 // In the scene graph the box is a node named "messageBox" holding "messageBoxCard", which holds
