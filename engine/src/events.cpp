@@ -209,8 +209,14 @@ std::vector<size_t> EventDispatcher::ordered() const {
 
 // ---- touches ----
 
+Vec2 EventDispatcher::toListeners(Vec2 windowPoint) const {
+    // A modal root is drawn over the scenes in window pixels; the scenes' listeners hear their own.
+    return modal_ ? windowPoint : Stage::instance().windowToScene(windowPoint);
+}
+
 void EventDispatcher::touchBegan(int id, Vec2 p) {
     if (!enabled_ && !modal_) return;
+    p = toListeners(p);
     // A new touch with an id still in flight means its end was lost: cancel the old one first.
     for (auto& a : active_)
         if (a.first == id) {
@@ -242,6 +248,7 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
 
 void EventDispatcher::touchMoved(int id, Vec2 p) {
     if (!enabled_ && !modal_) return;
+    p = toListeners(p);
     auto it = std::find_if(active_.begin(), active_.end(), [id](const auto& a) { return a.first == id; });
     if (it == active_.end()) return;
     RefPtr<Touch> touch = it->second.touch;
@@ -259,12 +266,12 @@ void EventDispatcher::touchMoved(int id, Vec2 p) {
 
 void EventDispatcher::touchEnded(int id, Vec2 p) {
     if (!enabled_ && !modal_) return;
-    finishTouch(id, p, false);
+    finishTouch(id, toListeners(p), false);
 }
 
 void EventDispatcher::touchCancelled(int id, Vec2 p) {
     if (!enabled_ && !modal_) return;
-    finishTouch(id, p, true);
+    finishTouch(id, toListeners(p), true);
 }
 
 void EventDispatcher::finishTouch(int id, Vec2 p, bool cancelled) {

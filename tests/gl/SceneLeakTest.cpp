@@ -20,6 +20,7 @@
 #include "MakeUpView.h"
 #include "MonkeyRules.h"
 #include "Options.h"
+#include "gl/HostPlay.h"
 
 namespace {
 
@@ -61,44 +62,11 @@ protected:
         Sound_flag = true;
     }
 
-    void seconds(float s) {
-        for (int i = 0, n = int(s * 60 + 0.5f); i < n; ++i) game->frame();
-    }
-    void tap(const engine::Node* n) {
-        ASSERT_NE(n, nullptr);
-        const engine::Rect r = n->worldBoundingBox();
-        const engine::Vec2 p(r.midX(), r.midY());
-        game->touchBegan(p);
-        game->frame();
-        game->touchEnded(p);
-        game->frame();
-    }
-    // Plays on until `T` runs with no fade, for at most five seconds.
+    void seconds(float s) { host_play::seconds(*game, s); }
+    void tap(const engine::Node* n) { host_play::tap(*game, n); }
     template <class T>
     T* arrive() {
-        for (int i = 0; i < 300; ++i) {
-            if (auto* s = dynamic_cast<T*>(host::runningScreen()); s && !engine::Stage::instance().isFading()) {
-                seconds(0.1f);  // the old scene and the pool go
-                return s;
-            }
-            game->frame();
-        }
-        ADD_FAILURE() << "never arrived; on " << host::runningScreenName();
-        return nullptr;
-    }
-
-    // Waits for the gallery's report and closes its message box with OK.
-    bool closeMessageBox() {
-        for (int i = 0; i < 120; ++i) {
-            engine::Node* overlay = engine::Stage::instance().overlayIfAny();
-            if (engine::Node* ok = overlay ? overlay->findByName("messageBoxOk") : nullptr) {
-                tap(ok);
-                return overlay->findByName("messageBox") == nullptr;
-            }
-            game->frame();
-        }
-        ADD_FAILURE() << "no message box came after the save";
-        return false;
+        return host_play::arrive<T>(*game);
     }
 
     // Main menu, option screen, the make-up scene with a hairstyle chosen, home to the option
@@ -131,7 +99,7 @@ protected:
         tap(dressUp->gameMenu.settingsItem);
         seconds(0.6f);
         tap(dressUp->gameMenu.saveItem);
-        if (!closeMessageBox()) return false;
+        if (!host_play::closeMessageBox(*game)) return false;
         tap(dressUp->gameMenu.previewToggle);
         seconds(0.2f);
         tap(dressUp->gameMenu.previewToggle);

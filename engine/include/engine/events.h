@@ -79,8 +79,11 @@ public:
     void removeAllListeners();
     size_t listenerCount() const;
 
-    // Input from the host; positions in window pixels. While disabled (during a fade) touches are
-    // dropped, and keys reach only the listeners bound within the key scope, if there is one.
+    // Input from the host; positions in window pixels, given to listeners in the running scene's
+    // own (Stage::windowToScene: the same unless the scene was built for another window size), or
+    // as they are while a modal root (drawn in window pixels over the scenes) takes the input.
+    // While disabled (during a fade) touches are dropped, and keys reach only the listeners bound
+    // within the key scope, if there is one.
     void touchBegan(int id, Vec2 p);
     void touchMoved(int id, Vec2 p);
     void touchEnded(int id, Vec2 p);
@@ -116,6 +119,8 @@ private:
     };
     // Indices into touchListeners_ in dispatch order (listeners that take no part left out).
     std::vector<size_t> ordered() const;
+    // A window point as the listeners hear it (see touchBegan).
+    Vec2 toListeners(Vec2 windowPoint) const;
     // Registered and not marked removed.
     bool isLive(const Ref* listener) const;
     void finishTouch(int id, Vec2 p, bool cancelled);
