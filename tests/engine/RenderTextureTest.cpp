@@ -171,6 +171,9 @@ TEST_F(RenderTextureTest, SavesOfOneTargetCompleteInOrder) {
     t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(1); });
     t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(2); });
     frames(kSaveFrames);
+    // The second write to the file waits for the first callback, then has its own frames.
+    EXPECT_EQ(order, (std::vector<int>{1}));
+    frames(RenderTarget::kSaveDeliveryFrames);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(fs::exists(dir + "same.jpg"));
     t->release();
