@@ -3,7 +3,8 @@
 // - saving copies the picture the game wrote into the user's pictures folder, in a folder named
 //   after the game, under a name no earlier copy and no other process holds, after checking that
 //   the picture is a complete JPEG; the copy gets its name only once it is whole; the copy runs on
-//   the engine's save worker behind the picture's write, and the outcome is reported exactly
+//   the engine's save worker behind the picture's write and ahead of the next save's (which waits
+//   for the call that asked for this copy), and the outcome is reported exactly
 //   once, on the game thread at the next frame;
 // - a link is opened with the desktop's opener (xdg-open) in a window, only for http and https,
 //   started without a shell; headless runs and every other link are only logged;

@@ -20,11 +20,12 @@ import androidx.core.content.FileProvider;
 import org.libsdl.app.SDLActivity;
 
 import java.io.File;
-import java.io.FileInputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
+import java.util.Queue;
 import java.util.TimeZone;
+import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
@@ -37,6 +38,8 @@ public class AppActivity extends SDLActivity {
     private static final String TAG = "glimmerloft";
     private static final int SAVE_PERMISSION_REQUEST = 0x6c66;
     private static final AtomicInteger saves = new AtomicInteger();
+    // Pictures of saves waiting for the storage permission, one per request, oldest first.
+    private final Queue<GallerySave.Source> awaitingPermission = new ConcurrentLinkedQueue<>();
 
     /** The library's answer to a gallery save: shows the player the outcome. */
     public static native void nativeImageDownloaded(boolean ok);
@@ -78,34 +81,37 @@ public class AppActivity extends SDLActivity {
             nativeImageDownloaded(false);
             return;
         }
+        // Taken now: the game writes its next picture under the same name once this returns.
+        final GallerySave.Source picture = GallerySave.pictureAt(new File(activity.getFilesDir(), PictureShare.FILE));
         // Before Android 10 the public Pictures folder needs the storage permission, asked for at the first save.
         if (Build.VERSION.SDK_INT >= 23 && Build.VERSION.SDK_INT < GalleryPlace.SCOPED_STORAGE_SDK
                 && activity.checkSelfPermission(Manifest.permission.WRITE_EXTERNAL_STORAGE)
                         != PackageManager.PERMISSION_GRANTED) {
+            activity.awaitingPermission.add(picture);
             activity.runOnUiThread(() -> activity.requestPermissions(
                     new String[] {Manifest.permission.WRITE_EXTERNAL_STORAGE}, SAVE_PERMISSION_REQUEST));
             return;
         }
-        activity.startSave();
+        activity.startSave(picture);
     }
 
     @Override
     public void onRequestPermissionsResult(int requestCode, String[] permissions, int[] grantResults) {
         super.onRequestPermissionsResult(requestCode, permissions, grantResults);
         if (requestCode != SAVE_PERMISSION_REQUEST) return;
-        if (grantResults.length > 0 && grantResults[0] == PackageManager.PERMISSION_GRANTED) startSave();
+        final GallerySave.Source picture = awaitingPermission.poll();
+        if (picture == null) return;
+        if (grantResults.length > 0 && grantResults[0] == PackageManager.PERMISSION_GRANTED) startSave(picture);
         else nativeImageDownloaded(false);
     }
 
-    private void startSave() {
+    private void startSave(final GallerySave.Source source) {
         final GalleryPlace place = GalleryPlace.forSave(Build.VERSION.SDK_INT, System.currentTimeMillis(),
                 saves.incrementAndGet(), TimeZone.getDefault());
-        final File picture = new File(getFilesDir(), PictureShare.FILE);
         final SaveReport report = new SaveReport((ok, problem) -> {
             if (!ok) Log.w(TAG, "saveImageToLibrary: " + problem);
             nativeImageDownloaded(ok);
         });
-        final GallerySave.Source source = () -> new FileInputStream(picture);
         try {
             new Thread(() -> {
                 if (Build.VERSION.SDK_INT >= Build.VERSION_CODES.Q) GallerySave.run(source, place, new MediaStoreGallery(), report);
