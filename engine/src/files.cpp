@@ -3,7 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -158,6 +163,18 @@ long WriteCalls::write(int fd, const void* data, size_t size) { return long(::wr
 int WriteCalls::close(int fd) { return ::close(fd); }
 int WriteCalls::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
 int WriteCalls::link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
+int WriteCalls::renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+    // Through the system call: the C library's wrapper is missing from older phones' libraries.
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+int WriteCalls::createNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
 int WriteCalls::remove(const std::string& path) { return ::unlink(path.c_str()); }
 
 WriteCalls& Files::writeCalls() {
@@ -183,11 +200,10 @@ void discard(WriteCalls& sys, const std::string& tmp) {
     errno = saved;
 }
 
-// Writes all bytes to a new temporary file made from the mkstemp `pattern` (rewritten to the
-// file's name); on failure nothing is left behind.
-bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, size_t size, std::string* error) {
-    int fd = sys.createTemporary(pattern);
-    if (fd < 0) return failWith(error, "cannot create " + pattern);
+// Writes all bytes into the new file `fd` named `path` and closes it; on failure the file is
+// removed again.
+bool writeAndClose(WriteCalls& sys, int fd, const std::string& path, const void* data, size_t size,
+                   std::string* error) {
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
@@ -198,18 +214,26 @@ bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, siz
             int saved = errno;
             sys.close(fd);
             errno = saved;
-            discard(sys, pattern);
-            return failWith(error, "cannot write " + pattern);
+            discard(sys, path);
+            return failWith(error, "cannot write " + path);
         }
         p += n;
         left -= size_t(n);
     }
     ::fchmod(fd, 0644);
     if (sys.close(fd) != 0) {
-        discard(sys, pattern);
-        return failWith(error, "cannot close " + pattern);
+        discard(sys, path);
+        return failWith(error, "cannot close " + path);
     }
     return true;
+}
+
+// Writes all bytes to a new temporary file made from the mkstemp `pattern` (rewritten to the
+// file's name); on failure nothing is left behind.
+bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, size_t size, std::string* error) {
+    int fd = sys.createTemporary(pattern);
+    if (fd < 0) return failWith(error, "cannot create " + pattern);
+    return writeAndClose(sys, fd, pattern, data, size, error);
 }
 
 }  // namespace
@@ -242,20 +266,44 @@ std::string writeUnderFreeName(const std::string& dir, const std::function<std::
     WriteCalls& sys = Files::instance().writeCalls();
     const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     // Hidden, so a gallery never lists a copy still being written (or one a kill left behind).
-    std::string tmp = folder + ".incoming-XXXXXX";
+    std::string tmp = folder + kIncomingPrefix + "XXXXXX";
     if (!writeTemporary(sys, tmp, data, size, error)) return "";
-    for (unsigned tries = 0; tries < kFreeNameTries; ++tries, ++number) {
+    // How the whole temporary gets its name: a hard link; where the file system has none (FAT,
+    // exFAT), a rename that never replaces; where that is refused too, an exclusive create of the
+    // name, written anew (only this last way can leave a part of a copy if the process dies).
+    enum class Naming { Link, Rename, Create } naming = Naming::Link;
+    std::string refused;  // the ways given up, and why
+    for (unsigned tries = 0; tries < kFreeNameTries;) {
         const std::string target = folder + nameFor(number);
-        if (sys.link(tmp, target) == 0) {
+        int fd = -1, rc = -1;
+        switch (naming) {
+            case Naming::Link: rc = sys.link(tmp, target); break;
+            case Naming::Rename: rc = sys.renameNoReplace(tmp, target); break;
+            case Naming::Create: rc = fd = sys.createNew(target); break;
+        }
+        if (rc >= 0) {
+            if (naming == Naming::Create && !writeAndClose(sys, fd, target, data, size, error)) {
+                discard(sys, tmp);
+                return "";
+            }
+            if (naming != Naming::Rename) sys.remove(tmp);
             ++number;
-            sys.remove(tmp);
             return target;
         }
-        if (errno != EEXIST) {
-            failWith(error, "cannot link " + tmp + " to " + target);
+        if (errno == EEXIST) {
+            ++tries;
+            ++number;
+            continue;
+        }
+        const char* what = naming == Naming::Link ? "cannot link " : naming == Naming::Rename ? "cannot rename " : "cannot create ";
+        refused += (refused.empty() ? "" : "; ") + std::string(what) + (naming == Naming::Create ? "" : tmp + " to ") +
+                   target + ": " + std::strerror(errno);
+        if (naming == Naming::Create) {
+            if (error) *error = refused;
             discard(sys, tmp);
             return "";
         }
+        naming = naming == Naming::Link ? Naming::Rename : Naming::Create;
     }
     sys.remove(tmp);
     if (error) *error = "no free file name in " + folder;

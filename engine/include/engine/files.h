@@ -28,6 +28,10 @@ public:
     virtual int rename(const std::string& from, const std::string& to);
     // A second name for a file; fails with EEXIST when `to` is taken.
     virtual int link(const std::string& from, const std::string& to);
+    // A rename that fails with EEXIST when `to` is taken (renameat2 with RENAME_NOREPLACE).
+    virtual int renameNoReplace(const std::string& from, const std::string& to);
+    // Creates and opens `path` for writing, failing with EEXIST when it is taken (O_EXCL).
+    virtual int createNew(const std::string& path);
     virtual int remove(const std::string& path);
 };
 
@@ -100,11 +104,15 @@ private:
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
                          WriteCalls* calls = nullptr);
 
+// The start of the name of writeUnderFreeName's hidden temporary files (six characters follow).
+inline constexpr const char* kIncomingPrefix = ".incoming-";
+
 // Writes bytes to a hidden temporary file in `dir`, then gives it the first name
 // `nameFor(number)`, `nameFor(number + 1)`, ... that nobody holds: a hard link, which fails when
 // the name exists, so nothing is ever written over and a copy is whole or absent even if the
-// process dies on the way. Returns the full path taken and leaves `number` just past it; on
-// failure "" with `error` set, and no file left behind.
+// process dies on the way. A folder without hard links (FAT) gets a rename that never replaces,
+// and one that refuses that too an exclusive create of the name. Returns the full path taken and
+// leaves `number` just past it; on failure "" with `error` set, and no file left behind.
 std::string writeUnderFreeName(const std::string& dir, const std::function<std::string(unsigned)>& nameFor,
                                unsigned& number, const void* data, size_t size, std::string* error);
 
