@@ -14,16 +14,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
 namespace {
 
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// What stands at a path that is not a regular file, as a log line names it.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
 }
 
 // mkdir -p; true when the directory exists afterwards.
@@ -58,47 +60,113 @@ FileSource& Files::source() const {
     return source_ ? *source_ : plain;
 }
 
-bool PlainFileSource::exists(const std::string& path) { return isRegularFile(path); }
-
-bool PlainFileSource::readAll(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
-    out.clear();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        if (error) *error = "cannot open the file";
-        return false;
+int openRegularFile(const std::string& path, FileFound& found, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        found = e == ENOENT || e == ENOTDIR ? FileFound::Missing : e == ELOOP ? FileFound::NotAFile : FileFound::Unreadable;
+        if (error)
+            *error = found == FileFound::Missing    ? std::string("file not found")
+                     : found == FileFound::NotAFile ? std::string("a symlink loop, not a file")
+                                                    : std::string("cannot open the file: ") + std::strerror(e);
+        return -1;
     }
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size > 0) out.resize(size_t(size));
-    if (size < 0 || (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size))) {
-        out.clear();
-        if (error) *error = "cannot read the file";
-        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        found = FileFound::Unreadable;
+        if (error) *error = std::string("cannot check the file: ") + std::strerror(errno);
+        ::close(fd);
+        return -1;
     }
-    return true;
+    if (!S_ISREG(st.st_mode)) {
+        found = FileFound::NotAFile;
+        if (error) *error = std::string(kindOf(st.st_mode)) + ", not a file";
+        ::close(fd);
+        return -1;
+    }
+    // A regular file never blocks; its reads are ordinary ones again.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    found = FileFound::Yes;
+    return fd;
 }
 
-std::string Files::resolve(const std::string& name) const {
-    if (name.empty()) return "";
-    FileSource& src = source();
-    if (name[0] == '/') return src.exists(name) ? name : "";
-    for (const std::string& dir : searchPaths_) {
-        std::string full = dir.empty() ? name : withSlash(dir) + name;
-        if (src.exists(full)) return full;
+FileFound PlainFileSource::find(const std::string& path, std::string* error) {
+    FileFound found;
+    const int fd = openRegularFile(path, found, error);
+    if (fd >= 0) ::close(fd);
+    return found;
+}
+
+FileFound PlainFileSource::read(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
+    out.clear();
+    FileFound found;
+    const int fd = openRegularFile(path, found, error);
+    if (fd < 0) return found;
+    // Read to the end, whatever size the file had when it was opened.
+    unsigned char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (error) *error = std::string("cannot read the file: ") + std::strerror(errno);
+            out.clear();
+            ::close(fd);
+            return FileFound::Unreadable;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), chunk, chunk + n);
     }
+    ::close(fd);
+    return FileFound::Yes;
+}
+
+std::vector<std::string> Files::candidates(const std::string& name) const {
+    if (name.empty()) return {};
+    if (name[0] == '/') return {name};
+    std::vector<std::string> out;
+    for (const std::string& dir : searchPaths_) out.push_back(dir.empty() ? name : withSlash(dir) + name);
     // With no search path a relative name is taken from the working directory.
-    if (searchPaths_.empty() && src.exists(name)) return name;
+    if (searchPaths_.empty()) out.push_back(name);
+    return out;
+}
+
+std::string Files::resolve(const std::string& name, std::string* error) const {
+    std::string why, firstWhy;
+    for (const std::string& full : candidates(name)) {
+        switch (source().find(full, &why)) {
+            case FileFound::Yes: return full;
+            case FileFound::Missing: break;
+            // Something else of that name in an earlier folder does not hide a file in a later one.
+            case FileFound::NotAFile:
+                if (firstWhy.empty()) firstWhy = why;
+                break;
+            case FileFound::Unreadable:
+                if (error) *error = why;
+                return "";
+        }
+    }
+    if (error) *error = firstWhy.empty() ? "file not found" : firstWhy;
     return "";
 }
 
 bool Files::read(const std::string& name, std::vector<unsigned char>& out, std::string* error) const {
     out.clear();
-    std::string path = resolve(name);
-    if (path.empty()) {
-        if (error) *error = "file not found";
-        return false;
+    std::string why, firstWhy;
+    for (const std::string& full : candidates(name)) {
+        switch (source().read(full, out, &why)) {
+            case FileFound::Yes: return true;
+            case FileFound::Missing: break;
+            case FileFound::NotAFile:
+                if (firstWhy.empty()) firstWhy = why;
+                break;
+            case FileFound::Unreadable:
+                if (error) *error = why;
+                return false;
+        }
     }
-    return source().readAll(path, out, error);
+    if (error) *error = firstWhy.empty() ? "file not found" : firstWhy;
+    return false;
 }
 
 bool Files::readText(const std::string& name, std::string& out, std::string* error) const {

@@ -9,6 +9,7 @@
 // files on every platform, so they stay plain POSIX here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,38 +36,62 @@ public:
     virtual int remove(const std::string& path);
 };
 
-// Where the bytes of resources come from. Paths are full (search folder plus name).
+// What looking for a file, or reading it, found at a path.
+enum class FileFound {
+    Yes,         // a file to read (read: read whole)
+    Missing,     // nothing of that name
+    NotAFile,    // a folder, a FIFO, a device or a symlink loop stands there
+    Unreadable,  // a file that cannot be opened, or whose read stopped short
+};
+
+// Where the bytes of resources come from. Paths are full (search folder plus name). Each call
+// opens the path once and judges what it opened, never the name a second time; `error` says
+// what was found when it is not Yes.
 class FileSource {
 public:
     virtual ~FileSource() = default;
-    // Whether `path` names a file this source can read.
-    virtual bool exists(const std::string& path) = 0;
-    // The whole file; false, `out` empty and `error` set when it cannot be opened or a read
-    // stops short.
-    virtual bool readAll(const std::string& path, std::vector<unsigned char>& out, std::string* error) = 0;
+    // Whether `path` names a file this source can read (a phone's assets can only be opened).
+    virtual FileFound find(const std::string& path, std::string* error) = 0;
+    // The whole file; `out` is empty unless Yes.
+    virtual FileFound read(const std::string& path, std::vector<unsigned char>& out, std::string* error) = 0;
 };
 
-// Regular files through the C++ library; folders, FIFOs and devices do not exist here.
+// Regular files through POSIX calls; folders, FIFOs and devices are not files here.
 class PlainFileSource : public FileSource {
 public:
-    bool exists(const std::string& path) override;
-    bool readAll(const std::string& path, std::vector<unsigned char>& out, std::string* error) override;
+    FileFound find(const std::string& path, std::string* error) override;
+    FileFound read(const std::string& path, std::vector<unsigned char>& out, std::string* error) override;
 };
+
+// Opens `path` for reading only if it is a regular file: opened without blocking (a FIFO would
+// wait for a writer for ever), then judged by fstat on the descriptor, so a name swapped between
+// a check and the open cannot slip through. The descriptor (blocking again) or -1, with `found`
+// and `error` saying what stands there. The caller closes it.
+int openRegularFile(const std::string& path, FileFound& found, std::string* error);
 
 class Files {
 public:
     static Files& instance();
     // Folders searched, in order, for a relative resource name.
-    void setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+    void setSearchPaths(std::vector<std::string> paths) {
+        searchPaths_ = std::move(paths);
+        ++lookupSerial_;
+    }
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
-    // The full path of a resource, or "" when no folder has it. Absolute names are kept as they are.
-    std::string resolve(const std::string& name) const;
-    // Reads a whole resource; false (`out` empty, `error` saying why) when it is missing or
-    // unreadable.
+    // The full path of a resource, or "" when no folder has it (`error` says "file not found",
+    // or what stood in the first folder that had the name). Absolute names are kept as they are.
+    std::string resolve(const std::string& name, std::string* error = nullptr) const;
+    // Reads a whole resource, opening it once: the first folder that has a file of that name
+    // gives it. False (`out` empty, `error` saying why) when it is missing or unreadable.
     bool read(const std::string& name, std::vector<unsigned char>& out, std::string* error = nullptr) const;
+    // Moves on whenever what a name resolves to may have changed (search paths, source).
+    uint64_t lookupSerial() const { return lookupSerial_; }
     bool readText(const std::string& name, std::string& out, std::string* error = nullptr) const;
     // The source every read and lookup goes through; nullptr puts the plain one back. Not owned.
-    void setSource(FileSource* source) { source_ = source; }
+    void setSource(FileSource* source) {
+        source_ = source;
+        ++lookupSerial_;
+    }
     FileSource& source() const;
     // The name the default writable directory is made from (the host gives it).
     void setApplicationName(std::string name);
@@ -86,6 +111,8 @@ public:
     WriteCalls& writeCalls();
 
 private:
+    // The full paths a name is looked for at, in order.
+    std::vector<std::string> candidates(const std::string& name) const;
     std::vector<std::string> searchPaths_;
     std::string appName_;
     std::string writable_;  // "" until set or first derived from the name
@@ -93,6 +120,7 @@ private:
     bool writableMade_ = false;  // mkdir -p done for the current writable_
     WriteCalls* writeCalls_ = nullptr;
     FileSource* source_ = nullptr;
+    uint64_t lookupSerial_ = 0;
 };
 
 // Writes bytes to a temporary file beside `path` and renames it over `path`, so no reader sees
