@@ -309,6 +309,10 @@ bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, siz
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
                          WriteCalls* calls) {
     WriteCalls& sys = calls ? *calls : Files::instance().writeCalls();
+    if (path.find('\0') != std::string::npos) {
+        if (error) *error = "a file name cannot hold a NUL; nothing was written";
+        return false;
+    }
     // The rename would put a regular file in place of whatever stands at `path`: only a regular
     // file (not a link to one) or a free name may be replaced, never a device, FIFO or symlink.
     struct stat st {};

@@ -183,6 +183,19 @@ TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
     EXPECT_NE(problems.str().find("line 2"), std::string::npos) << problems.str();
 }
 
+TEST_F(HeadlessRun, ANulInAShotsNameIsAnErrorWrittenEscaped) {
+    using namespace std::string_literals;
+    const fs::path out = dir / "out";
+    EXPECT_EQ(run(writeScript("wait 0.1\nshot a\0b.png\n"s), out.string()), 2);
+    EXPECT_EQ(problems.str().find('\0'), std::string::npos) << "a raw NUL on stderr";
+    EXPECT_EQ(progress.str().find('\0'), std::string::npos);
+    EXPECT_NE(problems.str().find("line 2: cannot write '" + (out / "a\\x00b.png").string() +
+                                  "': a file name cannot hold a NUL"),
+              std::string::npos)
+        << problems.str();
+    EXPECT_FALSE(fs::exists(out / "a"));  // the name is not cut short at the NUL either
+}
+
 TEST_F(HeadlessRun, ShotAndDumpNeverReplaceWhatIsNotAFile) {
     const fs::path out = dir / "out";
     fs::create_directories(out);
