@@ -1,6 +1,7 @@
 // Resource lookup along the search paths, the writable directory, and atomic writes.
 #include "engine/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -10,10 +11,14 @@
 #define RENAME_NOREPLACE (1 << 0)
 #endif
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -380,6 +385,46 @@ std::string writeUnderFreeName(const std::string& dir, const std::function<std::
     sys.remove(tmp);
     if (error) *error = "no free file name in " + folder;
     return "";
+}
+
+namespace {
+
+// Whether `name` is `prefix` followed by the six characters mkstemp puts in place of XXXXXX.
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// A temporary changed this recently may still be being written.
+constexpr time_t kLeftoverAge = 60;
+
+}  // namespace
+
+size_t removeLeftoverTemporaries(const std::string& dir, const std::vector<std::string>& written) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> prefixes{kIncomingPrefix};
+    for (const std::string& name : written) prefixes.push_back(name + ".tmp-");
+    const time_t now = std::time(nullptr);
+    size_t removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        bool ours = false;
+        for (const std::string& prefix : prefixes) ours = ours || isTemporaryOf(name, prefix);
+        if (!ours) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            now - st.st_mtime < kLeftoverAge)
+            continue;
+        if (::unlinkat(::dirfd(d), name.c_str(), 0) == 0) {
+            ++removed;
+            logLine("Files: removed %s%s, left half written by an earlier run", withSlash(dir).c_str(), name.c_str());
+        }
+    }
+    ::closedir(d);
+    return removed;
 }
 
 }  // namespace engine

@@ -353,6 +353,22 @@ TEST_F(DesktopActivityTest, ARunKilledDuringTheCopyLeavesNoPictureUnderACopyName
     EXPECT_EQ(slurp(activity.lastGalleryFile()), std::string(picture.begin(), picture.end()));
 }
 
+TEST_F(DesktopActivityTest, TheFirstCopyOfARunRemovesTheHiddenHalfCopiesAKilledRunLeft) {
+    const fs::path gallery = pictures / "glimmerloft";
+    fs::create_directories(gallery);
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {".incoming-k1lLed", ".incoming-2ndOne", ".hidden-notes"}) {
+        testing_support::writeText((gallery / name).string(), "half a picture");
+        fs::last_write_time(gallery / name, earlier);
+    }
+    writePicture(smallJpeg());
+    ASSERT_TRUE(save());
+    frames(1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(copies(), (std::vector<fs::path>{gallery / ".hidden-notes", gallery / "glimmerloft_1.jpg"}));
+    EXPECT_EQ(log.sink.count("left half written by an earlier run"), 2u);
+}
+
 TEST(JpegCompleteness, EveryCutOfAWholeJpegFails) {
     std::vector<unsigned char> jpeg;
     std::string error;

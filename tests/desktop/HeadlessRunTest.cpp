@@ -2,6 +2,7 @@
 // and repeatable frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +170,20 @@ TEST_F(HeadlessRun, ASaveTappedInTheScriptsLastFrameLeavesAWholePictureInTheGall
     EXPECT_EQ(copy.width, 768);
     EXPECT_EQ(copy.height, 1024);
     EXPECT_EQ(readFile(copies[0]), readFile(dir / "data" / "my_image.jpg"));
+}
+
+TEST_F(HeadlessRun, AStartRemovesThePictureWriteAKilledRunLeftAndNothingElse) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"my_image.jpg.tmp-k1lLed", "my_image.jpg", "notes.txt.tmp-k1lLed"}) {
+        std::ofstream(data / name) << "x";
+        fs::last_write_time(data / name, earlier);
+    }
+    ASSERT_EQ(run(writeScript("wait 0.1\n"), (dir / "out").string()), 0) << problems.str();
+    EXPECT_FALSE(fs::exists(data / "my_image.jpg.tmp-k1lLed"));
+    EXPECT_TRUE(fs::exists(data / "my_image.jpg"));
+    EXPECT_TRUE(fs::exists(data / "notes.txt.tmp-k1lLed"));
 }
 
 TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {

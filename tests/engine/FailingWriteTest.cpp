@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,40 @@ TEST(FailingWrite, WhatIsNotARegularFileIsNeverReplaced) {
     ASSERT_TRUE(writeFileAtomically(dir + "new.png", "new", 3, &error)) << error;
     EXPECT_EQ(contentsOf(target), "replaced");
     EXPECT_EQ(kindAt(dir + "new.png"), mode_t(S_IFREG));
+}
+
+TEST(LeftoverTemporaries, OnlyTheWritesOwnOldTemporariesGo) {
+    const std::string dir = freshDir("leftovers");
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"my_image.jpg.tmp-AbC123", true},
+        {".incoming-xY9zQ1", true},
+        {"my_image.jpg", false},               // the picture itself
+        {"other.jpg.tmp-AbC123", false},       // not written here by the game
+        {"my_image.jpg.tmp-AbC12", false},     // not what mkstemp makes
+        {"my_image.jpg.tmp-AbC12!", false},
+        {"notes.incoming-abcdef", false},
+    };
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& c : cases) {
+        std::ofstream(dir + c.name) << "x";
+        fs::last_write_time(dir + c.name, old);
+    }
+    std::ofstream(dir + "my_image.jpg.tmp-Fresh1") << "being written";  // maybe by another copy of the game
+    fs::create_directory(dir + ".incoming-folder");
+    fs::create_directory(dir + ".incoming-Dir123");
+    fs::create_symlink("my_image.jpg", dir + ".incoming-Link12");
+    ScopedLogCapture log;
+    EXPECT_EQ(removeLeftoverTemporaries(dir, {"my_image.jpg"}), 2u);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(dir + "my_image.jpg.tmp-Fresh1"));
+    EXPECT_TRUE(fs::is_directory(dir + ".incoming-Dir123"));
+    EXPECT_TRUE(fs::is_symlink(dir + ".incoming-Link12"));
+    EXPECT_EQ(contentsOf(dir + "my_image.jpg"), "x");  // the link's target too
+    EXPECT_TRUE(log.sink.contains("removed " + dir + ".incoming-xY9zQ1, left half written by an earlier run"));
+    EXPECT_EQ(removeLeftoverTemporaries(dir + "no-such-folder", {"my_image.jpg"}), 0u);
 }
 
 TEST(FailingWrite, ADeviceNodeIsNeverReplaced) {

@@ -2,7 +2,8 @@
 // Resource names are looked up in an ordered list of folders (the art folder first); the
 // writable directory is one folder the application owns: the host sets it, or names the
 // application and gets $XDG_DATA_HOME/<name>, else ~/.local/share/<name> (with no name, the
-// working directory). Nothing here caches file contents or logs: callers say what failed.
+// working directory). Nothing here caches file contents or logs (but for naming the leftovers it
+// removes): callers say what failed.
 // Every resource read and every existence check goes through one FileSource. The core knows no
 // platform: its own source reads plain files, and a platform installs its own (the SDL port's
 // reads a phone's packaged assets, which have no stat and no file descriptor). Writes are local
@@ -131,6 +132,13 @@ private:
 // and hands them in).
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
                          WriteCalls* calls = nullptr);
+
+// The temporaries the writes here leave only when the process dies half way: "<name>.tmp-XXXXXX"
+// for each of `written` (the files written in `dir` with writeFileAtomically) and
+// ".incoming-XXXXXX" (writeUnderFreeName's), in `dir` itself. Removes those, and nothing else: no
+// other name, no folder or link, and none changed within the last minute (another copy of the
+// game may be writing it now). Logs each one removed; returns how many.
+size_t removeLeftoverTemporaries(const std::string& dir, const std::vector<std::string>& written);
 
 // The start of the name of writeUnderFreeName's hidden temporary files (six characters follow).
 inline constexpr const char* kIncomingPrefix = ".incoming-";
