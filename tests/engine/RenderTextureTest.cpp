@@ -332,7 +332,7 @@ TEST_F(SaveWorkerTest, CallbacksComeBackOnTheGameThreadInOrderWithTheirFlags) {
 TEST_F(SaveWorkerTest, TheCallbackComesFourFramesAfterTheReadAndNoFrameBeforeWaitsForTheWrite) {
     // The numbers are written out: a shorter delay would make a frame wait for a slow disk, and a
     // longer one would hold every gallery copy back.
-    RenderTarget* t = RenderTarget::create(32, 32);
+    RefPtr<RenderTarget> t(RenderTarget::create(32, 32));
     disk.holdTheNextWrite();
     t->saveJpeg("pinned.jpg", note(1));
     frames(1);  // the read; the worker now sits in the write
