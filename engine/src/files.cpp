@@ -10,6 +10,9 @@
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -245,6 +248,14 @@ int WriteCalls::renameNoReplace(const std::string& from, const std::string& to) 
     return -1;
 #endif
 }
+int WriteCalls::exchange(const std::string& a, const std::string& b) {
+#ifdef SYS_renameat2
+    return int(::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
 int WriteCalls::createNew(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
@@ -329,11 +340,35 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
     } else if (errno != ENOENT) {
         return failWith(error, "cannot check " + path);
     }
+    const bool wasFile = S_ISREG(st.st_mode);
     std::string tmp = path + ".tmp-XXXXXX";
     if (!writeTemporary(sys, tmp, data, size, error)) return false;
-    if (sys.rename(tmp, path) != 0) {
+    // Something else may take the name between the check and the rename. An exchange puts the new
+    // file in place and keeps what it replaced under the temporary's name, where it is judged:
+    // anything but a regular file goes back where it stood. A free name gets a rename that never
+    // replaces. File systems without either get the plain rename the check above stands for.
+    bool overSomething = wasFile;
+    int rc = -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        rc = overSomething ? sys.exchange(tmp, path) : sys.renameNoReplace(tmp, path);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) rc = sys.rename(tmp, path);
+        if (rc == 0) break;
+        // The name was taken, or freed, meanwhile: the other way once more.
+        if (errno != (overSomething ? ENOENT : EEXIST)) break;
+        overSomething = !overSomething;
+    }
+    if (rc != 0) {
         discard(sys, tmp);
         return failWith(error, "cannot rename " + tmp + " to " + path);
+    }
+    struct stat replaced {};
+    if (overSomething && ::lstat(tmp.c_str(), &replaced) == 0) {
+        if (!S_ISREG(replaced.st_mode)) {
+            if (sys.exchange(tmp, path) == 0) sys.remove(tmp);
+            if (error) *error = path + " is not a regular file; nothing was written";
+            return false;
+        }
+        sys.remove(tmp);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "support/FaultyDisk.h"
@@ -115,6 +116,59 @@ TEST(FailingWrite, WhatIsNotARegularFileIsNeverReplaced) {
     ASSERT_TRUE(writeFileAtomically(dir + "new.png", "new", 3, &error)) << error;
     EXPECT_EQ(contentsOf(target), "replaced");
     EXPECT_EQ(kindAt(dir + "new.png"), mode_t(S_IFREG));
+}
+
+// The real write calls, except that while the new bytes are written something else is put
+// where the file is to go.
+class SwappingDisk : public WriteCalls {
+public:
+    explicit SwappingDisk(std::function<void()> swap) : swap_(std::move(swap)) {}
+    int createTemporary(std::string& pattern) override {
+        swap_();
+        return WriteCalls::createTemporary(pattern);
+    }
+
+private:
+    std::function<void()> swap_;
+};
+
+TEST(FailingWrite, WhatTakesThePathWhileTheBytesAreWrittenIsNeverReplaced) {
+    const std::string dir = freshDir("swapped");
+    const std::string path = dir + "picture.jpg";
+    const struct Case {
+        const char* what;
+        bool fileBefore;
+        std::function<void()> swap;
+        mode_t kind;
+    } cases[] = {
+        {"a FIFO in place of the file", true, [&] { fs::remove(path); ::mkfifo(path.c_str(), 0644); }, S_IFIFO},
+        {"a symlink in place of the file", true, [&] { fs::remove(path); fs::create_symlink("elsewhere", path); },
+         S_IFLNK},
+        {"a folder on the free name", false, [&] { fs::create_directory(path); }, S_IFDIR},
+        {"a FIFO on the free name", false, [&] { ::mkfifo(path.c_str(), 0644); }, S_IFIFO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string error;
+        if (c.fileBefore) {
+            ASSERT_TRUE(writeFileAtomically(path, "earlier", 7, &error)) << error;
+        }
+        SwappingDisk disk(c.swap);
+        EXPECT_FALSE(writeFileAtomically(path, "new", 3, &error, &disk));
+        EXPECT_NE(error.find(path + " is not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(kindAt(path), c.kind);
+        EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"picture.jpg"});
+    }
+    // Taken by a regular file meanwhile (another writer): that one is replaced, as any file is.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SwappingDisk writer([&] { std::ofstream(path) << "another writer's"; });
+    std::string error;
+    EXPECT_TRUE(writeFileAtomically(path, "new", 3, &error, &writer)) << error;
+    EXPECT_EQ(contentsOf(path), "new");
+    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"picture.jpg"});
 }
 
 TEST(LeftoverTemporaries, OnlyTheWritesOwnOldTemporariesGo) {

@@ -37,6 +37,11 @@ public:
         if (steps_ & Rename) return errno = error_, -1;
         return engine::WriteCalls::rename(from, to);
     }
+    // The rename over an earlier file: a plain one, or the exchange that keeps what it replaced.
+    int exchange(const std::string& a, const std::string& b) override {
+        if (steps_ & Rename) return errno = error_, -1;
+        return engine::WriteCalls::exchange(a, b);
+    }
     int link(const std::string& from, const std::string& to) override {
         if (steps_ & Link) return errno = error_, -1;
         return engine::WriteCalls::link(from, to);

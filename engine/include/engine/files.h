@@ -32,6 +32,8 @@ public:
     virtual int link(const std::string& from, const std::string& to);
     // A rename that fails with EEXIST when `to` is taken (renameat2 with RENAME_NOREPLACE).
     virtual int renameNoReplace(const std::string& from, const std::string& to);
+    // Swaps what the two names stand for, both of which must exist (RENAME_EXCHANGE).
+    virtual int exchange(const std::string& a, const std::string& b);
     // Creates and opens `path` for writing, failing with EEXIST when it is taken (O_EXCL).
     virtual int createNew(const std::string& path);
     virtual int remove(const std::string& path);
@@ -126,7 +128,7 @@ private:
 
 // Writes bytes to a temporary file beside `path` and renames it over `path`, so no reader sees
 // a half-written file. Only a free name or a regular file is replaced: a device, FIFO, folder or
-// symlink at `path` is an error naming it. Returns false and sets `error` on failure: nothing is
+// symlink at `path` is an error naming it, also one put there while the bytes were written. Returns false and sets `error` on failure: nothing is
 // left behind and what stood at `path` is kept as it was. Every replacing write goes through here.
 // `calls` null: the ones Files holds now (a writer on another thread takes them on the game thread
 // and hands them in).
