@@ -139,10 +139,11 @@ std::vector<std::string> Files::candidates(const std::string& name) const {
     return out;
 }
 
-std::string Files::resolve(const std::string& name, std::string* error) const {
+std::string Files::search(const std::string& name, const std::function<FileFound(const std::string&, std::string*)>& look,
+                          std::string* error) const {
     std::string why, firstWhy;
     for (const std::string& full : candidates(name)) {
-        switch (source().find(full, &why)) {
+        switch (look(full, &why)) {
             case FileFound::Yes: return full;
             case FileFound::Missing: break;
             // Something else of that name in an earlier folder does not hide a file in a later one.
@@ -158,23 +159,14 @@ std::string Files::resolve(const std::string& name, std::string* error) const {
     return "";
 }
 
+std::string Files::resolve(const std::string& name, std::string* error) const {
+    return search(name, [this](const std::string& path, std::string* why) { return source().find(path, why); }, error);
+}
+
 bool Files::read(const std::string& name, std::vector<unsigned char>& out, std::string* error) const {
     out.clear();
-    std::string why, firstWhy;
-    for (const std::string& full : candidates(name)) {
-        switch (source().read(full, out, &why)) {
-            case FileFound::Yes: return true;
-            case FileFound::Missing: break;
-            case FileFound::NotAFile:
-                if (firstWhy.empty()) firstWhy = why;
-                break;
-            case FileFound::Unreadable:
-                if (error) *error = why;
-                return false;
-        }
-    }
-    if (error) *error = firstWhy.empty() ? "file not found" : firstWhy;
-    return false;
+    auto readOnce = [&](const std::string& path, std::string* why) { return source().read(path, out, why); };
+    return !search(name, readOnce, error).empty();
 }
 
 bool Files::readText(const std::string& name, std::string& out, std::string* error) const {

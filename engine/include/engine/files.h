@@ -116,6 +116,9 @@ public:
 private:
     // The full paths a name is looked for at, in order.
     std::vector<std::string> candidates(const std::string& name) const;
+    // The first of them where `look` finds the file, or "" with `error` set.
+    std::string search(const std::string& name, const std::function<FileFound(const std::string&, std::string*)>& look,
+                       std::string* error) const;
     std::vector<std::string> searchPaths_;
     std::string appName_;
     std::string writable_;  // "" until set or first derived from the name
