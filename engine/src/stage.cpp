@@ -257,7 +257,7 @@ void Stage::shutdown() {
     queue_.clear();
     kept_ = Kept();
     afterFrame_.clear();
-    discardPostedTasks();
+    closePostedTasks();
     // Releasing one object can autorelease others; drain until nothing is left (bounded).
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     textures_.reset();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -287,6 +288,29 @@ TEST_F(SdlAppLoop, WorkAfterAFrameIsShownRunsOnceAsTheNextFrameBegins) {
     loop->frame();
     loop->shutdown();
     EXPECT_EQ(ran.size(), 2u);
+}
+
+// The platform may answer after the run it was asked in has ended (a gallery copy that finishes
+// after the game did), and may start the game again in the same process: such an answer belongs
+// to no run and never reaches the next one.
+TEST_F(SdlAppLoop, WorkPostedAfterTheRunEndedNeverReachesTheNextRun) {
+    open();
+    std::vector<std::string> ran;
+    loop->frame();
+    loop->shutdown();
+    std::thread late([&ran] { engine::postToGameThread([&ran] { ran.push_back("late"); }); });
+    late.join();
+
+    // The next run opens and launches as a phone's second SDL_main does, with no shutdown before.
+    loop = std::make_unique<engine::SdlApp>(app);
+    std::string why;
+    ASSERT_TRUE(loop->openSurface(headlessSurface(), &why)) << why;
+    ASSERT_TRUE(loop->launch());
+    engine::postToGameThread([&ran] { ran.push_back("this run's"); });
+    loop->frame();
+    loop->frame();
+    EXPECT_EQ(ran, std::vector<std::string>({"this run's"}));
+    EXPECT_TRUE(log.sink.contains("1 answer of the platform came after the last run had ended: dropped"));
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ public:
     // Runs `fn` on the game thread after the next rendered frame (render-target completions).
     void afterNextFrame(std::function<void()> fn);
 
-    // Releases the scenes, listeners, caches and pool, and resets time and flags.
+    // Releases the scenes, listeners, caches and pool, and resets time and flags. Work the
+    // platform posts from then on is dropped until a host launches the next run.
     void shutdown();
     // True while shutdown() runs: what finishes then (a save's callback) has no frame left to show
     // anything in.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/platform_bridge.h"
 #include "engine/stage.h"
 
 namespace engine {
@@ -74,6 +75,9 @@ void SdlApp::afterFrameShown(std::function<void()> fn) {
 
 bool SdlApp::launch() {
     if (launched_) return true;
+    // A run begins: the platform's answers reach the game again; those that came late are gone.
+    if (const int late = openPostedTasks())
+        logLine("%d answer%s of the platform came after the last run had ended: dropped", late, late == 1 ? "" : "s");
     if (!app_.onLaunched(*this)) return false;
     launched_ = true;
     nextFrameAt_ = nowSeconds();
