@@ -43,8 +43,10 @@ bool DressupView::init() {
     blink({eyes, lashesOpen, eyeColor}, lashesClosed);
 
     buildPanels();
-    carousel.makePages(this, categoryPages, "categoryPages", 1, 2, 1);
+    // The pages follow from the rows: as many as the last page a button sits on.
     buildTable();
+    categoryPages.assign(size_t(lastPage()) + 1, nullptr);
+    carousel.makePages(this, categoryPages.data(), "categoryPages", 1, lastPage(), 1);
     buildCategoryButtons();
     addArrows(0.9f * sx);
 
@@ -54,24 +56,13 @@ bool DressupView::init() {
 
     gameMenu.build(SceneMenu::wiredTo(this, sx, sy));
 
+    // The face comes from the make-up scene: its layers have no row here.
     addHueSlider({
-        {{hair}, &Hairpercent},
-        {{hairBack}, &Hairpercent},
-        {{dress, dressFront}, &DressPercent},
-        {{topFront, top}, &TopPercent},
-        {{bottom}, &BottomPercent},
         {{eyeColor}, &LensPercent, RestoreWhen::Set},
         {{eyebrow}, &EyebrowPercent, RestoreWhen::Set},
         {{lashesOpen, lashesClosed}, &LashesPercent},
-        {{background}, &BgPercent},
         {{lips}, &LipsPercent, RestoreWhen::ShownAndSet},
-        {{bracelet}, &BraceletPercent, RestoreWhen::ShownAndSet},
-        {{handItem, handItemBack}, &HandonPercent, RestoreWhen::ShownAndSet},
-        {{sandals}, &SandalPercent, RestoreWhen::ShownAndSet},
-        {{socks}, &CrownPercent, RestoreWhen::ShownAndSet},
-        {{necklace}, &NecklacePercent, RestoreWhen::ShownAndSet},
         {{eyeShadow}, &EyeshadowPercent, RestoreWhen::Shown},
-        {{earrings}, &EarringPercent, RestoreWhen::ShownAndSet},
         {{cheekGlow}, &GlowPercent, RestoreWhen::ShownAndSet},
     });
 
@@ -86,9 +77,7 @@ bool DressupView::init() {
     addHintHand();
     enableUpdate();
 
-    gameMenu.addInterface(SceneMenu::SceneInterface{{nextPageButton, prevPageButton}, hueSlider,
-                                                    {categoryPages[1], categoryPages[2]}, bottomPanel, sidePanelLayer,
-                                                    nullptr, hintHand});
+    handInterfaceToMenu();
     gameMenu.setCaptureParts(title, {eyes, lashesOpen, eyeColor, lashesClosed});
     return true;
 }
@@ -231,7 +220,8 @@ void DressupView::buildTable() {
             .burst(A::kParticlesSparkling, {{391, 839}})
             .pictures({{hair, A::kDressupHair, false, {&HairNo}}})
             .back({hairBack, A::hairHasBack, A::kDressupHairBack, false})
-            .recolours({hair, hairBack}),
+            .recolours({hair, hairBack})
+            .restoresAs({{{hair}, &Hairpercent}, {{hairBack}, &Hairpercent}}),
         Row(6, &SocksNo, &CrownPercent)
             .strip(strip(&socksThumbs, "socksThumbs", A::kThumbSocks, A::kSocksThumbs, 600, 7, 110, 8.6f, 615)
                        .acceptingFrom(600))
@@ -241,7 +231,8 @@ void DressupView::buildTable() {
             .burst(A::kParticlesSparkling, {{402, 232}})  // between the feet, where every pair of socks shows
             .sliderWhenApplied()
             .revealsLayer()
-            .showsOn(socks, A::kSocksFrame),
+            .showsOn(socks, A::kSocksFrame)
+            .restores(RestoreWhen::ShownAndSet),
         Row(7, &EarringNo, &EarringPercent)
             .strip(strip(&earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 700, 7, 110, 13.8f, 720))
             .onPage(2)
@@ -302,7 +293,7 @@ void DressupView::openCategory(int n) {
 
 void DressupView::update(float) {
     carousel.dimWhileShown(prevPageButton, 1);
-    carousel.dimWhileShown(nextPageButton, 2);
+    carousel.dimWhileShown(nextPageButton, lastPage());
 }
 
 void DressupView::onOptionButtonCallback(engine::Button* sender) {

@@ -114,15 +114,21 @@ protected:
         return all.empty() ? nullptr : all.back();
     }
 
-    // One strip of the catalogue: its thumbnails, clicked while `page` is on screen, set `*global`
-    // to the item number plus `offset`.
+    // One strip of the catalogue: its thumbnails, clicked while its row's page is on screen, set
+    // `*global` to the item number plus `offset`.
     struct StripEnds {
         const char* member;
         Thumbs View::*thumbs;
-        int page;
         int32_t* global;
         int offset = 0;
     };
+    // The page of the row whose strip is `member`; 0 when no row has it.
+    int pageOfStrip(const std::string& member) const {
+        for (const Category& c : view->table())
+            for (const Strip& s : c.strips)
+                if (member == s.member) return c.page;
+        return 0;
+    }
     // Clicks the first and the last thumbnail of every strip in `rows` and checks the value each
     // sets; fails too when the catalogue has a strip `rows` does not list.
     void expectStripEndsSetTheirValue(const std::vector<StripEnds>& rows) {
@@ -130,7 +136,9 @@ protected:
         std::set<std::string> listed;
         for (const StripEnds& row : rows) {
             listed.insert(row.member);
-            goToPage(row.page);
+            const int page = pageOfStrip(row.member);
+            ASSERT_GT(page, 0) << "no row has the strip " << row.member;
+            goToPage(page);
             const Thumbs& thumbs = view->*row.thumbs;
             size_t first = 0;
             while (first < thumbs.size() && !thumbs[first]) ++first;
@@ -157,7 +165,7 @@ protected:
     // Builds the scene with every percent of `lines` at its value, once after `chooseAll` and once
     // with nothing chosen: the slider shows `sliderPercent`, each layer carries its line's hue or,
     // not worn, none; with everything chosen the scene's latest manager, kept in `latest`, holds
-    // `latestPercent`.
+    // `latestPercent`. Fails too when a row of the scene's table recolours a layer no line lists.
     void expectStoredHuesRestored(const std::vector<RestoreLine>& lines, const std::function<void()>& chooseAll,
                                   float sliderPercent, const engine::RefPtr<HueManger>& latest,
                                   float latestPercent) {
@@ -180,6 +188,14 @@ protected:
                 }
             if (chosen) expectMat(held(latest.get()), expected(latestPercent));
         }
+        // Every layer a row recolours is listed, so a new row cannot go untested.
+        std::set<const engine::Sprite*> listed;
+        for (const RestoreLine& line : lines)
+            for (engine::Sprite* View::*member : line.layers) listed.insert(view->*member);
+        for (const Category& c : view->table())
+            for (const engine::Sprite* s : c.recolours)
+                EXPECT_TRUE(listed.count(s)) << "category " << c.number << " recolours " << s->name()
+                                             << ", which no line here lists";
     }
 
     engine::RecordingAudio audio;

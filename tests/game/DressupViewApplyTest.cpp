@@ -139,7 +139,7 @@ TEST_F(DressupViewApply, ApplicationTable) {
         row.before();
         open();
         engine::Button* thumb = row.thumb(view);
-        goToPage(dressup_test::pageOf(thumb->tag() >= 2000 ? 11 : thumb->tag() / 100));
+        goToPage(dressup_test::pageOf(view, thumb->tag() >= 2000 ? 11 : thumb->tag() / 100));
         const size_t sounds = audio.effectCount("particle.mp3");
         view->onOptionButtonCallback(thumb);
         seconds(0.45f);
@@ -223,7 +223,7 @@ TEST_F(DressupViewApply, BurstPositionsWithTheLaunchOffset) {
     engine::RefPtr<engine::Button> probe(engine::Button::create("thumb_dress (1).png"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tag);
-        goToPage(pageOf(row.tag >= 2000 ? 11 : row.tag / 100));
+        goToPage(pageOf(view, row.tag >= 2000 ? 11 : row.tag / 100));
         const size_t before = sparkles();
         probe->setTag(row.tag);
         view->onOptionButtonCallback(probe.get());
@@ -301,7 +301,7 @@ TEST_F(DressupViewApply, SparkleFliesFromTheThumbnailToWhereTheItemLands) {
         SCOPED_TRACE(row.category);
         resetLookState();
         open();
-        goToPage(pageOf(row.category));
+        goToPage(pageOf(view, row.category));
         tap(buttonAt(row.category));
         seconds(1.6f);
         tapNode(row.thumb(view));

@@ -235,6 +235,8 @@ using DressupViewPages = DressupFixture;
 
 TEST_F(DressupViewPages, ArrowsTurnOncePerHoldAndDimAtTheEnds) {
     open();
+    ASSERT_GE(view->lastPage(), 2);
+    EXPECT_EQ(view->categoryPages.size(), size_t(view->lastPage()) + 1) << "one page per page the rows use";
     EXPECT_EQ(view->prevPageButton->opacity(), 150);
     EXPECT_EQ(view->nextPageButton->opacity(), 255);
     tap({45, 159});  // dimmed: nothing
@@ -254,13 +256,10 @@ TEST_F(DressupViewPages, ArrowsTurnOncePerHoldAndDimAtTheEnds) {
     seconds(0.3f);
     EXPECT_EQ(view->categoryPages[2]->position(), Vec2(0, 0));
     EXPECT_EQ(view->categoryPages[1]->position(), Vec2(-5000, 0));
-    EXPECT_EQ(view->nextPageButton->opacity(), 150);
     EXPECT_EQ(view->prevPageButton->opacity(), 255);
     EXPECT_EQ(view->currentCategory, 1) << "turning keeps the open category";
     seconds(0.5f);
     EXPECT_FLOAT_EQ(view->nextPageButton->scaleX(), 1.0f) << "the pulse settles at sx";
-    tap({723, 159});  // dimmed on page 2
-    EXPECT_EQ(view->currentPage, 2);
 
     // Page 1's buttons are dead; page 2's open their category and bring the panel back.
     tap(buttonAt(6));
@@ -270,12 +269,18 @@ TEST_F(DressupViewPages, ArrowsTurnOncePerHoldAndDimAtTheEnds) {
     EXPECT_TRUE(view->sidePanelLayer->isVisible());
     EXPECT_TRUE(view->hueSlider->isVisible());
 
+    // The next arrow dims on the last page the rows use, and only there.
+    goToPage(view->lastPage());
+    EXPECT_EQ(view->nextPageButton->opacity(), 150);
+    tap({723, 159});
     seconds(1.1f);
-    tap({45, 159});
+    EXPECT_EQ(view->currentPage, view->lastPage());
+
+    goToPage(1);
     seconds(0.6f);
-    EXPECT_EQ(view->currentPage, 1);
     EXPECT_EQ(view->categoryPages[2]->position(), Vec2(5000, 0));
     EXPECT_EQ(view->prevPageButton->opacity(), 150);
+    EXPECT_EQ(view->nextPageButton->opacity(), 255);
 }
 
 TEST_F(DressupViewPages, OpeningACategoryMovesTheWiggleAndTheStrip) {
@@ -308,7 +313,7 @@ TEST_F(DressupViewPages, OnlyTheOpenStripsThumbnailsShow) {
     const auto strips = allThumbs(view);  // in category order
     for (int category : {1, 4, 11, 2, 5, 6, 3, 7, 8, 9, 10}) {
         SCOPED_TRACE(category);
-        goToPage(dressup_test::pageOf(category));
+        goToPage(dressup_test::pageOf(view, category));
         tap(buttonAt(category));
         ASSERT_EQ(view->currentCategory, category);
         for (size_t k = 0; k < strips.size(); ++k)
@@ -384,19 +389,18 @@ TEST_F(DressupViewCatalogue, AcceptedRangesAndPageTests) {
 // The first and the last thumbnail of every strip set their look value, so the accepted tags
 // reach both ends of each strip.
 TEST_F(DressupViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {
-    using dressup_test::pageOf;
     expectStripEndsSetTheirValue({
-        {"dressThumbs", &DressupView::dressThumbs, pageOf(1), &DressNo},
-        {"topThumbs", &DressupView::topThumbs, pageOf(4), &TopNo},
-        {"bottomThumbs", &DressupView::bottomThumbs, pageOf(11), &BottomNo},
-        {"sandalThumbs", &DressupView::sandalThumbs, pageOf(2), &SandalNo},
-        {"hairThumbs", &DressupView::hairThumbs, pageOf(5), &HairNo},
-        {"socksThumbs", &DressupView::socksThumbs, pageOf(6), &SocksNo},
-        {"braceletThumbs", &DressupView::braceletThumbs, pageOf(3), &BraceletNo},
-        {"earringThumbs", &DressupView::earringThumbs, pageOf(7), &EarringNo},
-        {"handItemThumbs", &DressupView::handItemThumbs, pageOf(8), &HandsonNo},
-        {"necklaceThumbs", &DressupView::necklaceThumbs, pageOf(9), &NeckLaceNo},
-        {"backgroundThumbs", &DressupView::backgroundThumbs, pageOf(10), &BgNo},
+        {"dressThumbs", &DressupView::dressThumbs, &DressNo},
+        {"topThumbs", &DressupView::topThumbs, &TopNo},
+        {"bottomThumbs", &DressupView::bottomThumbs, &BottomNo},
+        {"sandalThumbs", &DressupView::sandalThumbs, &SandalNo},
+        {"hairThumbs", &DressupView::hairThumbs, &HairNo},
+        {"socksThumbs", &DressupView::socksThumbs, &SocksNo},
+        {"braceletThumbs", &DressupView::braceletThumbs, &BraceletNo},
+        {"earringThumbs", &DressupView::earringThumbs, &EarringNo},
+        {"handItemThumbs", &DressupView::handItemThumbs, &HandsonNo},
+        {"necklaceThumbs", &DressupView::necklaceThumbs, &NeckLaceNo},
+        {"backgroundThumbs", &DressupView::backgroundThumbs, &BgNo},
     });
 }
 
