@@ -91,6 +91,11 @@ Row& Row::revealsLayer() {
     return *this;
 }
 
+Row& Row::wearsFirstWhenNone() {
+    c_.firstWhenNone = true;
+    return *this;
+}
+
 Row& Row::showsOn(engine::Sprite* layer, const char* pattern, bool file) {
     c_.pictures = {{layer, pattern, file, {c_.item}}};
     c_.recolours = {layer};

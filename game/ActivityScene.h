@@ -102,6 +102,7 @@ struct Category {
     bool removable = false;                  // item 0 takes it off
     bool sliderWhenApplied = false;          // applying it shows the hue slider
     bool revealsLayer = false;               // applying it shows its first layer at full opacity
+    bool firstWhenNone = false;              // with no item chosen the doll wears item 1
     std::vector<Picture> pictures;
     BackLayer back;
     std::vector<engine::Sprite*> shows, hides, fades;  // fades: to opacity 0
@@ -140,6 +141,8 @@ public:
     Row& removable();
     Row& sliderWhenApplied();
     Row& revealsLayer();
+    // With no item chosen the doll wears item 1 (else nothing of it shows).
+    Row& wearsFirstWhenNone();
     // The chosen item shows on `layer` as `pattern` of the item number (a file texture when `file`),
     // and the slider recolours that layer.
     Row& showsOn(engine::Sprite* layer, const char* pattern, bool file = false);

@@ -205,6 +205,7 @@ void MakeUpView::buildTable() {
         Row(1, &HairNo, &Hairpercent)
             .strip(strip(&hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 100, 18, 129))
             .onPage(1, false)
+            .wearsFirstWhenNone()
             .flyTo({402, 697})
             .burst(sparkling, {{402, 697}})
             .revealsLayer()
@@ -215,6 +216,7 @@ void MakeUpView::buildTable() {
         Row(2, &LensNo, &LensPercent)
             .strip(strip(&eyeColorThumbs, "eyeColorThumbs", A::kThumbEyeColor, A::kEyeColorThumbs, 200, 4.3f, 215))
             .onPage(1, false)
+            .wearsFirstWhenNone()
             .flyTo({424, 630})
             .burst(sparkling, {{424, 630}})
             .showsOn(eyeColor, A::kMakeupEyeColor)
@@ -223,6 +225,7 @@ void MakeUpView::buildTable() {
         // as it is.
         Row(3, &WhicheyeBrow, &EyebrowPercent)
             .onPage(2, false)
+            .wearsFirstWhenNone()
             .noPanelWhenOpened()
             .flyTo({428, 658})
             .burst(sparkling, {{428, 658}})
@@ -232,6 +235,7 @@ void MakeUpView::buildTable() {
             .fades({baseEyebrow})
             .restores(RestoreWhen::Set),
         lashRow.onPage(3)
+            .wearsFirstWhenNone()
             .chosen([this] { WhichEyelash = lashFamily; })
             .flyTo({424, 630})
             .burst(sparkling, {{424, 630}})
@@ -267,6 +271,7 @@ void MakeUpView::buildTable() {
             .strip(strip(&lipGlossThumbs, "lipGlossThumbs", A::kThumbLipGloss, A::kLipGlossThumbs, 800, 8.3f, 0,
                          A::kLipsticks))
             .onPage(6, false)
+            .wearsFirstWhenNone()
             .flyTo({395, 515})
             .burst(sparkling, {{395, 515}})
             .sliderWhenApplied()
