@@ -2,6 +2,7 @@
 // opening categories, the thumbnail click's accepted tags, page tests and busy guard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -306,22 +307,28 @@ TEST_F(DressupViewPages, OpeningACategoryMovesTheWiggleAndTheStrip) {
     EXPECT_TRUE(view->hintHand->isVisible()) << "opening a category leaves the hint";
 }
 
-// Opening one category after another shows only the open strip's thumbnails, each at full
-// scale; every other strip is collapsed to its last thumbnail.
-TEST_F(DressupViewPages, OnlyTheOpenStripsThumbnailsShow) {
+// Tapping every row's button on its page opens that row's category, and only its strip's
+// thumbnails show, each at full scale. The rows come from the scene, so a new category's button is
+// tapped too, and a button hidden under another opens the wrong category.
+TEST_F(DressupViewPages, EachButtonOpensItsCategoryAndOnlyItsStripShows) {
     open();
-    const auto strips = allThumbs(view);  // in category order
-    for (int category : {1, 4, 11, 2, 5, 6, 3, 7, 8, 9, 10}) {
-        SCOPED_TRACE(category);
-        goToPage(dressup_test::pageOf(view, category));
-        tap(buttonAt(category));
-        ASSERT_EQ(view->currentCategory, category);
-        for (size_t k = 0; k < strips.size(); ++k)
-            for (const engine::Button* b : *strips[k].first) {
-                if (b) {
-                    EXPECT_EQ(b->scaleX(), int(k) + 1 == category ? 1.0f : 0.0f) << b->name();
-                }
-            }
+    std::vector<int> numbers;
+    for (const Category& c : view->table()) numbers.push_back(c.number);
+    ASSERT_GE(numbers.size(), 11u);
+    for (int number : numbers) {
+        SCOPED_TRACE("category " + std::to_string(number));
+        const Category& c = *std::find_if(view->table().begin(), view->table().end(),
+                                          [&](const Category& r) { return r.number == number; });
+        goToPage(c.page);
+        seconds(1.1f);
+        tapNode(view->categoryButtons.at(size_t(number)));
+        ASSERT_EQ(view->currentCategory, number);
+        ASSERT_FALSE(c.strips.empty());
+        const std::string open = c.strips.front().member;
+        for (const engine::Node* b : view->thumbScroll->container()->children()) {
+            const bool ours = b->name().compare(0, open.size() + 1, open + "/") == 0;
+            EXPECT_EQ(b->scaleX(), ours ? 1.0f : 0.0f) << b->name();
+        }
     }
 }
 
