@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -152,6 +153,30 @@ protected:
             }
         }
         EXPECT_EQ(listed, stripMembers()) << "a strip of the catalogue has no row here";
+    }
+
+    // Every look value a row sets may go up to the last item its thumbnails offer, no further (the
+    // monkey's range check uses these bounds), and that item has its picture in the art pack.
+    void expectLookRangesMatchTheCatalogueAndTheArt() {
+        open();
+        for (const Category& c : view->table()) {
+            if (c.strips.empty()) continue;  // chosen by tools, not thumbnails
+            SCOPED_TRACE("category " + std::to_string(c.number));
+            int offered = 0;
+            for (const Strip& st : c.strips) offered = std::max(offered, st.items.last + st.valueOffset);
+            const look::Item* item = nullptr;
+            for (const look::Item& v : look::items())
+                if (v.value == c.item) item = &v;
+            ASSERT_NE(item, nullptr) << "the row's look value is not in the look lists";
+            EXPECT_EQ(item->largest, offered) << item->name;
+            if (c.pictures.empty() || c.pictures.front().args.size() != 1) continue;
+            const Picture& p = c.pictures.front();
+            const std::string name = glimmer::assets::format(p.pattern, item->largest);
+            struct stat st {};
+            const bool there = p.file ? stat((std::string(GLIMMER_ART_DIR) + "/" + name).c_str(), &st) == 0
+                                      : stage().frames().has(name);
+            EXPECT_TRUE(there) << item->name << " " << item->largest << " has no picture '" << name << "'";
+        }
     }
 
     // The layers one stored percent recolours when the scene is built, the value the test stores

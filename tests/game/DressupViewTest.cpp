@@ -393,6 +393,8 @@ TEST_F(DressupViewCatalogue, AcceptedRangesAndPageTests) {
     }
 }
 
+TEST_F(DressupViewCatalogue, LookRangesMatchTheCatalogueAndTheArt) { expectLookRangesMatchTheCatalogueAndTheArt(); }
+
 // The first and the last thumbnail of every strip set their look value, so the accepted tags
 // reach both ends of each strip.
 TEST_F(DressupViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {

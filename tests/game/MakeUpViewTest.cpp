@@ -201,6 +201,8 @@ TEST_F(MakeUpViewCatalogue, NecklaceZeroHidesAtOnce) {
     EXPECT_FALSE(applicationPending());
 }
 
+TEST_F(MakeUpViewCatalogue, LookRangesMatchTheCatalogueAndTheArt) { expectLookRangesMatchTheCatalogueAndTheArt(); }
+
 // The first and the last thumbnail of every strip set their look value, so the accepted tags
 // reach both ends of each strip.
 TEST_F(MakeUpViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {
