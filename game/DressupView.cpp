@@ -1,7 +1,7 @@
 #include "DressupView.h"
 
 #include "AssetNames.h"
-#include "GameApp.h"
+#include "LookState.h"
 #include "MenuEffects.h"
 #include "SceneEffects.h"
 

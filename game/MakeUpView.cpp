@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "AssetNames.h"
-#include "GameApp.h"
+#include "LookState.h"
 #include "MenuEffects.h"
 #include "SceneEffects.h"
 #include "ScreenRouter.h"
