@@ -163,12 +163,10 @@ std::vector<HueRestore> Category::restore() const {
 // Building
 
 void ActivityScene::readCanvas() {
-    menu::purgeTextures();
-    const DesignCanvas c = DesignCanvas::ofWindow();
+    const DesignCanvas c = menu::beginScreen(true);
     winSize = c.window;
     sx = c.sx;
     sy = c.sy;
-    engine::logLine("w=%f  w=%f", double(winSize.width), double(winSize.height));
 }
 
 DesignCanvas ActivityScene::canvas() const { return DesignCanvas::of(winSize); }
