@@ -99,8 +99,8 @@ bool Host::openSurface(std::string& error) {
         error = "cannot open a window: " + why;
         return false;
     }
-    // The null backend still gives screenshots of the right size.
-    err_ << "glimmerloft: no GL surface (" << why << "); drawing with the null backend, "
+    // Headless, the recording backend still gives screenshots of the right size.
+    err_ << "glimmerloft: no GL surface (" << why << "); drawing with the recording backend, "
          << "screenshots show untextured quads\n";
     loop_.useBackend(&fallback_, engine::Size(float(options_.width), float(options_.height)));
     return true;

@@ -14,14 +14,11 @@ engine::Scene* LevelScreen::createScene() { return engine::Scene::holding(create
 
 bool LevelScreen::init() {
     if (!Layer::init()) return false;
-    menu::purgeTextures();
-
+    const DesignCanvas canvas = menu::beginScreen(true);
     auto& stage = engine::Stage::instance();
-    const DesignCanvas canvas = DesignCanvas::ofWindow();
     const engine::Size win = canvas.window;
     sx = canvas.sx;
     sy = canvas.sy;
-    engine::logLine("w=%f  w=%f", win.width, win.height);
     const engine::Vec2 centre(win.width / 2, win.height / 2);
 
     background = engine::Sprite::create(A::kOptionBackground);

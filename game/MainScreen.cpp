@@ -18,10 +18,8 @@ const char* MainScreen::musicPicture() { return Sound_flag ? A::kBtnMusicOn : A:
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;
-    menu::purgeTextures();
-
+    const DesignCanvas canvas = menu::beginScreen(false);
     auto& stage = engine::Stage::instance();
-    const DesignCanvas canvas = DesignCanvas::ofWindow();
     const engine::Size win = canvas.window;
     sx = canvas.sx;
     sy = canvas.sy;

@@ -50,6 +50,13 @@ engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const
 
 void purgeTextures() { engine::Stage::instance().textures().removeAll(); }
 
+DesignCanvas beginScreen(bool logSize) {
+    purgeTextures();
+    const DesignCanvas canvas = DesignCanvas::ofWindow();
+    if (logSize) engine::logLine("w=%f  w=%f", double(canvas.window.width), double(canvas.window.height));
+    return canvas;
+}
+
 engine::Vec2 touchInLayer(const engine::Node* layer, const engine::Touch* touch) {
     return layer->worldToLocal(touch->location());
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "DesignCanvas.h"
 #include "engine/engine.h"
 
 namespace menu {
@@ -35,6 +36,9 @@ engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const
 
 // Drops every cached texture; pictures on screen keep theirs, the next screen reloads its own.
 void purgeTextures();
+// What a screen does first when it is built: the purge above, then the window read into the design
+// canvas; `logSize` logs the window's size as "w=%f  w=%f".
+DesignCanvas beginScreen(bool logSize);
 
 // A touch's location in `layer`'s own coordinates.
 engine::Vec2 touchInLayer(const engine::Node* layer, const engine::Touch* touch);

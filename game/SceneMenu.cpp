@@ -1,7 +1,7 @@
 #include "SceneMenu.h"
 
 #include "AssetNames.h"
-#include "GameApp.h"
+#include "LookState.h"
 #include "MenuEffects.h"
 #include "NativeInterface.h"
 #include "SceneEffects.h"
@@ -109,15 +109,15 @@ bool SceneMenu::build(const Setup& setup) {
         item->run(act::fadeOut(0));
     }
 
-    rows_.clear();
+    parts_.clear();
     for (engine::Node* item : std::initializer_list<engine::Node*>{settingsItem, homeItem, musicToggle, shareItem, saveItem})
         addInterface(item);
-    rows_.push_back(Row{previewToggle, Back::Always, nullptr, false});
+    parts_.push_back(HiddenPart{previewToggle, Back::Always, nullptr, false});
     return true;
 }
 
 void SceneMenu::addInterface(engine::Node* node, Back back, std::function<bool()> allowed) {
-    rows_.push_back(Row{node, back, std::move(allowed), true});
+    parts_.push_back(HiddenPart{node, back, std::move(allowed), true});
 }
 
 void SceneMenu::addInterface(const SceneInterface& parts) {
@@ -195,12 +195,12 @@ void SceneMenu::switchMusic() {
 // ---- preview and capture ----
 
 void SceneMenu::hideInterface(bool forCapture) {
-    for (const Row& r : rows_)
+    for (const HiddenPart& r : parts_)
         if (r.node && (forCapture || r.onPreview)) r.node->setVisible(false);
 }
 
 void SceneMenu::showInterface(bool forCapture) {
-    for (const Row& r : rows_) {
+    for (const HiddenPart& r : parts_) {
         if (!r.node || !(forCapture || r.onPreview)) continue;
         if (r.back == Back::Always || (r.back == Back::WhenAllowed && r.allowed && r.allowed())) r.node->setVisible(true);
     }
