@@ -1,6 +1,7 @@
 #include "ActivityScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "AssetNames.h"
 #include "HueSlider.h"
@@ -165,13 +166,38 @@ engine::Sprite* ActivityScene::addFrame(const std::string& name, const std::stri
     return s;
 }
 
+// On a window taller than 9:16 the laid-out area ends above the window's bottom edge: the
+// panel's repeating last rows are laid under it again until the edge is covered. The copies are
+// the panel's children, so they hide and show with it.
+static void extendToBottomEdge(engine::Sprite* panel) {
+    const float gap = panel->boundingBox().minY();
+    const float rows = float(A::kPanelBottomRepeatRows);
+    const engine::Size size = panel->contentSize();
+    if (!(gap > 0) || size.height < rows) return;
+    const int copies = int(std::ceil(gap / (rows * panel->scaleY())));
+    for (int i = 0; i < copies; ++i) {
+        engine::Sprite* copy = engine::Sprite::create(A::kPanelBottom);
+        copy->setName("bottomPanelBelow/" + std::to_string(i));
+        copy->setTextureRect(engine::Rect(0, size.height - rows, size.width, rows));
+        copy->setPosition(size.width / 2, -rows * (float(i) + 0.5f));
+        panel->addChild(copy);
+    }
+}
+
 void ActivityScene::buildPanels() {
     sidePanelLayer = engine::Node::create();
     sidePanelLayer->setName("sidePanelLayer");
     addChild(sidePanelLayer);
-    bottomPanel = addFile("bottomPanel", A::kPanelBottom, Vec2(winSize.width / 2, 87 * sy), 1);
+    bottomPanel = addFile("bottomPanel", A::kPanelBottom, canvas().at(384, 87), 1);
     bottomPanel->setScale(sx, sy);
+    extendToBottomEdge(bottomPanel);
     sidePanel = menu::addPictureAt(sidePanelLayer, A::kSidePanel, "sidePanel", canvas().at(702, 574), sy);
+}
+
+void ActivityScene::addBackdropParticles() {
+    const DesignCanvas c = canvas();
+    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg})
+        fx::burst(this, plist, c.centre(), c.fillX, c.fillY)->setName(plist);
 }
 
 void ActivityScene::addArrows(float scale) {
@@ -192,7 +218,7 @@ void ActivityScene::buildCatalogue(float viewRows) {
 void ActivityScene::addHueSlider(const std::vector<HueRestore>& restore) {
     const Category* first = category(1);
     hueSlider = hue_slider::make(
-        this, [this](engine::Slider* s, engine::SliderEvent e) { sliderEvent(s, e); }, sx, sy,
+        this, [this](engine::Slider* s, engine::SliderEvent e) { sliderEvent(s, e); }, canvas(),
         first ? *first->percent : 0.0f);
     for (const HueRestore& line : restore) {
         const bool shown = line.sprites.front()->opacity() > 0, set = *line.percent > 0;

@@ -33,11 +33,6 @@ engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& fil
     return system;
 }
 
-engine::Sprite* addPicture(engine::Node* layer, const char* file, const char* name, float x, float y, float sx,
-                           float sy, float scale, int z) {
-    return addPictureAt(layer, file, name, engine::Vec2(x * sx, y * sy), scale, z);
-}
-
 engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const std::string& name, engine::Vec2 at,
                              float scale, int z) {
     engine::Sprite* s = engine::Sprite::create(file);

@@ -25,11 +25,8 @@ void runPressPulse(engine::Node* button, float restScale, float halfSeconds);
 engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& file, engine::Vec2 position,
                                      float scaleX, float scaleY);
 
-// A named picture from `file` added to `layer` at the design point (x, y) placed by (sx, sy),
-// uniformly scaled by `scale`, at z-order `z`. Never null: a missing file gives an empty picture.
-engine::Sprite* addPicture(engine::Node* layer, const char* file, const char* name, float x, float y, float sx,
-                           float sy, float scale, int z = 0);
-// The same at a window point `at`.
+// A named picture from `file` added to `layer` at the window point `at`, uniformly scaled by
+// `scale`, at z-order `z`. Never null: a missing file gives an empty picture.
 engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const std::string& name, engine::Vec2 at,
                              float scale, int z = 0);
 
