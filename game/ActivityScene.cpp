@@ -1,7 +1,6 @@
 #include "ActivityScene.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "AssetNames.h"
 #include "HueSlider.h"
@@ -166,31 +165,14 @@ engine::Sprite* ActivityScene::addFrame(const std::string& name, const std::stri
     return s;
 }
 
-// On a window taller than 9:16 the laid-out area ends above the window's bottom edge: the
-// panel's repeating last rows are laid under it again until the edge is covered. The copies are
-// the panel's children, so they hide and show with it.
-static void extendToBottomEdge(engine::Sprite* panel) {
-    const float gap = panel->boundingBox().minY();
-    const float rows = float(A::kPanelBottomRepeatRows);
-    const engine::Size size = panel->contentSize();
-    if (!(gap > 0) || size.height < rows) return;
-    const int copies = int(std::ceil(gap / (rows * panel->scaleY())));
-    for (int i = 0; i < copies; ++i) {
-        engine::Sprite* copy = engine::Sprite::create(A::kPanelBottom);
-        copy->setName("bottomPanelBelow/" + std::to_string(i));
-        copy->setTextureRect(engine::Rect(0, size.height - rows, size.width, rows));
-        copy->setPosition(size.width / 2, -rows * (float(i) + 0.5f));
-        panel->addChild(copy);
-    }
-}
-
 void ActivityScene::buildPanels() {
     sidePanelLayer = engine::Node::create();
     sidePanelLayer->setName("sidePanelLayer");
     addChild(sidePanelLayer);
     bottomPanel = addFile("bottomPanel", A::kPanelBottom, canvas().at(384, 87), 1);
     bottomPanel->setScale(sx, sy);
-    extendToBottomEdge(bottomPanel);
+    // On a window taller than 9:16 the laid-out area ends above the bottom edge.
+    menu::carryEdgeToWindow(bottomPanel, A::kPanelBottomRepeatRows, menu::Edge::Bottom, menu::Carry::Repeat);
     sidePanel = menu::addPictureAt(sidePanelLayer, A::kSidePanel, "sidePanel", canvas().at(702, 574), sy);
 }
 

@@ -19,6 +19,7 @@
 #include "LevelScreen.h"
 #include "MainScreen.h"
 #include "MakeUpView.h"
+#include "SplashScreen.h"
 #include "engine/engine.h"
 #include "port/recording/recording_bridge.h"
 #include "port/recording/recording_dialogs.h"
@@ -316,6 +317,16 @@ protected:
     }
 
     void survey(const std::string& screen, const Shape& shape, Views& views) {
+        if (screen == "SplashScreen") {
+            // A picture wider than 9:16 that the screen crops at the sides, so only its cover
+            // of the window is asked for: with the rows repeated above it, top to bottom.
+            SplashScreen* splash = build<SplashScreen>(shape, 0.1f);
+            Rect drawn = splash->splashPicture->worldBoundingBox();
+            for (engine::Node* above : splash->splashPicture->children()) drawn = drawn.united(above->worldBoundingBox());
+            EXPECT_TRUE(inside(Rect(0, 0, shape.w, shape.h), drawn)) << "the splash leaves " << boxText(drawn);
+            EXPECT_EQ(splash->splashPicture->worldBoundingBox().minY(), 0) << "the splash's doll floats";
+            views["SplashScreen"] = {};
+        }
         if (screen == "MainScreen") surveyMainMenu(shape, views);
         if (screen == "LevelScreen") surveyOptions(shape, views);
         if (screen == "MakeUpView")
@@ -360,7 +371,7 @@ TEST_P(DesignCanvasLayoutTest, EveryControlStaysWholeApartAndReachableAtEverySha
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DesignCanvasLayoutTest,
-                         testing::Values("MainScreen", "LevelScreen", "MakeUpView", "DressupView"),
+                         testing::Values("SplashScreen", "MainScreen", "LevelScreen", "MakeUpView", "DressupView"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

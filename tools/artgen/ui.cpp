@@ -348,6 +348,8 @@ static DressLook menuLook() {
 
 void registerUi(std::vector<Job>& jobs) {
     addJob(jobs, [](Output& o) {
+        // The splash: its first row is stretched up to the top of a window taller than 9:16, so
+        // nothing but the background's vertical stripes may touch it.
         Surf s(kCanvasW, kCanvasH);
         Ctx c(s);
         roomBackground(c, 0xFFB8E0, 0xB070E0, 11);
