@@ -739,13 +739,8 @@ void registerUi(std::vector<Job>& jobs) {
             set(c, alpha(pal::plum, 0.18));
             cairo_fill(c);
             cairo_rectangle(c, 0, ry, W, rh);
-            cairo_pattern_t* satin = cairo_pattern_create_linear(0, ry, 0, ry + rh);
-            cairo_pattern_add_color_stop_rgb(satin, 0, 1, 0.62, 0.8);
-            cairo_pattern_add_color_stop_rgb(satin, 0.35, 1, 0.78, 0.89);
-            cairo_pattern_add_color_stop_rgb(satin, 1, 0.93, 0.4, 0.66);
-            cairo_set_source(c, satin);
-            cairo_fill(c);
-            cairo_pattern_destroy(satin);
+            shade(c, hex(0xFF8CC4), ry, ry + rh, 0);
+            gloss(c, W / 2.0, ry + rh * 0.3, W / 2.0, rh * 0.22, 0.35);
             const double stitch[] = {6, 5};
             cairo_set_dash(c, stitch, 2, 0);
             cairo_set_line_width(c, 1.5);
