@@ -115,6 +115,9 @@ std::string dumpStage() {
     out += "  \"time\": " + num(stage.gameTime()) + ",\n";
     out += "  \"frames\": " + std::to_string(stage.frameCount()) + ",\n";
     out += "  \"window\": " + pair(win.width, win.height) + ",\n";
+    // A scene built before the window changed size shows fitted: its pixels to the window's.
+    const engine::Transform place = stage.placement(scene);
+    out += "  \"placement\": {\"scale\": " + num(place.a) + ", \"offset\": " + pair(place.tx, place.ty) + "},\n";
     out += std::string("  \"fading\": ") + (stage.isFading() ? "true" : "false") + ",\n";
     out += "  \"state\": " + engine::Inspect::instance().toJson() + ",\n";
     out += "  \"audio\": {\"music\": " + jsonString(audio.currentMusic()) +

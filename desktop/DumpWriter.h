@@ -1,6 +1,7 @@
 // Turns what the game shows into JSON for the host's `dump` command: the running scene's class,
-// game time, the node tree of the running scene, the values the game registered for inspection
-// and the audio state. Read-only: it changes nothing on the stage. Numbers are printed with a fixed
+// game time, the window and where the running scene shows in it (positions and bounds are the
+// scene's own pixels), the node tree of the running scene, the values the game registered for
+// inspection and the audio state. Read-only: it changes nothing on the stage. Numbers are printed with a fixed
 // precision so two runs of one script give byte-identical dumps.
 #pragma once
 

@@ -196,7 +196,8 @@ bool Host::start(std::string& error) {
 }
 
 engine::Vec2 Host::toWindow(float x, float y) const {
-    return DesignCanvas::ofWindow().at(x, y);
+    // A scene built before a resize keeps its own canvas, fitted into the window.
+    return engine::Stage::instance().sceneToWindow(DesignCanvas::ofRunningScene().at(x, y));
 }
 
 bool Host::finished() const { return stopSignal() != 0 || loop_.finished(); }

@@ -37,7 +37,8 @@ public:
     // One frame of the run loop: window events, advance by the fixed step, draw (and, in a
     // window, show and pace).
     void frame() { loop_.frame(); }
-    // Design point of the 768 x 1024 canvas to window pixels (origin bottom left).
+    // Design point of the 768 x 1024 canvas to window pixels (origin bottom left): the point of
+    // the running scene's canvas, where that scene shows in the window.
     engine::Vec2 toWindow(float x, float y) const;
     // Script input, given to the loop: touches and keys are dropped while in the background.
     void touchBegan(engine::Vec2 p) { loop_.touchBegan(p); }
@@ -47,6 +48,10 @@ public:
     void backKey() { loop_.backKey(); }
     void background() { loop_.background(); }
     void foreground() { loop_.foreground(); }
+    // The GL context is dropped and made again, as a phone does; false when that failed.
+    bool loseContext() { return loop_.loseContext(); }
+    // The surface takes a new size in pixels mid-play; false when it cannot.
+    bool resize(int width, int height) { return loop_.resize(width, height); }
     // Draws the current frame and writes it as PNG; false with a reason.
     bool writeShot(const std::string& path, std::string& error);
     bool writeDump(const std::string& path, std::string& error);

@@ -188,7 +188,8 @@ std::vector<MonkeyTarget> findTargets() {
     Finder f;
     const engine::Size win = engine::Stage::instance().windowSize();
     f.window = engine::Rect(0, 0, win.width, win.height);
-    f.canvas = DesignCanvas::ofWindow();
+    // Node boxes are the running scene's own pixels, laid out on the canvas it was built with.
+    f.canvas = DesignCanvas::ofRunningScene();
     if (engine::Layer* screen = runningScreen()) f.visit(screen);
     f.dropCovered();
     return f.found;
@@ -209,7 +210,7 @@ engine::Vec2 Monkey::inside(const engine::Rect& r) {
 
 // Anywhere in the window: on a window taller than the design that reaches past the canvas.
 engine::Vec2 Monkey::anywhere() {
-    const DesignCanvas c = DesignCanvas::ofWindow();
+    const DesignCanvas c = DesignCanvas::ofRunningScene();
     const engine::Vec2 low = c.toDesign(engine::Vec2(0, 0)), high = c.toDesign(engine::Vec2(c.window.width, c.window.height));
     return engine::Vec2(float(uniform(low.x, high.x)), float(uniform(low.y, high.y)));
 }

@@ -92,26 +92,7 @@ std::string MonkeyRules::check() {
     return broken;
 }
 
-std::string MonkeyRules::checkLook() {
-    char why[160];
-    for (const look::Item& v : look::items()) {
-        if (*v.value >= 0 && *v.value <= v.largest) continue;
-        std::snprintf(why, sizeof why, "%s is %d, outside 0..%d", v.name, int(*v.value), int(v.largest));
-        return why;
-    }
-    if (WhichEyelash > 0 && EyelashNo > A::lashStyles(WhichEyelash)) {
-        std::snprintf(why, sizeof why, "EyelashNo is %d, but lash family %d has %d styles", int(EyelashNo),
-                      int(WhichEyelash), A::lashStyles(WhichEyelash));
-        return why;
-    }
-    for (const look::Entry<float>& p : look::hues()) {
-        const float v = *p.value;
-        if (std::isfinite(v) && v >= 0 && v <= 100 && v == std::floor(v)) continue;
-        std::snprintf(why, sizeof why, "%s is %g, not a whole percent 0..100", p.name, double(v));
-        return why;
-    }
-    return "";
-}
+std::string MonkeyRules::checkLook() { return look::problem(look::current()); }
 
 std::string MonkeyRules::checkBusy(engine::Layer* screen, bool applying) {
     const double now = engine::Stage::instance().gameTime();

@@ -29,6 +29,7 @@ const std::map<std::string, Shape>& shapes() {
         {"release", {Command::Release, 2, false}},   {"drag", {Command::Drag, 5, false}},
         {"background", {Command::Background, 0, false}}, {"foreground", {Command::Foreground, 0, false}},
         {"shot", {Command::Shot, 0, true}},          {"dump", {Command::Dump, 0, true}},
+        {"lose-context", {Command::LoseContext, 0, false}}, {"resize", {Command::Resize, 2, false}},
     };
     return table;
 }
@@ -146,6 +147,12 @@ bool parseLine(const std::string& text, int line, Command& cmd, std::string& why
                 return false;
             }
     }
+    if (cmd.kind == Command::Resize)
+        for (float side : cmd.numbers)
+            if (side != std::floor(side) || side < 1 || side > float(kLargestSurfaceSide)) {
+                why = "a size is whole pixels from 1 to " + std::to_string(kLargestSurfaceSide);
+                return false;
+            }
     const bool timed = cmd.kind == Command::Wait || cmd.kind == Command::Drag;
     if (timed && cmd.numbers.back() < 0) {
         why = "a duration cannot be negative";

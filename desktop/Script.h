@@ -2,7 +2,7 @@
 // 768 x 1024 canvas (origin bottom left, y up), '#' starts a comment. Parsing only; the
 // ScriptRunner plays the commands on a Host.
 //   wait S | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 S
-//   key back | background | foreground | shot FILE | dump FILE
+//   key back | background | foreground | shot FILE | dump FILE | lose-context | resize W H
 #pragma once
 
 #include <cstddef>
@@ -12,9 +12,9 @@
 namespace host {
 
 struct Command {
-    enum Kind { Wait, Tap, Press, Move, Release, Drag, KeyBack, Background, Foreground, Shot, Dump };
+    enum Kind { Wait, Tap, Press, Move, Release, Drag, KeyBack, Background, Foreground, Shot, Dump, LoseContext, Resize };
     Kind kind = Wait;
-    std::vector<float> numbers;  // seconds, or points, as the kind says
+    std::vector<float> numbers;  // seconds, points, or a size in pixels, as the kind says
     std::string file;            // shot and dump
     int line = 0;                // 1-based line in the script
     std::string text;            // the line as written, trimmed, without its comment
@@ -25,6 +25,9 @@ bool parseScript(const std::string& source, std::vector<Command>& out, std::stri
 
 // The largest script file read: a one-hour monkey run writes well under a tenth of this.
 constexpr size_t kLargestScript = size_t(4) << 20;
+
+// The largest surface `resize` asks for, on each side.
+constexpr int kLargestSurfaceSide = 8192;
 
 // Reads and parses a regular file of at most kLargestScript bytes; the error names the file.
 bool loadScript(const std::string& path, std::vector<Command>& out, std::string& error);

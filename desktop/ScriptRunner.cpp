@@ -59,6 +59,18 @@ int ScriptRunner::play(const Command& c, const std::string& scriptName, std::str
         case Command::KeyBack: host_.backKey(); break;
         case Command::Background: host_.background(); break;
         case Command::Foreground: host_.foreground(); break;
+        case Command::LoseContext:
+        case Command::Resize: {
+            const bool ok = c.kind == Command::LoseContext ? host_.loseContext() : host_.resize(int(n[0]), int(n[1]));
+            if (!ok) {
+                out_ << done << "\n";
+                error = scriptName + ": line " + std::to_string(c.line) + ": " +
+                        (c.kind == Command::LoseContext ? "no new GL context could be made" :
+                                                          "the surface could not take that size") + " (see the log)";
+                return 2;
+            }
+            break;
+        }
         case Command::Shot:
         case Command::Dump: {
             const std::string path = host_.outputPath(c.file);

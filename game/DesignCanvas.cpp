@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/scene.h"
 #include "engine/stage.h"
 
 DesignCanvas DesignCanvas::of(engine::Size window) {
@@ -20,3 +21,10 @@ DesignCanvas DesignCanvas::of(engine::Size window) {
 }
 
 DesignCanvas DesignCanvas::ofWindow() { return of(engine::Stage::instance().windowSize()); }
+
+DesignCanvas DesignCanvas::ofRunningScene() {
+    const auto& stage = engine::Stage::instance();
+    const engine::Scene* scene = stage.runningScene();
+    const engine::Size built = scene ? scene->contentSize() : engine::Size();
+    return of(built.width > 0 && built.height > 0 ? built : stage.windowSize());
+}

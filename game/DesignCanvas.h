@@ -23,6 +23,9 @@ struct DesignCanvas {
     static DesignCanvas of(engine::Size window);
     // The factors of the stage's window now.
     static DesignCanvas ofWindow();
+    // The factors the running scene was built with: a scene keeps the size it was built at
+    // through a resize (the window's size when no scene runs).
+    static DesignCanvas ofRunningScene();
 
     // The window point of the design point (x, y).
     engine::Vec2 at(float x, float y) const { return {origin.x + x * sx, origin.y + y * sy}; }

@@ -63,6 +63,12 @@ bool GameApp::onLaunched(engine::SurfaceHost& host) {
     // placement that reads it was laid out for 11.
     I5 = 11;
 
+    // A look the activity kept may have the sound off; the switch and both volumes go together.
+    if (!Sound_flag) {
+        engine::Audio::instance().setMusicVolume(0.0f);
+        engine::Audio::instance().setEffectsVolume(0.0f);
+    }
+
     stage.runScene(makeScreen(Screen::Splash));
     return true;
 }

@@ -27,7 +27,7 @@ public:
     // 8 bits per channel, 24-bit depth, 8-bit stencil.
     engine::SurfaceAttributes surfaceAttributes() override;
     // Configures the review prompt, sets up the loop and runs the splash; the shared sheets load
-    // once the host has shown the first frame.
+    // once the host has shown the first frame. With Sound_flag off (a kept look) both volumes go to 0.
     bool onLaunched(engine::SurfaceHost& host) override;
     // Only the frame loop stops; timers and actions wait with it.
     void onBackground() override;

@@ -1,5 +1,6 @@
 #include "LookState.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -45,6 +46,49 @@ const std::vector<Entry<int32_t>>& shellNumbers() {
 const std::vector<Entry<engine::RefPtr<HueManger>>>& hueManagers() {
     static const std::vector<Entry<engine::RefPtr<HueManger>>> all = {GLIMMER_HUE_MANAGERS(GLIMMER_MANAGER_ENTRY_)};
     return all;
+}
+
+Values current() {
+    Values v;
+    for (const Item& e : items()) v.items.push_back(*e.value);
+    for (const auto& e : flags()) v.flags.push_back(*e.value);
+    for (const auto& e : hues()) v.hues.push_back(*e.value);
+    return v;
+}
+
+void apply(const Values& v) {
+    if (v.items.size() != items().size() || v.flags.size() != flags().size() || v.hues.size() != hues().size())
+        return;
+    for (size_t i = 0; i < v.items.size(); ++i) *items()[i].value = v.items[i];
+    for (size_t i = 0; i < v.flags.size(); ++i) *flags()[i].value = v.flags[i];
+    for (size_t i = 0; i < v.hues.size(); ++i) *hues()[i].value = v.hues[i];
+}
+
+std::string problem(const Values& v) {
+    if (v.items.size() != items().size() || v.flags.size() != flags().size() || v.hues.size() != hues().size())
+        return "not every value of the look is there";
+    char why[160];
+    int32_t family = 0, lashes = 0;
+    for (size_t i = 0; i < v.items.size(); ++i) {
+        const Item& e = items()[i];
+        if (e.value == &WhichEyelash) family = v.items[i];
+        if (e.value == &EyelashNo) lashes = v.items[i];
+        if (v.items[i] >= 0 && v.items[i] <= e.largest) continue;
+        std::snprintf(why, sizeof why, "%s is %d, outside 0..%d", e.name, int(v.items[i]), int(e.largest));
+        return why;
+    }
+    if (family > 0 && lashes > glimmer::assets::lashStyles(family)) {
+        std::snprintf(why, sizeof why, "EyelashNo is %d, but lash family %d has %d styles", int(lashes), int(family),
+                      glimmer::assets::lashStyles(family));
+        return why;
+    }
+    for (size_t i = 0; i < v.hues.size(); ++i) {
+        const float h = v.hues[i];
+        if (std::isfinite(h) && h >= 0 && h <= 100 && h == std::floor(h)) continue;
+        std::snprintf(why, sizeof why, "%s is %g, not a whole percent 0..100", hues()[i].name, double(h));
+        return why;
+    }
+    return "";
 }
 
 }  // namespace look

@@ -3,11 +3,13 @@
 // switch and the launch offset. Each value is listed once below with its name, default and the
 // group that writes it; the definitions, the reset, the dump's inspect lines and the monkey's
 // range rules are all made from these lists, so a new value is one more line here.
-// The values are plain globals on the game thread: no locking, no accessors, nothing saved
-// between runs. This module owns them; the scenes read and write them directly.
+// The values are plain globals on the game thread: no locking, no accessors. This module owns
+// them; the scenes read and write them directly. Nothing is saved between runs, except that the
+// activity keeps a copy (KeptLook.h) for the game the system ends in the background.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "AssetNames.h"
@@ -104,6 +106,23 @@ const std::vector<Entry<bool>>& flags();
 const std::vector<Entry<float>>& hues();
 const std::vector<Entry<int32_t>>& shellNumbers();
 const std::vector<Entry<engine::RefPtr<HueManger>>>& hueManagers();
+
+// A copy of what the player chose: every item number, flag (Sound_flag too) and stored hue, in
+// the order of the lists above. The hue managers and I5 are not in it: the scenes make the
+// managers again from the hues, and the launch sets I5.
+struct Values {
+    std::vector<int32_t> items;
+    std::vector<bool> flags;
+    std::vector<float> hues;
+    bool operator==(const Values& o) const { return items == o.items && flags == o.flags && hues == o.hues; }
+    bool operator!=(const Values& o) const { return !(*this == o); }
+};
+// The values the globals hold now, and the globals set to `v` (which must have every value).
+Values current();
+void apply(const Values& v);
+// Why `v` is no look the game can make, "" when it is one: an item outside 0..largest, a lash
+// style its family lacks, a hue that is not a whole percent 0..100.
+std::string problem(const Values& v);
 
 }  // namespace look
 

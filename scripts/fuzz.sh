@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sheet particles png jpeg sound script)
+[ ${#targets[@]} -gt 0 ] || targets=(sheet particles png jpeg sound script look)
 
 cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz -j"$(nproc)"

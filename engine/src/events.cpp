@@ -191,6 +191,7 @@ std::vector<size_t> EventDispatcher::ordered() const {
 
 void EventDispatcher::touchBegan(int id, Vec2 p) {
     if (!enabled_) return;
+    p = Stage::instance().windowToScene(p);
     // A new touch with an id still in flight means its end was lost: cancel the old one first.
     for (auto& a : active_)
         if (a.first == id) {
@@ -222,6 +223,7 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
 
 void EventDispatcher::touchMoved(int id, Vec2 p) {
     if (!enabled_) return;
+    p = Stage::instance().windowToScene(p);
     auto it = std::find_if(active_.begin(), active_.end(), [id](const auto& a) { return a.first == id; });
     if (it == active_.end()) return;
     RefPtr<Touch> touch = it->second.touch;
@@ -239,12 +241,12 @@ void EventDispatcher::touchMoved(int id, Vec2 p) {
 
 void EventDispatcher::touchEnded(int id, Vec2 p) {
     if (!enabled_) return;
-    finishTouch(id, p, false);
+    finishTouch(id, Stage::instance().windowToScene(p), false);
 }
 
 void EventDispatcher::touchCancelled(int id, Vec2 p) {
     if (!enabled_) return;
-    finishTouch(id, p, true);
+    finishTouch(id, Stage::instance().windowToScene(p), true);
 }
 
 void EventDispatcher::finishTouch(int id, Vec2 p, bool cancelled) {

@@ -20,6 +20,10 @@ std::vector<std::function<void()>>& posted() {
     return tasks;
 }
 
+// Guarded by postedMutex(): no run takes posted work (after a shutdown), and what came meanwhile.
+bool g_closed = false;
+int g_droppedWhileClosed = 0;
+
 }  // namespace
 
 void setBridgePort(BridgePort* port) { g_port = port; }
@@ -33,6 +37,10 @@ bool callStaticVoid(const std::string& classPath, const std::string& method, con
 void postToGameThread(std::function<void()> task) {
     if (!task) return;
     std::lock_guard<std::mutex> lock(postedMutex());
+    if (g_closed) {
+        ++g_droppedWhileClosed;
+        return;
+    }
     posted().push_back(std::move(task));
 }
 
@@ -46,12 +54,22 @@ void runPostedTasks() {
     for (auto& task : now) task();
 }
 
-void discardPostedTasks() {
+void closePostedTasks() {
     std::vector<std::function<void()>> dropped;
     {
         std::lock_guard<std::mutex> lock(postedMutex());
         dropped.swap(posted());
+        g_closed = true;
+        g_droppedWhileClosed = 0;
     }
+}
+
+int openPostedTasks() {
+    std::lock_guard<std::mutex> lock(postedMutex());
+    const int dropped = g_droppedWhileClosed;
+    g_closed = false;
+    g_droppedWhileClosed = 0;
+    return dropped;
 }
 
 }  // namespace engine

@@ -49,6 +49,16 @@ bool RenderBackend::isAlive(const RenderBackend* backend, uint64_t serial) {
     return std::find(live.begin(), live.end(), std::make_pair(backend, serial)) != live.end();
 }
 
+void RenderBackend::contextReset() {
+    // The same object under a new serial: to everything made before, the old backend is gone.
+    const uint64_t renewed = ++g_backendSerial;
+    for (auto& entry : liveBackends())
+        if (entry.first == this && entry.second == serial_) entry.second = renewed;
+    serial_ = renewed;
+    ++resets_;
+    rebuildAfterContextReset();
+}
+
 const BlendFunc BlendFunc::PREMULTIPLIED{1, 771};   // ONE, ONE_MINUS_SRC_ALPHA
 const BlendFunc BlendFunc::ADDITIVE{770, 1};        // SRC_ALPHA, ONE
 const BlendFunc BlendFunc::STRAIGHT{770, 771};      // SRC_ALPHA, ONE_MINUS_SRC_ALPHA

@@ -54,6 +54,28 @@ RenderBackend* RenderTarget::currentBackend() const {
     return backend_;
 }
 
+RenderBackend* RenderTarget::drawingBackend() {
+    RenderBackend* stageBackend = Stage::instance().backend();
+    if (!backend_ || backend_ != stageBackend || RenderBackend::isAlive(backend_, backendSerial_))
+        return currentBackend();
+    // The same backend with a new context: the surface went with the old one.
+    const uint32_t lost = info_.handle;
+    TargetInfo made = stageBackend->createTarget(width_, height_);
+    backendSerial_ = stageBackend->serial();
+    if (made.handle == 0) {
+        logLine("RenderTarget: the %dx%d target could not be made again after the GL context was lost", width_,
+                height_);
+        return nullptr;
+    }
+    info_ = made;
+    // What was recorded for the lost surface goes into the new one, from its first band.
+    for (RenderPass& pass : queue_.passes())
+        if (!pass.toScreen && pass.target.handle == lost) pass.target = made;
+    bandsDrawn_ = 0;
+    logLine("RenderTarget: %dx%d target made again after the GL context was lost", width_, height_);
+    return stageBackend;
+}
+
 void RenderTarget::begin(bool clear) {
     if (recording_) {
         logLine("RenderTarget::begin: already recording; ignored");
@@ -80,9 +102,18 @@ void RenderTarget::visit(Node* node) {
         logLine("RenderTarget::visit: node is null");
         return;
     }
-    // The tree lands where it shows on screen: its parent's world transform places it.
-    const Transform parentWorld = node->parent() ? node->parent()->worldTransform() : Transform::identity();
+    // The tree lands where it shows on screen: its parent's world transform places it, within the
+    // placement of the scene it is in.
+    const Node* root = node;
+    while (root->parent()) root = root->parent();
+    const Transform place = Stage::instance().placement(root);
+    const Transform parentWorld = node->parent() ? place * node->parent()->worldTransform() : place;
+    // A fitted scene's picture, as on screen, shows nothing beyond its own canvas.
+    Rect area;
+    const bool fitted = Stage::instance().fittedArea(root, area);
+    if (fitted) queue_.pushClip(area);
     node->visit(queue_, parentWorld);
+    if (fitted) queue_.popClip();
 }
 
 void RenderTarget::end() {
@@ -125,7 +156,7 @@ void RenderTarget::scheduleBand() {
 }
 
 void RenderTarget::drawBand() {
-    RenderBackend* b = currentBackend();
+    RenderBackend* b = drawingBackend();
     if (!b) {
         if (backend_) logLine("RenderTarget: the render backend changed; recorded drawing dropped");
         queue_.clear();
@@ -142,12 +173,19 @@ void RenderTarget::drawBand() {
     // together give exactly the pixels of one whole drawing.
     const int k = bandsDrawn_++;
     const float y0 = float(height_ * k / bands), y1 = float(height_ * (k + 1) / bands);
+    const Rect band(0, y0, float(width_), y1 - y0);
+    // A command's own clip (a scroll view, a fitted scene) holds within each band: kept from
+    // before the first band, also for a drawing that starts again after a lost context.
+    const bool noteClips = recordedClips_.empty();
+    size_t i = 0;
     for (RenderPass& pass : queue_.passes()) {
         if (pass.toScreen) continue;
         if (k > 0) pass.clear = false;  // cleared with the first band only
         for (Batch& batch : pass.batches) {
+            if (noteClips) recordedClips_.emplace_back(batch.clipped, batch.clip);
+            const auto& own = recordedClips_[i++];
+            batch.clip = own.first ? own.second.intersection(band) : band;
             batch.clipped = true;
-            batch.clip = Rect(0, y0, float(width_), y1 - y0);
         }
     }
     if (bandsDrawn_ < bands) {
@@ -167,6 +205,7 @@ void RenderTarget::completeDrawing() {
 void RenderTarget::finishDrawing() {
     flushPending_ = false;
     bandsDrawn_ = 0;
+    recordedClips_.clear();
     ++drawSerial_;
     noteUnfinished();
     std::vector<std::function<void()>> reads;
@@ -189,7 +228,7 @@ bool RenderTarget::readPixels(Image& out) {
 bool RenderTarget::readRows(Image& out, bool& bottomUp, bool anyOrder) {
     bottomUp = false;
     if (backend_) {
-        if (!currentBackend()) {
+        if (!drawingBackend()) {
             logLine("RenderTarget: the render backend that made this %dx%d target is gone", width_, height_);
             return false;
         }

@@ -68,9 +68,42 @@ uint8_t Stage::fadeAlpha() const {
     return uint8_t(std::lround(a * 255.0));
 }
 
+Transform Stage::placement(const Node* root) const {
+    const Scene* scene = dynamic_cast<const Scene*>(root);
+    if (!scene || root->parent()) return Transform::identity();
+    const Size built = scene->contentSize(), win = windowSize_;
+    if (built.width <= 0 || built.height <= 0 || (built.width == win.width && built.height == win.height))
+        return Transform::identity();
+    const float s = std::min(win.width / built.width, win.height / built.height);
+    Transform t;
+    t.a = t.d = s;
+    t.tx = std::round((win.width - built.width * s) / 2);
+    t.ty = std::round((win.height - built.height * s) / 2);
+    return t;
+}
+
+bool Stage::fittedArea(const Node* root, Rect& area) const {
+    const Transform place = placement(root);
+    if (place.a == 1 && place.d == 1 && place.tx == 0 && place.ty == 0) return false;
+    const Size built = root->contentSize();
+    area = place.apply(Rect(0, 0, built.width, built.height));
+    return true;
+}
+
+Vec2 Stage::windowToScene(Vec2 p) const { return placement(scene_).inverted().apply(p); }
+
+Vec2 Stage::sceneToWindow(Vec2 p) const { return placement(scene_).apply(p); }
+
 void Stage::visitFrame(RenderQueue& queue, Scene* shown, int width, int height) {
     queue.beginFrame(width, height);
-    if (shown) shown->visit(queue, Transform::identity());
+    if (shown) {
+        // A fitted scene stays inside its own area: what lies off its canvas stays off screen.
+        Rect area;
+        const bool fitted = fittedArea(shown, area);
+        if (fitted) queue.pushClip(area);
+        shown->visit(queue, placement(shown));
+        if (fitted) queue.popClip();
+    }
     if (fade_) {
         const uint8_t a = fadeAlpha();
         if (a > 0) queue.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
@@ -85,7 +118,8 @@ FrameStats Stage::render() {
     RefPtr<Scene> hold(shown);
     const bool fading = fade_ != nullptr;
     // Most frames of a still screen change nothing: they draw the last frame's commands again.
-    const bool again = keepFrames_ && kept_.valid && backend_ && kept_.backend == backend_ && kept_.scene == shown &&
+    const bool again = keepFrames_ && kept_.valid && backend_ && kept_.backend == backend_ &&
+                       kept_.backendSerial == backend_->serial() && kept_.scene == shown &&
                        kept_.width == w && kept_.height == h && !fading && kept_.changes == Node::drawingChanges();
     double fragments = 0;
     if (again) {
@@ -118,7 +152,7 @@ FrameStats Stage::render() {
         backend_->render(queue_, stats);
         if (keepFrames_ && !fading && queue_.drawableAgain()) {
             // Read after drawing and before the after-frame callbacks, which may change things.
-            kept_ = Kept{true, shown, backend_, w, h, Node::drawingChanges(), fragments};
+            kept_ = Kept{true, shown, backend_, w, h, Node::drawingChanges(), fragments, backend_->serial()};
         } else {
             queue_.clear();
         }
@@ -257,7 +291,7 @@ void Stage::shutdown() {
     queue_.clear();
     kept_ = Kept();
     afterFrame_.clear();
-    discardPostedTasks();
+    closePostedTasks();
     // Releasing one object can autorelease others; drain until nothing is left (bounded).
     for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
     textures_.reset();

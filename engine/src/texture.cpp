@@ -322,7 +322,49 @@ void Texture::finishLoadingNow() {
 
 void Texture::dropPixels() {
     // Width and height stay: they describe the uploaded picture.
-    image_ = Image();
+    if (fromFile_ || isPage_) image_ = Image();
+}
+
+namespace {
+// A file's picture, premultiplied, as the cache first loaded it at `width` x `height`; false
+// (logged) when it cannot be read or is no longer that size.
+bool readPictureAgain(const std::string& file, int width, int height, Image& out) {
+    std::string reason;
+    std::vector<unsigned char> bytes;
+    const std::string path = Files::instance().resolve(file);
+    if (path.empty())
+        reason = "file not found";
+    else if (readFileBytes(path, bytes, &reason) && decodeImage(bytes, out, &reason))
+        out.premultiply();
+    if (reason.empty() && out.empty()) reason = "cannot decode";
+    if (reason.empty() && (out.width != width || out.height != height))
+        reason = "its size changed on disk to " + std::to_string(out.width) + "x" + std::to_string(out.height);
+    if (reason.empty()) return true;
+    logFileProblem(file, "texture '%s' could not be read again after the GL context was lost: %s", file.c_str(),
+                   reason.c_str());
+    out = Image();
+    return false;
+}
+}  // namespace
+
+const Image& Texture::pixelsForUpload() {
+    finishLoading();
+    if (!image_.empty() || !valid() || (!fromFile_ && !isPage_)) return image_;
+    Image img;
+    if (isPage_) {
+        img.width = width_;
+        img.height = height_;
+        img.premultiplied = true;
+        img.pixels.assign(size_t(width_) * size_t(height_) * 4, 0);
+        for (const PagedPicture& p : paged_) {
+            Image picture;
+            if (readPictureAgain(p.file, p.width, p.height, picture)) copyWithBorder(picture, img, p.x, p.y);
+        }
+    } else {
+        readPictureAgain(name_, width_, height_, img);
+    }
+    image_ = std::move(img);
+    return image_;
 }
 
 uint32_t Texture::backendHandle() const { return RenderBackend::isAlive(owner_, ownerSerial_) ? handle_ : 0; }
@@ -379,6 +421,7 @@ Texture* TextureCache::add(const std::string& file, bool mayShare) {
         }
     }
     if (!t) t = Texture::makeOwned(Image(), file);
+    t->fromFile_ = true;
     textures_[file] = t;  // the cache's reference
     t->release();         // drop the maker's one: the cache alone owns it now
     if (!t->valid()) reportFailure(file, reason);
@@ -416,6 +459,7 @@ bool TextureCache::reserveSlot(int w, int h, int& x, int& y) {
         blank.premultiplied = true;
         blank.pixels.assign(size_t(kPageSide) * kPageSide * 4, 0);
         Texture* page = Texture::makeOwned(std::move(blank), "shared page " + std::to_string(++pagesMade));
+        page->isPage_ = true;
         openPage_ = page;
         page->release();
         shelfX_ = shelfY_ = shelfHeight_ = 0;
@@ -440,6 +484,7 @@ bool TextureCache::placeOnPage(Texture* t) {
     }
     t->page_ = openPage_;
     t->pageOrigin_ = Vec2(float(x), float(y));
+    openPage_->paged_.push_back({t->name_, t->width_, t->height_, x, y});
     return true;
 }
 

@@ -181,6 +181,52 @@ TEST_F(HeadlessRun, ASaveTappedInTheScriptsLastFrameLeavesAWholePictureInTheGall
     }
 }
 
+// desktop/life.play: into the make-up scene at 768 x 1024 with the panel out, then a tall phone's
+// surface. The scene shows fitted, its taps land (a save, then home and on to the dress-up scene,
+// built at the next size), a lost context changes no pixel, and the saved picture is the fitted scene.
+TEST_F(HeadlessRun, ResizeAndLoseContextPlayInScripts) {
+    const std::string script = std::string(GLIMMER_SOURCE_DIR) + "/desktop/life.play";
+    ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
+
+    const engine::Image tall = readPng(dir / "out" / "life-01-tall.png");
+    ASSERT_EQ(tall.width, 1080);
+    ASSERT_EQ(tall.height, 2400);
+    EXPECT_EQ(tall.pixels, readPng(dir / "out" / "life-02-tall-lost.png").pixels) << "the frame after the lost context";
+    auto pixel = [](const engine::Image& img, int x, int yFromTop) {
+        const uint8_t* p = &img.pixels[(size_t(yFromTop) * img.width + size_t(x)) * 4];
+        return std::make_tuple(int(p[0]), int(p[1]), int(p[2]));
+    };
+    // 768 x 1024 fitted into 1080 x 2400: scale 1.40625, 480 rows of black above and below.
+    EXPECT_EQ(pixel(tall, 540, 240), std::make_tuple(0, 0, 0));
+    EXPECT_EQ(pixel(tall, 540, 2160), std::make_tuple(0, 0, 0));
+    EXPECT_NE(pixel(tall, 540, 1200), std::make_tuple(0, 0, 0));
+    const std::string tallDump = readFile(dir / "out" / "life-02-tall-lost.json");
+    EXPECT_NE(tallDump.find("\"window\": [1080, 2400]"), std::string::npos);
+    EXPECT_NE(tallDump.find("\"placement\": {\"scale\": 1.40625, \"offset\": [0, 480]}"), std::string::npos);
+
+    // The save tapped on the fitted menu: the picture has the surface's size, bars and all.
+    engine::Image saved;
+    std::string error;
+    ASSERT_TRUE(engine::loadImageFile((dir / "data" / "my_image.jpg").string(), saved, &error)) << error;
+    EXPECT_EQ(saved.width, 1080);
+    EXPECT_EQ(saved.height, 2400);
+    auto near = [](std::tuple<int, int, int> a, std::tuple<int, int, int> b) {
+        return std::abs(std::get<0>(a) - std::get<0>(b)) <= 8 && std::abs(std::get<1>(a) - std::get<1>(b)) <= 8 &&
+               std::abs(std::get<2>(a) - std::get<2>(b)) <= 8;
+    };
+    EXPECT_TRUE(near(pixel(saved, 540, 240), pixel(tall, 540, 240))) << "nothing drawn in the bar";
+    EXPECT_TRUE(near(pixel(saved, 540, 960), pixel(tall, 540, 960))) << "her forehead where the screen has it";
+
+    // Home and dress-up landed; the dress-up scene was built at 720 x 1280 and fills it.
+    const std::string dump = readFile(dir / "out" / "life-03-dressup.json");
+    EXPECT_NE(dump.find("\"scene\": \"DressupView\""), std::string::npos) << dump.substr(0, 300);
+    EXPECT_NE(dump.find("\"window\": [720, 1280]"), std::string::npos);
+    EXPECT_NE(dump.find("\"placement\": {\"scale\": 1, \"offset\": [0, 0]}"), std::string::npos);
+    const engine::Image dressup = readPng(dir / "out" / "life-03-dressup.png");
+    EXPECT_EQ(dressup.width, 720);
+    EXPECT_NE(pixel(dressup, 360, 10), std::make_tuple(0, 0, 0));
+}
+
 TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
     const fs::path blocker = dir / "file";
     std::ofstream(blocker) << "not a folder";

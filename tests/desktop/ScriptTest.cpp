@@ -38,6 +38,9 @@ TEST(Script, ParsesEveryKindOfLine) {
         {"shot shots/a.png", Command::Shot, {}, "shots/a.png"},
         {"dump /tmp/s.json", Command::Dump, {}, "/tmp/s.json"},
         {"  \twait 1   # trailing comment", Command::Wait, {1}, ""},
+        {"lose-context", Command::LoseContext, {}, ""},
+        {"resize 1080 2400", Command::Resize, {1080, 2400}, ""},
+        {"resize 1 8192", Command::Resize, {1, 8192}, ""},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.text);
@@ -112,6 +115,12 @@ TEST(Script, BadLinesNameTheirLine) {
         {"drag 3e38 0 -3e38 0 1\n", "line 1:"}, // finite, but their difference is not
         {"wait 1\npress 100 2049\n", "line 2:"},  // more than a canvas off it
         {"move -769 0\n", "line 1:"},
+        {"lose-context now\n", "line 1:"},
+        {"resize 720\n", "line 1:"},
+        {"resize 0 1280\n", "line 1:"},       // a size is whole pixels, at least one
+        {"resize 720.5 1280\n", "line 1:"},
+        {"resize 720 8193\n", "line 1:"},
+        {"resize -720 1280\n", "line 1:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);

@@ -59,9 +59,10 @@ protected:
     // A tap on a menu item where it shows now.
     void tapItem(const engine::Node* item) {
         const engine::Rect r = item->worldBoundingBox();
-        stage().events().touchBegan(0, Vec2(r.midX(), r.midY()));
+        const Vec2 at = stage().sceneToWindow(Vec2(r.midX(), r.midY()));
+        stage().events().touchBegan(0, at);
         frames(1);
-        stage().events().touchEnded(0, Vec2(r.midX(), r.midY()));
+        stage().events().touchEnded(0, at);
     }
     void openPanel() {
         tapItem(menu().settingsItem);

@@ -133,6 +133,22 @@ TEST_F(SplashScreenTest, LaunchConfiguresTheEngineAndRunsTheSplash) {
     EXPECT_NE(engine::Inspect::instance().toJson().find("\"I5\""), std::string::npos);
 }
 
+// A look kept from a game the system ended may have the sound off: the switch and both volumes go
+// together. With the sound on the launch leaves the volumes as the audio engine has them.
+TEST_F(SplashScreenTest, ALaunchWithTheSoundSwitchedOffStartsSilent) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound on" : "sound off");
+        stage().shutdown();
+        engine::Audio::instance().setMusicVolume(0.5f);
+        engine::Audio::instance().setEffectsVolume(0.5f);
+        Sound_flag = on;
+        ASSERT_TRUE(launch());
+        EXPECT_EQ(engine::Audio::instance().musicVolume(), on ? 0.5f : 0.0f);
+        EXPECT_EQ(engine::Audio::instance().effectsVolume(), on ? 0.5f : 0.0f);
+    }
+    Sound_flag = true;
+}
+
 TEST_F(SplashScreenTest, AnExistingViewIsKept) {
     host.view = true;
     ASSERT_TRUE(launch());

@@ -29,9 +29,10 @@ TEST_F(GlesBackendTest, OverlappingHalfTransparentSpritesBlendPremultiplied) {
     EXPECT_TRUE(near(at(img, 30, 20), {64, 0, 128, 0}, 2));
     EXPECT_TRUE(near(at(img, 50, 20), {0, 0, 128, 0}, 2));
     EXPECT_TRUE(near(at(img, 80, 50), {0, 0, 0, 0}, 0));
-    // Uploaded once, the CPU copy is gone.
+    // Uploaded once. Made from pixels in memory, it keeps its CPU copy: nothing else could give
+    // them back after a lost context.
     EXPECT_NE(red->backendHandle(), 0u);
-    EXPECT_TRUE(red->image().pixels.empty());
+    EXPECT_FALSE(red->image().pixels.empty());
 }
 
 TEST_F(GlesBackendTest, PictureTopStaysOnTopFromUploadToReadBack) {

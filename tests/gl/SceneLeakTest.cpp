@@ -20,6 +20,7 @@
 #include "MakeUpView.h"
 #include "MonkeyRules.h"
 #include "Options.h"
+#include "gl/HostPlay.h"
 
 namespace {
 
@@ -61,30 +62,11 @@ protected:
         Sound_flag = true;
     }
 
-    void seconds(float s) {
-        for (int i = 0, n = int(s * 60 + 0.5f); i < n; ++i) game->frame();
-    }
-    void tap(const engine::Node* n) {
-        ASSERT_NE(n, nullptr);
-        const engine::Rect r = n->worldBoundingBox();
-        const engine::Vec2 p(r.midX(), r.midY());
-        game->touchBegan(p);
-        game->frame();
-        game->touchEnded(p);
-        game->frame();
-    }
-    // Plays on until `T` runs with no fade, for at most five seconds.
+    void seconds(float s) { host_play::seconds(*game, s); }
+    void tap(const engine::Node* n) { host_play::tap(*game, n); }
     template <class T>
     T* arrive() {
-        for (int i = 0; i < 300; ++i) {
-            if (auto* s = dynamic_cast<T*>(host::runningScreen()); s && !engine::Stage::instance().isFading()) {
-                seconds(0.1f);  // the old scene and the pool go
-                return s;
-            }
-            game->frame();
-        }
-        ADD_FAILURE() << "never arrived; on " << host::runningScreenName();
-        return nullptr;
+        return host_play::arrive<T>(*game);
     }
 
     // Main menu, option screen, the make-up scene with a hairstyle chosen, home to the option

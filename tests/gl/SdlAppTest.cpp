@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -287,6 +288,106 @@ TEST_F(SdlAppLoop, WorkAfterAFrameIsShownRunsOnceAsTheNextFrameBegins) {
     loop->frame();
     loop->shutdown();
     EXPECT_EQ(ran.size(), 2u);
+}
+
+// The platform may answer after the run it was asked in has ended (a gallery copy that finishes
+// after the game did), and may start the game again in the same process: such an answer belongs
+// to no run and never reaches the next one.
+TEST_F(SdlAppLoop, WorkPostedAfterTheRunEndedNeverReachesTheNextRun) {
+    open();
+    std::vector<std::string> ran;
+    loop->frame();
+    loop->shutdown();
+    std::thread late([&ran] { engine::postToGameThread([&ran] { ran.push_back("late"); }); });
+    late.join();
+
+    // The next run opens and launches as a phone's second SDL_main does, with no shutdown before.
+    loop = std::make_unique<engine::SdlApp>(app);
+    std::string why;
+    ASSERT_TRUE(loop->openSurface(headlessSurface(), &why)) << why;
+    ASSERT_TRUE(loop->launch());
+    engine::postToGameThread([&ran] { ran.push_back("this run's"); });
+    loop->frame();
+    loop->frame();
+    EXPECT_EQ(ran, std::vector<std::string>({"this run's"}));
+    EXPECT_TRUE(log.sink.contains("1 answer of the platform came after the last run had ended: dropped"));
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite of one colour over the whole window.
+engine::Sprite* coverWindow(engine::Color4B colour) {
+    engine::Image pixels;
+    pixels.width = kWidth;
+    pixels.height = kHeight;
+    pixels.pixels.resize(size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < pixels.pixels.size(); i += 4)
+        pixels.pixels[i] = colour.r, pixels.pixels[i + 1] = colour.g, pixels.pixels[i + 2] = colour.b,
+        pixels.pixels[i + 3] = colour.a;
+    engine::Sprite* s = engine::Sprite::createWithTexture(engine::Texture::createFromImage(pixels, "cover"));
+    s->setAnchorPoint(engine::Vec2(0, 0));
+    engine::Stage::instance().runningScene()->addChild(s);
+    return s;
+}
+
+engine::Color4B pixelAt(engine::RenderBackend& backend, int x, int yFromBottom) {
+    engine::Image img;
+    EXPECT_TRUE(backend.readScreen(img));
+    if (img.empty()) return {};
+    const uint8_t* p = &img.pixels[(size_t(img.height - 1 - yFromBottom) * img.width + size_t(x)) * 4];
+    return engine::Color4B(p[0], p[1], p[2], p[3]);
+}
+
+TEST_F(SdlAppLoop, ALostContextIsMadeAgainAndTheNextFrameIsTheSamePicture) {
+    open();
+    coverWindow(engine::Color4B(200, 40, 90, 255));
+    play({});
+    ASSERT_EQ(pixelAt(*loop->backend(), 10, 10), engine::Color4B(200, 40, 90, 255));
+
+    // Here the context really goes, as on a phone; SDL's reset event then arrives by itself.
+    ASSERT_TRUE(loop->loseContext());
+    EXPECT_EQ(loop->backend()->contextResets(), 1u);
+    play({});
+    EXPECT_EQ(pixelAt(*loop->backend(), 10, 10), engine::Color4B(200, 40, 90, 255));
+
+    // A phone's SDL has made the new context current already when its event comes.
+    play({of(SDL_RENDER_DEVICE_RESET)});
+    play({});
+    EXPECT_EQ(loop->backend()->contextResets(), 2u);
+    EXPECT_EQ(pixelAt(*loop->backend(), 10, 10), engine::Color4B(200, 40, 90, 255));
+    EXPECT_EQ(log.sink.count("GL context lost"), 2u);
+}
+
+TEST_F(SdlAppLoop, ANewSurfaceSizeIsTheStagesAndTouchesReachTheFittedScene) {
+    open();
+    coverWindow(engine::Color4B(0, 200, 0, 255));
+    play({});
+    ASSERT_TRUE(loop->resize(800, 800));
+    EXPECT_EQ(engine::Stage::instance().windowSize(), engine::Size(800, 800));
+    EXPECT_EQ(loop->surface()->width(), 800);
+    play({});
+    engine::Image img;
+    ASSERT_TRUE(loop->backend()->readScreen(img));
+    EXPECT_EQ(img.width, 800);
+    EXPECT_EQ(img.height, 800);
+    // The 400 x 800 scene keeps its size, centred: black bars left and right.
+    EXPECT_EQ(pixelAt(*loop->backend(), 100, 400), engine::Color4B(0, 0, 0, 255));
+    EXPECT_EQ(pixelAt(*loop->backend(), 400, 400), engine::Color4B(0, 200, 0, 255));
+    // A finger in the middle of the window is the middle of the scene.
+    play({finger(SDL_FINGERDOWN, 1, 1, 0.5f, 0.25f), finger(SDL_FINGERUP, 1, 1, 0.5f, 0.25f)});
+    EXPECT_EQ(app.seen, (std::vector<std::string>{"began 200,600", "ended 200,600"}));
+    EXPECT_FALSE(loop->resize(0, 10));
+    EXPECT_EQ(engine::Stage::instance().windowSize(), engine::Size(800, 800));
+
+    // A size the platform gives (a window dragged larger, a split screen): its event tells the loop.
+    std::string why;
+    ASSERT_TRUE(loop->surface()->resize(600, 900, &why)) << why;
+    EXPECT_EQ(engine::Stage::instance().windowSize(), engine::Size(800, 800));
+    play({window(SDL_WINDOWEVENT_SIZE_CHANGED)});
+    EXPECT_EQ(engine::Stage::instance().windowSize(), engine::Size(600, 900));
+    EXPECT_EQ(log.sink.count("surface resized to 600x900"), 1u);
 }
 
 }  // namespace

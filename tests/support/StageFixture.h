@@ -16,6 +16,7 @@ protected:
     void SetUp() override {
         auto& stage = engine::Stage::instance();
         stage.shutdown();
+        engine::openPostedTasks();  // a run begins, as a host's launch begins one
         stage.setWindowSize(engine::Size(768, 1024));
         stage.setBackend(&backend);
         engine::Random::instance().seed(1);

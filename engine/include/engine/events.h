@@ -76,8 +76,10 @@ public:
     void removeAllListeners();
     size_t listenerCount() const;
 
-    // Input from the host; positions in window pixels. While disabled (during a fade) touches are
-    // dropped, and keys reach only the listeners bound within the key scope, if there is one.
+    // Input from the host; positions in window pixels, given to listeners in the running scene's
+    // own (Stage::windowToScene: the same unless the scene was built for another window size).
+    // While disabled (during a fade) touches are dropped, and keys reach only the listeners bound
+    // within the key scope, if there is one.
     void touchBegan(int id, Vec2 p);
     void touchMoved(int id, Vec2 p);
     void touchEnded(int id, Vec2 p);

@@ -43,10 +43,15 @@ bool callStaticVoid(const std::string& classPath, const std::string& method, con
                     const std::vector<BridgeArg>& args);
 
 // Queues `task` to run on the game thread at the start of the next frame. Safe from any thread.
+// Between the end of a run and the launch of the next, what is posted is dropped: it answers a
+// game that has gone (a gallery copy that finished after the game did), not the next one.
 void postToGameThread(std::function<void()> task);
 // Runs, in order, what was posted before this call (the stage does it once per frame).
 void runPostedTasks();
-// Drops what was posted and has not run (the stage's shutdown).
-void discardPostedTasks();
+// Drops what was posted and has not run, and what is posted from now on (the stage's shutdown).
+void closePostedTasks();
+// Takes posted work again (the host, as it launches a run); returns how much was dropped since
+// the close.
+int openPostedTasks();
 
 }  // namespace engine

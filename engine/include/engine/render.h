@@ -208,8 +208,21 @@ public:
     // The objects made and freed so far.
     virtual GpuObjectCounts objectCounts() const { return {}; }
 
+    // The context and everything in it are gone and a new one is current (a phone drops its GL
+    // context in the background): the backend forgets the old objects without freeing them, makes
+    // its own again, and takes a new serial. Textures, programs and render targets made before see
+    // their handles as a gone backend's and make theirs again on their next use.
+    void contextReset();
+    // How many times the context was reset.
+    uint64_t contextResets() const { return resets_; }
+
+protected:
+    // The backend's part of contextReset(), in the new context.
+    virtual void rebuildAfterContextReset() {}
+
 private:
     uint64_t serial_;
+    uint64_t resets_ = 0;
 };
 
 // Draws a whole frame with `backend`, then clears the queue; returns the statistics.

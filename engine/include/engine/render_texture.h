@@ -11,7 +11,8 @@
 // called back before the scenes go, also when it was asked for in the very last frame. The target
 // holds a reference to itself while drawing or a save is pending, so a caller may drop its own
 // reference at once, or keep one until the callback and drop it there. A target may be kept and drawn into again for later saves.
-// The backend's surface belongs to the target (made at create, freed with it). With no backend the
+// The backend's surface belongs to the target (made at create, freed with it; made again when the
+// backend's context is lost, see RenderBackend::contextReset). With no backend the
 // target is a blank CPU picture of its size. It is not a node and cannot be added to a scene.
 #pragma once
 
@@ -105,9 +106,13 @@ private:
     uint64_t backendSerial_ = 0;
     // backend_ when it still exists and is the stage's; null otherwise.
     RenderBackend* currentBackend() const;
+    // currentBackend(), after remaking the surface when the stage's backend is backend_ with its
+    // context reset since: the lost surface's drawing starts again from its first band.
+    RenderBackend* drawingBackend();
     RenderQueue queue_;
     bool recording_ = false, flushPending_ = false;
     int drawingFrames_ = 1, bandsDrawn_ = 0;
+    std::vector<std::pair<bool, Rect>> recordedClips_;  // each target batch's own clip, if any
     uint64_t drawSerial_ = 0;  // moves on when a drawing is finished; stale band callbacks see it
     std::vector<std::function<void()>> afterDrawn_;  // reads waiting for the drawing
     std::vector<std::function<void()>> readsAfterFrame_;  // reads with no drawing to wait for

@@ -31,9 +31,24 @@ public:
     static Stage& instance();
 
     // ---- window ----
-    void setWindowSize(Size pixels) { windowSize_ = pixels; }
+    // The drawing surface's size; it may change during play (split screen, a freeform window).
+    void setWindowSize(Size pixels) {
+        windowSize_ = pixels;
+        kept_.valid = false;
+    }
     // The window (drawing surface) size in pixels.
     Size windowSize() const { return windowSize_; }
+    // How a scene shows in the window. A scene keeps the window size it was built at (its content
+    // size); at another window size it is drawn uniformly scaled to fit and centred on whole
+    // pixels, the rest of the window black. Identity for one built at this size and for any node
+    // that is not a scene. New scenes are built at the window size of their making.
+    Transform placement(const Node* root) const;
+    // The window area a scene built for another size is fitted into (drawing is clipped to it);
+    // false for a root drawn as built.
+    bool fittedArea(const Node* root, Rect& area) const;
+    // Window pixels to the running scene's own pixels and back, through its placement.
+    Vec2 windowToScene(Vec2 p) const;
+    Vec2 sceneToWindow(Vec2 p) const;
 
     // ---- loop ----
     void setFrameInterval(float seconds) { frameInterval_ = seconds; }
@@ -58,8 +73,8 @@ public:
     uint64_t frameCount() const { return frames_; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
     // A frame in which nothing that draws has changed (no Node::drawingChanged() since, the same
-    // scene, window and backend, no fade) is drawn again from the last frame's commands, without a
-    // visit. On at start; off, every frame visits the scene.
+    // scene, window and backend with its context, no fade) is drawn again from the last frame's
+    // commands, without a visit. On at start; off, every frame visits the scene.
     void setKeepsUnchangedFrames(bool on) {
         keepFrames_ = on;
         kept_.valid = false;
@@ -104,7 +119,8 @@ public:
     // Runs `fn` on the game thread after the next rendered frame (render-target completions).
     void afterNextFrame(std::function<void()> fn);
 
-    // Releases the scenes, listeners, caches and pool, and resets time and flags.
+    // Releases the scenes, listeners, caches and pool, and resets time and flags. Work the
+    // platform posts from then on is dropped until a host launches the next run.
     void shutdown();
     // True while shutdown() runs: what finishes then (a save's callback) has no frame left to show
     // anything in.
@@ -137,6 +153,7 @@ private:
         int width = 0, height = 0;
         uint64_t changes = 0;  // Node::drawingChanges() once it was drawn
         double fragments = 0;
+        uint64_t backendSerial = 0;  // a reset context renews it: its objects are not the kept frame's
     };
     Kept kept_;
     bool keepFrames_ = true, checkKept_ = false;

@@ -54,7 +54,13 @@ public:
     // 0 as well when the backend that uploaded it has gone.
     uint32_t backendHandle() const;
     void setBackendHandle(RenderBackend* owner, uint32_t handle);
+    // Drops the CPU copy once uploaded. A texture made from pixels in memory keeps it: after a
+    // lost context nothing else could give them back.
     void dropPixels();
+    // The pixels to upload: the CPU copy, or, when an upload dropped it (the context that held it
+    // was lost since), the picture read again from its file, or for a shared page from the files
+    // of its pictures. Empty, with a line naming the file, when the file cannot be read again.
+    const Image& pixelsForUpload();
     // Textures made and not yet destroyed, cached or not (leak checks).
     static size_t liveCount();
 
@@ -100,7 +106,15 @@ private:
         int x, y;
     };
     void finishLoadingNow();
+    // A picture copied onto this page, by file, its size, and where its top-left pixel went.
+    struct PagedPicture {
+        std::string file;
+        int width, height, x, y;
+    };
     std::shared_ptr<Decode> decode_;  // this texture's own pending pixels
+    bool fromFile_ = false;           // its pixels come from the file `name_`
+    bool isPage_ = false;             // a shared page: its pixels come from `paged_`
+    std::vector<PagedPicture> paged_;
     std::vector<Fill> fills_;          // a page's pending pictures
     int width_ = 0, height_ = 0;
     std::string name_;

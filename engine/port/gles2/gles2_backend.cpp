@@ -108,7 +108,26 @@ GLint GlUniformSink::location(const std::string& name) {
 
 }  // namespace
 
-GlesRenderBackend::GlesRenderBackend() {
+GlesRenderBackend::GlesRenderBackend() { makeOwnObjects(); }
+
+void GlesRenderBackend::rebuildAfterContextReset() {
+    // Everything below died with the old context: forget it, counted as gone, and free nothing.
+    counts_.deleted[GpuObjectCounts::Programs] += programs_.size();
+    counts_.deleted[GpuObjectCounts::Framebuffers] += targets_.size();
+    counts_.deleted[GpuObjectCounts::Textures] += targets_.size() + textures_.size() + (whiteTexture_ ? 1 : 0);
+    counts_.deleted[GpuObjectCounts::Buffers] += (vertexBuffer_ ? 1 : 0) + (indexBuffer_ ? 1 : 0);
+    programs_.clear();
+    targets_.clear();  // nextTarget_ goes on counting, so an old handle never names a new target
+    textures_.clear();
+    whiteTexture_ = vertexBuffer_ = indexBuffer_ = stockProgram_ = uncolouredProgram_ = 0;
+    indexQuads_ = vertexQuads_ = 0;
+    vertexColours_ = false;
+    forgetContextState();
+    alive_ = true;
+    makeOwnObjects();
+}
+
+void GlesRenderBackend::makeOwnObjects() {
     GLuint buffers[2] = {0, 0};
     glGenBuffers(2, buffers);
     counts_.created[GpuObjectCounts::Buffers] += 2;
@@ -239,7 +258,7 @@ uint32_t GlesRenderBackend::textureFor(Texture* texture) {
             logLine("GL: texture '%s' was uploaded by another backend; it is not drawn", texture->name().c_str());
         return 0;
     }
-    const Image& img = texture->image();
+    const Image& img = texture->pixelsForUpload();
     if (img.pixels.size() != size_t(img.width) * size_t(img.height) * 4 || img.empty()) {
         if (reported_.insert("pixels:" + texture->name()).second)
             logLine("GL: texture '%s' has no pixels to upload; it is not drawn", texture->name().c_str());

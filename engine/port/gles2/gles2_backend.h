@@ -66,7 +66,13 @@ public:
     // Sends a uniform of `count` floats (1, 4, 9 or 16) unless the program already has that value.
     void sendUniform(ProgramInfo& info, int location, const float* values, size_t count);
 
+protected:
+    // Forgets the lost context's objects and makes the stock programs and shared buffers again.
+    void rebuildAfterContextReset() override;
+
 private:
+    // The stock programs, the white texture and the shared buffers, in the current context.
+    void makeOwnObjects();
     struct Target {
         uint32_t framebuffer = 0, texture = 0;
         int width = 0, height = 0;

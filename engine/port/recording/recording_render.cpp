@@ -187,6 +187,10 @@ TargetInfo RecordingRenderBackend::createTarget(int width, int height) {
     return t;
 }
 
+void RecordingRenderBackend::rebuildAfterContextReset() {
+    targets_.clear();
+}
+
 void RecordingRenderBackend::destroyTarget(const TargetInfo& target) { targets_.erase(target.handle); }
 
 uint32_t RecordingRenderBackend::compileProgram(const std::string&, const std::string&, const std::string& key) {

@@ -3,7 +3,8 @@
 // batching and visibility. Render targets are kept as CPU pictures, so saving a render target
 // produces a real image of the right size (the quads are filled with their colour, untextured).
 // Each batch is one draw call; a batch with a program state has its uniforms applied into
-// `uniformUploads`. The screen reads back as a window-sized black picture.
+// `uniformUploads`. The screen reads back as a window-sized black picture. A context reset drops
+// every target's picture, so what is not made again after it shows as an unknown target.
 #pragma once
 
 #include <map>
@@ -53,6 +54,12 @@ public:
     std::vector<std::pair<std::string, std::vector<float>>> uniformUploads;
     // Makes compileProgram fail (to test error paths).
     bool failCompiles = false;
+    // Render targets that exist now (a lost context takes every one with it).
+    size_t targetCount() const { return targets_.size(); }
+
+protected:
+    // As a GL context's loss does: every target's picture is gone.
+    void rebuildAfterContextReset() override;
 
 private:
     RecordedFrame last_, lastOffscreen_;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/platform_bridge.h"
 #include "engine/stage.h"
 
 namespace engine {
@@ -74,6 +75,9 @@ void SdlApp::afterFrameShown(std::function<void()> fn) {
 
 bool SdlApp::launch() {
     if (launched_) return true;
+    // A run begins: the platform's answers reach the game again; those that came late are gone.
+    if (const int late = openPostedTasks())
+        logLine("%d answer%s of the platform came after the last run had ended: dropped", late, late == 1 ? "" : "s");
     if (!app_.onLaunched(*this)) return false;
     launched_ = true;
     nextFrameAt_ = nowSeconds();
@@ -211,7 +215,12 @@ void SdlApp::handleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) ended_ = true;
             else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) foreground();
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && surface_) {
+                surface_->refreshSize();
+                surfaceResized();
+            }
             break;
+        case SDL_RENDER_DEVICE_RESET: contextReset(); break;
         case SDL_APP_WILLENTERBACKGROUND: background(); break;
         case SDL_APP_DIDENTERFOREGROUND: foreground(); break;
         case SDL_APP_LOWMEMORY:
@@ -221,6 +230,58 @@ void SdlApp::handleEvent(const SDL_Event& e) {
             break;
         default: break;
     }
+}
+
+void SdlApp::contextReset() {
+    RenderBackend* b = backend();
+    if (!b) return;
+    if (surface_) surface_->adoptCurrentContext();
+    b->contextReset();
+    logLine("GL context lost; textures, programs, render targets and buffers are made again (reset %llu)",
+            static_cast<unsigned long long>(b->contextResets()));
+}
+
+bool SdlApp::loseContext() {
+    if (!surface_) {
+        contextReset();
+        return backend() != nullptr;
+    }
+    std::string why;
+    if (!surface_->loseContext(&why)) {
+        logLine("lose-context: %s", why.c_str());
+        return false;
+    }
+    // The reset event is handled now, as a phone's is before its next frame is drawn.
+    pollEvents();
+    return true;
+}
+
+bool SdlApp::resize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logLine("resize: bad size %dx%d", width, height);
+        return false;
+    }
+    if (surface_) {
+        std::string why;
+        if (!surface_->resize(width, height, &why)) {
+            logLine("resize: %s", why.c_str());
+            return false;
+        }
+        surfaceResized();
+        return true;
+    }
+    Stage::instance().setWindowSize(Size(float(width), float(height)));
+    logLine("surface resized to %dx%d", width, height);
+    return true;
+}
+
+// Does nothing when the stage has that size already.
+void SdlApp::surfaceResized() {
+    const Size now(float(surface_->width()), float(surface_->height()));
+    auto& stage = Stage::instance();
+    if (stage.windowSize().width == now.width && stage.windowSize().height == now.height) return;
+    stage.setWindowSize(now);
+    logLine("surface resized to %dx%d", surface_->width(), surface_->height());
 }
 
 // A phone delivers no touch or key to an app in the background, and neither does this loop. The

@@ -14,6 +14,11 @@
 // and restoring the window) call the App's background and foreground hooks; touches and keys that
 // arrive in the background are dropped, with one log line per kind and stay. SDL_APP_LOWMEMORY
 // purges the texture cache. SDL_APP_TERMINATING, SDL_QUIT and closing the window end the run.
+// A lost context (SDL_RENDER_DEVICE_RESET, sent when SDL had to make a new one) has the backend
+// make its own objects again, and with them every texture, program and render target on its next
+// use, so the next frame is the same picture. A size change (SDL_WINDOWEVENT_SIZE_CHANGED, also a
+// phone's split screen or fold) becomes the stage's window size: the viewport, touch mapping and
+// the next screens follow it, and the running scene is fitted into it (Stage::placement).
 //
 // Use: construct with the App, `openSurface()` (or `useBackend()` where no GL can start),
 // install the platform services, `launch()`, then `run()` until the end, which gives the exit
@@ -78,6 +83,12 @@ public:
     void background();
     void foreground();
     bool isBackground() const { return background_; }
+    // Drops the GL context and everything in it and makes a new one, as a phone does, then
+    // handles the reset event that follows at once. False (logged) when no new context came;
+    // without a surface only the backend's objects are reset.
+    bool loseContext();
+    // Gives the surface a new size and the stage with it; false (logged) when it cannot be.
+    bool resize(int width, int height);
 
     // The game ended itself, the platform ended the run, or the frame observer stopped it.
     bool finished() const;
@@ -101,6 +112,10 @@ public:
 
 private:
     void pollEvents();
+    // The context was replaced: the backend and everything made with it are built again.
+    void contextReset();
+    // The surface's size (already read) becomes the stage's, when it differs.
+    void surfaceResized();
     void pace();
     void backKeyDown();
     void backKeyUp();

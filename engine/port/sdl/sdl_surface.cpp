@@ -84,6 +84,11 @@ std::unique_ptr<SdlSurface> SdlSurface::open(const SurfaceOptions& options, std:
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= im.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+#ifndef __ANDROID__
+    // A desktop window may be resized as a phone's split screen resizes its surface (a phone's
+    // changes size without the flag, which there would only weigh in on the orientation).
+    if (!im.headless) flags |= SDL_WINDOW_RESIZABLE;
+#endif
     im.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                  options.height, flags);
     if (!im.window) {
@@ -117,6 +122,67 @@ std::unique_ptr<SdlSurface> SdlSurface::open(const SurfaceOptions& options, std:
                 im.height);
     }
     return surface;
+}
+
+bool SdlSurface::loseContext(std::string* error) {
+    Impl& im = *impl_;
+    // The objects die with the context: the backend must not free them, only forget them when
+    // the reset event comes.
+    SDL_GL_MakeCurrent(im.window, nullptr);
+    if (im.context) SDL_GL_DeleteContext(im.context);
+    im.context = SDL_GL_CreateContext(im.window);
+    if (!im.context || SDL_GL_MakeCurrent(im.window, im.context) != 0) return fail(error, "no new OpenGL ES context");
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    return true;
+}
+
+void SdlSurface::adoptCurrentContext() {
+    Impl& im = *impl_;
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    // On a phone SDL replaced the lost context with this one; the old handle names nothing now.
+    if (current) im.context = current;
+}
+
+bool SdlSurface::resize(int width, int height, std::string* error) {
+    Impl& im = *impl_;
+    if (width <= 0 || height <= 0) {
+        if (error) *error = "bad surface size " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    if (!im.headless) {
+        // The window system may take a while; its size event corrects what is asked for here.
+        SDL_SetWindowSize(im.window, width, height);
+        im.width = width;
+        im.height = height;
+        return true;
+    }
+    SDL_Window* moved = SDL_CreateWindow(SDL_GetWindowTitle(im.window), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, width, height,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!moved) return fail(error, "no offscreen window of " + std::to_string(width) + "x" + std::to_string(height));
+    if (SDL_GL_MakeCurrent(moved, im.context) != 0) {
+        SDL_DestroyWindow(moved);
+        SDL_GL_MakeCurrent(im.window, im.context);
+        return fail(error, "the OpenGL ES context cannot be moved to the resized surface");
+    }
+    SDL_DestroyWindow(im.window);
+    im.window = moved;
+    im.width = width;
+    im.height = height;
+    refreshSize();
+    return true;
+}
+
+void SdlSurface::refreshSize() {
+    Impl& im = *impl_;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(im.window, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(im.window, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    im.width = w;
+    im.height = h;
 }
 
 bool SdlSurface::usableDisplayArea(int& width, int& height) {

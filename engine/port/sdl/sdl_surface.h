@@ -1,6 +1,7 @@
 // The drawing surface on desktop: an SDL2 window with an OpenGL ES 2 context, or, with no display,
 // SDL's offscreen video driver with Mesa's EGL, so headless runs take the real GL path.
-// The surface owns the window, the context and the GLES2 render backend drawing into it.
+// The surface owns the window (resizable when shown on the desktop), the context and the GLES2
+// render backend drawing into it.
 // It does not read input: the host polls SDL events itself.
 #pragma once
 
@@ -40,6 +41,19 @@ public:
     bool isHeadless() const;
     SDL_Window* window() const;
     void setTitle(const std::string& title);
+
+    // What a phone does to a game in the background, done here: deletes the GL context with
+    // everything in it, makes a new one current and posts SDL_RENDER_DEVICE_RESET, as SDL does
+    // when it finds the phone's context lost. False with a reason when no new context can be made.
+    bool loseContext(std::string* error);
+    // After SDL_RENDER_DEVICE_RESET: the context SDL made and made current is the surface's now.
+    void adoptCurrentContext();
+    // Asks for a drawing surface of width x height pixels: a shown window is resized (its size
+    // event follows), a headless one, whose offscreen buffer has a fixed size, is moved to a new
+    // offscreen window of that size with the same context. False with a reason.
+    bool resize(int width, int height, std::string* error);
+    // Reads the drawable size again (after a size event).
+    void refreshSize();
 
 private:
     SdlSurface() = default;

@@ -162,6 +162,16 @@ JNIEXPORT jboolean JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_frames(JNIE
     return JNI_TRUE;
 }
 
+// A lifecycle event as SDL's activity sends it: "background" (the activity is paused) or
+// "terminate" (it is destroyed); false for another name or when the loop never takes it.
+JNIEXPORT jboolean JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_appEvent(JNIEnv* env, jclass, jstring which) {
+    const std::string name = text(env, which);
+    SDL_Event e{};
+    e.type = name == "background" ? SDL_APP_WILLENTERBACKGROUND : name == "terminate" ? SDL_APP_TERMINATING : 0;
+    if (!e.type) return JNI_FALSE;
+    return SDL_PushEvent(&e) == 1 && taken(e.type) ? JNI_TRUE : JNI_FALSE;
+}
+
 // Whether SDL's audio is up: the game opens it after its first frame and closes it as it ends.
 JNIEXPORT jboolean JNICALL Java_com_vmo_glimmerloft_phone_PlayDriver_audioOpen(JNIEnv*, jclass) {
     return SDL_WasInit(SDL_INIT_AUDIO) != 0 ? JNI_TRUE : JNI_FALSE;

@@ -7,13 +7,19 @@
 // On a phone the art is read from the APK's assets and the writable folder is the app's internal
 // storage. The desktop builds the same file into libglimmerloft.so; there the arguments a phone
 // never passes name the art folder and the writable folder.
+// The activity keeps the look in its saved state (KeptLook.h): it asks for it on its UI thread
+// while the game runs, and hands a kept one back before SDL_main starts, when the system has
+// ended the game in the background and the player comes back.
 #include <SDL.h>
 #include <jni.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "GameApp.h"
+#include "KeptLook.h"
 #include "LookState.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
@@ -36,6 +42,49 @@ class SdlLogSink : public engine::LogSink {
 public:
     void write(const std::string& line) override { SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); }
 };
+
+// The one place where the game's side meets another thread: the activity's UI thread asks for
+// the look (onSaveInstanceState) while the game thread plays, and hands a kept one over
+// (onCreate) before SDL_main runs. The game thread publishes the look's text here at the end of
+// each frame in which it changed; the UI thread reads only this copy, never the globals, and
+// the lock guards nothing but the box's own fields.
+class KeptLookBox {
+public:
+    void publish(std::string text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        latest_ = std::move(text);
+    }
+    std::string latest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return latest_;
+    }
+    // Until the game publishes its own, the activity keeps what it handed over, so a state saved
+    // again before SDL_main runs still holds the look.
+    void hand(std::string text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        latest_ = handed_ = std::move(text);
+        hasHanded_ = true;
+    }
+    // The handed look, once: a later run without one starts from the default doll.
+    bool takeHanded(std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!hasHanded_) return false;
+        text = std::move(handed_);
+        handed_.clear();
+        hasHanded_ = false;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string latest_, handed_;
+    bool hasHanded_ = false;
+};
+
+KeptLookBox& keptLook() {
+    static KeptLookBox box;
+    return box;
+}
 
 struct Arguments {
     std::string resources;  // "" : the APK's assets (a phone), or the working folder
@@ -73,8 +122,13 @@ int runGame(const Arguments& args) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
     // A phone may start the game again in a process that outlived the last run; every launch
-    // begins with the default doll, hues and sound, as a new process would.
+    // begins with the default doll, hues and sound, as a new process would, unless the activity
+    // handed back the look of a game the system ended.
     resetLookState();
+    std::string handed;
+    if (keptLook().takeHanded(handed)) kept_look::restore(handed);
+    look::Values published = look::current();
+    keptLook().publish(kept_look::write(published));
     setRateLink(kRateLink);
 
     auto& files = engine::Files::instance();
@@ -103,6 +157,16 @@ int runGame(const Arguments& args) {
     // Opening the device takes a while and the splash plays nothing: audio opens once the first
     // frame is shown. Until then every sound call is silent.
     std::unique_ptr<engine::SdlMixerAudio> audio;
+    // The look changes only inside a frame, so the copy made after each one is what the activity
+    // must keep if the system ends the game now.
+    loop.setFrameObserver([&published] {
+        look::Values now = look::current();
+        if (now != published) {
+            published = std::move(now);
+            keptLook().publish(kept_look::write(published));
+        }
+        return true;
+    });
     int rc = 1;
     if (loop.launch()) {
         loop.afterFrameShown([&audio, &resources] {
@@ -133,6 +197,29 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     g_bridge->pinClass(env, NativeInterface::kActivityClass);
     engine::setBridgePort(g_bridge);
     return JNI_VERSION_1_6;
+}
+
+// AppActivity.nativeKeptLook(): the look's text for the saved state, or null before any run.
+extern "C" JNIEXPORT jbyteArray JNICALL Java_com_vmo_glimmerloft_AppActivity_nativeKeptLook(JNIEnv* env, jclass) {
+    const std::string text = keptLook().latest();
+    if (text.empty()) return nullptr;
+    jbyteArray out = env->NewByteArray(jsize(text.size()));
+    if (!out) {
+        env->ExceptionClear();  // no memory for it: the state goes without the look
+        return nullptr;
+    }
+    env->SetByteArrayRegion(out, 0, jsize(text.size()), reinterpret_cast<const jbyte*>(text.data()));
+    return out;
+}
+
+// AppActivity.nativeRestoreLook(byte[]): a kept look for the next SDL_main, read there. Only one
+// byte more than a kept look may hold is copied, so a huge state is refused as too long.
+extern "C" JNIEXPORT void JNICALL Java_com_vmo_glimmerloft_AppActivity_nativeRestoreLook(JNIEnv* env, jclass,
+                                                                                          jbyteArray state) {
+    if (!state) return;
+    std::string text(size_t(std::min<jsize>(env->GetArrayLength(state), jsize(kept_look::kMaxBytes + 1))), '\0');
+    env->GetByteArrayRegion(state, 0, jsize(text.size()), reinterpret_cast<jbyte*>(text.data()));
+    keptLook().hand(std::move(text));
 }
 
 int SDL_main(int argc, char* argv[]) {

@@ -13,6 +13,7 @@ import java.util.concurrent.atomic.AtomicInteger;
  * The activity as the phone suite has it: it loads the game's library as the phone's activity
  * does, and its three static methods keep what they are given. A save copies the game's picture
  * from the data folder into the gallery folder on a thread of its own and reports from there.
+ * The look goes out and comes back in through the same two native methods as on the phone.
  */
 public class AppActivity {
     static {
@@ -53,4 +54,10 @@ public class AppActivity {
     }
 
     public static native void nativeImageDownloaded(boolean ok);
+
+    // The look, as the phone's activity asks for it in onSaveInstanceState and hands it back in
+    // onCreate; the tests call them where the activity would.
+    public static native byte[] nativeKeptLook();
+
+    public static native void nativeRestoreLook(byte[] look);
 }

@@ -68,11 +68,7 @@ public class PhonePlay {
             menu = PlayDriver.waitFor("OpenURL, str : ", 2, 1000);
         }
         assertTrue("never back on the main menu", menu);
-        for (int i = 0; i < 40 && sdl.isAlive(); ++i) {
-            PlayDriver.back();
-            sdl.join(500);
-        }
-        assertTrue("the back key did not end the game", !sdl.isAlive());
+        assertTrue("the back key did not end the game", PlayDriver.backUntilEnded(sdl));
         assertEquals(0, result.get());
         assertTrue("the sound outlived the game", !PlayDriver.audioOpen());
 
@@ -81,11 +77,7 @@ public class PhonePlay {
         result.set(-1);
         again.start();
         assertTrue("the second run shows no main menu", PlayDriver.tapUntil(175, 61, "OpenURL, str : ", 3));
-        for (int i = 0; i < 40 && again.isAlive(); ++i) {
-            PlayDriver.back();
-            again.join(500);
-        }
-        assertTrue("the second run did not end", !again.isAlive());
+        assertTrue("the second run did not end", PlayDriver.backUntilEnded(again));
         assertEquals(0, result.get());
         PlayDriver.deleteTree(data);
         PlayDriver.deleteTree(gallery);

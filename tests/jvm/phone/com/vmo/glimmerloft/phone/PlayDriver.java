@@ -29,6 +29,9 @@ final class PlayDriver {
     // Waits for n frames of the game (1/60 s of game time each), however slow they are.
     static native boolean frames(int n);
 
+    // "background" or "terminate", as SDL's activity sends them when it is paused or destroyed.
+    static native boolean appEvent(String which);
+
     // Whether SDL's audio subsystem is up.
     static native boolean audioOpen();
 
@@ -57,6 +60,15 @@ final class PlayDriver {
             }
         }
         return count(line) >= atLeast;
+    }
+
+    /** Presses the back key until SDL_main on `sdl` has returned (the main menu ends the game); false if it never does. */
+    static boolean backUntilEnded(Thread sdl) throws InterruptedException {
+        for (int i = 0; i < 40 && sdl.isAlive(); ++i) {
+            back();
+            sdl.join(500);
+        }
+        return !sdl.isAlive();
     }
 
     /** Waits up to `millis` for `condition`; true when it came. */

@@ -5,11 +5,13 @@ import android.content.ActivityNotFoundException;
 import android.content.ClipData;
 import android.content.ContentResolver;
 import android.content.ContentValues;
+import android.content.Context;
 import android.content.Intent;
 import android.content.pm.PackageManager;
 import android.media.MediaScannerConnection;
 import android.net.Uri;
 import android.os.Build;
+import android.os.Bundle;
 import android.os.Environment;
 import android.provider.MediaStore;
 import android.util.Log;
@@ -32,14 +34,49 @@ import java.util.concurrent.atomic.AtomicInteger;
  * this class answers the library's three static calls. Each call returns at once and never throws;
  * what it may open, where a save goes and what a share carries are decided by the plain classes
  * beside it (Links, GalleryPlace, GallerySave, PictureShare), so only the Android calls are here.
+ * The look of the doll goes into the saved instance state, so a game the system ends in the
+ * background comes back as the player left it. The gallery copy works on the application's
+ * context: it may finish after this activity is gone.
  */
 public class AppActivity extends SDLActivity {
     private static final String TAG = "glimmerloft";
     private static final int SAVE_PERMISSION_REQUEST = 0x6c66;
     private static final AtomicInteger saves = new AtomicInteger();
 
+    private static final String LOOK_STATE = "glimmerloft.look";
+
     /** The library's answer to a gallery save: shows the player the outcome. */
     public static native void nativeImageDownloaded(boolean ok);
+
+    /** The doll's look as the library keeps it (a short text, see docs/android.md); null before a run. */
+    private static native byte[] nativeKeptLook();
+
+    /** Hands a kept look to the library; the next SDL_main starts with it, or refuses it and logs why. */
+    private static native void nativeRestoreLook(byte[] look);
+
+    @Override
+    protected void onCreate(Bundle savedInstanceState) {
+        super.onCreate(savedInstanceState);
+        // The libraries are loaded now and SDL_main starts only once the surface is ready.
+        byte[] look = savedInstanceState != null ? savedInstanceState.getByteArray(LOOK_STATE) : null;
+        if (look == null) return;
+        try {
+            nativeRestoreLook(look);
+        } catch (UnsatisfiedLinkError e) {
+            Log.w(TAG, "the library is not loaded; the kept look is dropped");
+        }
+    }
+
+    @Override
+    protected void onSaveInstanceState(Bundle outState) {
+        super.onSaveInstanceState(outState);
+        try {
+            byte[] look = nativeKeptLook();
+            if (look != null) outState.putByteArray(LOOK_STATE, look);
+        } catch (UnsatisfiedLinkError e) {
+            Log.w(TAG, "the library is not loaded; no look is kept");
+        }
+    }
 
     @Override
     protected String[] getLibraries() {
@@ -60,7 +97,12 @@ public class AppActivity extends SDLActivity {
         activity.runOnUiThread(() -> activity.view(url));
     }
 
+    private boolean gone() {
+        return isFinishing() || isDestroyed();
+    }
+
     private void view(String url) {
+        if (gone()) return;
         for (String link : Links.candidates(url)) {
             try {
                 startActivity(new Intent(Intent.ACTION_VIEW, Uri.parse(link)));
@@ -79,28 +121,35 @@ public class AppActivity extends SDLActivity {
             return;
         }
         // Before Android 10 the public Pictures folder needs the storage permission, asked for at the first save.
+        final Context app = activity.getApplicationContext();
         if (Build.VERSION.SDK_INT >= 23 && Build.VERSION.SDK_INT < GalleryPlace.SCOPED_STORAGE_SDK
-                && activity.checkSelfPermission(Manifest.permission.WRITE_EXTERNAL_STORAGE)
+                && app.checkSelfPermission(Manifest.permission.WRITE_EXTERNAL_STORAGE)
                         != PackageManager.PERMISSION_GRANTED) {
-            activity.runOnUiThread(() -> activity.requestPermissions(
-                    new String[] {Manifest.permission.WRITE_EXTERNAL_STORAGE}, SAVE_PERMISSION_REQUEST));
+            activity.runOnUiThread(() -> {
+                if (activity.gone()) nativeImageDownloaded(false);
+                else activity.requestPermissions(new String[] {Manifest.permission.WRITE_EXTERNAL_STORAGE},
+                        SAVE_PERMISSION_REQUEST);
+            });
             return;
         }
-        activity.startSave();
+        startSave(app);
     }
 
     @Override
     public void onRequestPermissionsResult(int requestCode, String[] permissions, int[] grantResults) {
         super.onRequestPermissionsResult(requestCode, permissions, grantResults);
         if (requestCode != SAVE_PERMISSION_REQUEST) return;
-        if (grantResults.length > 0 && grantResults[0] == PackageManager.PERMISSION_GRANTED) startSave();
+        boolean granted = grantResults.length > 0 && grantResults[0] == PackageManager.PERMISSION_GRANTED;
+        if (granted) startSave(getApplicationContext());
         else nativeImageDownloaded(false);
     }
 
-    private void startSave() {
+    // Everything here holds the application's context, never the activity: the copy may finish
+    // after the activity is destroyed.
+    private static void startSave(final Context app) {
         final GalleryPlace place = GalleryPlace.forSave(Build.VERSION.SDK_INT, System.currentTimeMillis(),
                 saves.incrementAndGet(), TimeZone.getDefault());
-        final File picture = new File(getFilesDir(), PictureShare.FILE);
+        final File picture = new File(app.getFilesDir(), PictureShare.FILE);
         final SaveReport report = new SaveReport((ok, problem) -> {
             if (!ok) Log.w(TAG, "saveImageToLibrary: " + problem);
             nativeImageDownloaded(ok);
@@ -108,8 +157,8 @@ public class AppActivity extends SDLActivity {
         final GallerySave.Source source = () -> new FileInputStream(picture);
         try {
             new Thread(() -> {
-                if (Build.VERSION.SDK_INT >= Build.VERSION_CODES.Q) GallerySave.run(source, place, new MediaStoreGallery(), report);
-                else GallerySave.run(source, place, new PicturesFolderGallery(), report);
+                if (Build.VERSION.SDK_INT >= Build.VERSION_CODES.Q) GallerySave.run(source, place, new MediaStoreGallery(app), report);
+                else GallerySave.run(source, place, new PicturesFolderGallery(app), report);
             }, "glimmerloft-save").start();
         } catch (RuntimeException | Error e) {
             report.report(false, "no thread for the save: " + e);
@@ -118,8 +167,12 @@ public class AppActivity extends SDLActivity {
 
     // Android 10 and later: a MediaStore entry, pending (hidden) until the picture is written.
     @RequiresApi(Build.VERSION_CODES.Q)
-    private final class MediaStoreGallery implements GallerySave.Gallery<Uri> {
-        private final ContentResolver resolver = getContentResolver();
+    private static final class MediaStoreGallery implements GallerySave.Gallery<Uri> {
+        private final ContentResolver resolver;
+
+        MediaStoreGallery(Context app) {
+            resolver = app.getContentResolver();
+        }
 
         @Override
         public Uri begin(GalleryPlace place) throws IOException {
@@ -152,7 +205,13 @@ public class AppActivity extends SDLActivity {
     }
 
     // Before Android 10: a file in the public Pictures folder, announced to the media scanner.
-    private final class PicturesFolderGallery implements GallerySave.Gallery<File> {
+    private static final class PicturesFolderGallery implements GallerySave.Gallery<File> {
+        private final Context app;
+
+        PicturesFolderGallery(Context app) {
+            this.app = app;
+        }
+
         @Override
         public File begin(GalleryPlace place) throws IOException {
             File folder = new File(Environment.getExternalStoragePublicDirectory(Environment.DIRECTORY_PICTURES),
@@ -170,7 +229,7 @@ public class AppActivity extends SDLActivity {
 
         @Override
         public void publish(File entry) {
-            MediaScannerConnection.scanFile(AppActivity.this, new String[] {entry.getPath()},
+            MediaScannerConnection.scanFile(app, new String[] {entry.getPath()},
                     new String[] {PictureShare.MIME_TYPE}, null);
         }
 
@@ -191,6 +250,7 @@ public class AppActivity extends SDLActivity {
     }
 
     private void share() {
+        if (gone()) return;
         try {
             File picture = new File(getFilesDir(), PictureShare.FILE);
             Uri uri = FileProvider.getUriForFile(this, PictureShare.authority(getPackageName()), picture);
