@@ -75,6 +75,7 @@ const Shape kShapes[] = {{768, 1024, "3:4"},    {800, 1280, "10:16"},  {720, 128
 // A control as a player sees it: where it is drawn, and how to tell that a tap reached it.
 struct Control {
     std::string name;
+    const engine::Node* node = nullptr;
     Rect box;                              // window pixels, at rest
     bool overlapChecked = true;            // panels hold controls: they are only kept whole
     std::function<std::function<bool()>()> arm;  // before the tap; the result says it was reached
@@ -151,7 +152,7 @@ protected:
     // A scene-tested picture: a tap reached it when it answered with a sound, an action or a
     // changed picture, or the screen moved on.
     Control picture(const std::string& name, engine::Sprite* s) {
-        return {name, restBox(s), true, [this, s] {
+        return {name, s, restBox(s), true, [this, s] {
                     const size_t sounds = audio.calls.size(), actions = s->runningActionCount();
                     const std::string frame = s->frameName();
                     return std::function<bool()>([=] {
@@ -162,7 +163,7 @@ protected:
     }
     // A menu item: its callback runs.
     Control item(engine::MenuItem* m) {
-        return {m->name(), restBox(m), true, [m] {
+        return {m->name(), m, restBox(m), true, [m] {
                     auto runs = std::make_shared<int>(0);
                     m->setCallback([runs](engine::MenuItem*) { ++*runs; });
                     return std::function<bool()>([runs] { return *runs == 1; });
@@ -177,8 +178,8 @@ protected:
         for (engine::Node* n : v->thumbScroll->container()->children()) {
             auto* b = dynamic_cast<engine::Button*>(n);
             const Rect box = restBox(n);
-            if (!b || !shown(n) || box.empty() || !strip.contains(Vec2(box.midX(), box.midY()))) continue;
-            out.push_back({n->name(), box, true, [b] {
+            if (!b || box.empty() || !strip.contains(Vec2(box.midX(), box.midY()))) continue;
+            out.push_back({n->name(), n, box, true, [b] {
                                auto clicks = std::make_shared<int>(0);
                                b->setClickListener([clicks](engine::Button*) { ++*clicks; });
                                return std::function<bool()>([clicks] { return *clicks == 1; });
@@ -193,31 +194,17 @@ protected:
         for (engine::Node* n : page->children())
             if (auto* s = dynamic_cast<engine::Sprite*>(n)) out.push_back(picture(n->name(), s));
         engine::Slider* slider = v->hueSlider;
-        out.push_back({"hueSlider", restBox(slider), true, [slider] {
+        out.push_back({"hueSlider", slider, restBox(slider), true, [slider] {
                            auto events = std::make_shared<int>(0);
                            slider->setListener([events](engine::Slider*, engine::SliderEvent) { ++*events; });
                            return std::function<bool()>([events] { return *events > 0; });
                        }});
-        out.push_back({"sidePanel", restBox(v->sidePanel), false, nullptr});
-        out.push_back({"thumbScroll", strip, false, nullptr});
-        out.erase(std::remove_if(out.begin(), out.end(), [&](const Control& c) { return !shownNamed(v, c.name); }),
-                  out.end());
+        out.push_back({"sidePanel", v->sidePanel, restBox(v->sidePanel), false, nullptr});
+        out.push_back({"thumbScroll", v->thumbScroll, strip, false, nullptr});
+        // A category may hide the slider or the strip.
+        out.erase(std::remove_if(out.begin(), out.end(), [](const Control& c) { return !shown(c.node); }), out.end());
         return out;
     }
-    // Whether the control of this name is drawn (a category may hide the slider or the strip).
-    static bool shownNamed(engine::Node* root, const std::string& name) {
-        engine::Node* found = nullptr;
-        std::function<void(engine::Node*)> find = [&](engine::Node* n) {
-            for (engine::Node* c : n->children()) {
-                if (found) return;
-                if (c->name() == name) found = c;
-                else find(c);
-            }
-        };
-        find(root);
-        return found && shown(found);
-    }
-
     // Taps every control's centre (the last one may leave the screen) and expects it reached.
     void expectTapsReach(const std::vector<Control>& controls) {
         for (const Control& c : controls) {
