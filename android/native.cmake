@@ -7,18 +7,16 @@
 foreach(dep SDL2 SDL2_MIXER SPNG JPEG_TURBO PUGIXML)
   set(GLIMMER_${dep}_SOURCE "" CACHE PATH "The source tree of ${dep}")
   if(NOT IS_DIRECTORY "${GLIMMER_${dep}_SOURCE}")
-    message(FATAL_ERROR "GLIMMER_${dep}_SOURCE must name the source tree of ${dep} (docs/android.md)")
+    message(FATAL_ERROR "GLIMMER_${dep}_SOURCE is \"${GLIMMER_${dep}_SOURCE}\", not the source tree of ${dep}: "
+      "set the glimmerloft.*Dir property that names it (android/gradle.properties, docs/android.md)")
   endif()
 endforeach()
 
-# An imported name that stands for the given targets or libraries.
+# An imported name that stands for the given targets or libraries, with their headers.
 function(glimmer_provide name)
-  cmake_parse_arguments(P "" "" "LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
   add_library(PkgConfig::${name} INTERFACE IMPORTED GLOBAL)
   set_property(TARGET PkgConfig::${name} PROPERTY INTERFACE_LINK_LIBRARIES ${P_LIBS})
-  if(P_INCLUDES)
-    set_property(TARGET PkgConfig::${name} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${P_INCLUDES})
-  endif()
 endfunction()
 
 find_package(ZLIB REQUIRED)
@@ -26,14 +24,17 @@ glimmer_provide(ZLIB LIBS ZLIB::ZLIB)
 glimmer_provide(GLESV2 LIBS GLESv2)
 glimmer_provide(EGL LIBS EGL)
 
-# SDL2 as the shared library SDL's Java activity loads; only what the game uses.
+# SDL2 as the shared library SDL's Java activity loads; only what the game uses. Its target
+# carries its headers and the SDL_config.h it was built with.
 set(SDL_SHARED ON CACHE BOOL "" FORCE)
 set(SDL_STATIC OFF CACHE BOOL "" FORCE)
 set(SDL_TEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GLIMMER_SDL2_SOURCE} ${CMAKE_BINARY_DIR}/deps/SDL2)
-glimmer_provide(SDL2 LIBS SDL2 INCLUDES ${GLIMMER_SDL2_SOURCE}/include)
+glimmer_provide(SDL2 LIBS SDL2)
 
-# SDL2_mixer with its built-in MP3 decoder: the game's music and effects are MP3.
+# SDL2_mixer with its built-in MP3 decoder: the game's music and effects are MP3. Nothing is
+# installed: SDL2 as a subproject exports no targets, which the mixer's export would need.
+set(SDL2MIXER_INSTALL OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_VENDORED OFF CACHE BOOL "" FORCE)
 set(SDL2MIXER_SAMPLES OFF CACHE BOOL "" FORCE)
 foreach(format OPUS FLAC MOD MIDI VORBIS)
@@ -41,7 +42,7 @@ foreach(format OPUS FLAC MOD MIDI VORBIS)
 endforeach()
 set(SDL2MIXER_MP3 ON CACHE BOOL "" FORCE)
 add_subdirectory(${GLIMMER_SDL2_MIXER_SOURCE} ${CMAKE_BINARY_DIR}/deps/SDL2_mixer)
-glimmer_provide(SDL2_MIXER LIBS SDL2_mixer INCLUDES ${GLIMMER_SDL2_MIXER_SOURCE}/include)
+glimmer_provide(SDL2_MIXER LIBS SDL2_mixer)
 
 # libspng and pugixml are one source file each, built into the game's library.
 add_library(glimmer_spng STATIC ${GLIMMER_SPNG_SOURCE}/spng/spng.c)
@@ -71,7 +72,8 @@ ExternalProject_Add(jpeg_turbo_build
     -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON
     -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
-    -DCMAKE_INSTALL_LIBDIR=lib
+    # Typed, or CMake makes the path absolute against the build folder.
+    -DCMAKE_INSTALL_LIBDIR:PATH=lib
     -DENABLE_SHARED=OFF
     -DENABLE_STATIC=ON
     -DWITH_TURBOJPEG=ON

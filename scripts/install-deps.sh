@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the art tool and the tests need (the JDK builds the JNI
-# port and runs it in a JVM in the tests).
+# port and runs it in a JVM in the tests; dpkg-dev unpacks the source trees of the phone build's
+# dry run, which clang compiles).
 # As root it runs apt-get; otherwise it prints the exact command to run.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build dpkg-dev
   libsdl2-dev libsdl2-mixer-dev
   libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev zlib1g-dev
   libpugixml-dev

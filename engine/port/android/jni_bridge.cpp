@@ -7,12 +7,11 @@ namespace engine {
 
 namespace {
 
-// The NDK's header declares AttachCurrentThread with JNIEnv**, the JDK's with void**.
-#ifdef __ANDROID__
-using AttachedEnv = JNIEnv**;
-#else
-using AttachedEnv = void**;
-#endif
+// The NDK's header declares AttachCurrentThread with JNIEnv**, the JDK's with void**: the type
+// is taken from the jni.h in use, whichever platform it came with.
+template <typename Env>
+Env attachedEnvType(jint (JavaVM::*)(Env, void*));
+using AttachedEnv = decltype(attachedEnvType(&JavaVM::AttachCurrentThread));
 
 // True (and the exception logged and cleared) when the last JNI call raised one.
 bool raised(JNIEnv* env, const char* what, const std::string& name) {
