@@ -1,8 +1,8 @@
 // The portrait design canvas every screen is laid out on: 768 x 1024 units, stretched to the
 // window with one factor per axis (sx, sy). Screens read it once when they are built.
-// A window up to 9:16 tall (to the whole pixel) is laid out edge to edge. A taller one is laid out as the 9:16 area
-// it contains, centred (sy stays 4/3 of sx, so nothing sized by sy outgrows the width), while
-// full-window pictures stretch by the fill factors to reach every edge.
+// A window up to 9:16 tall (to the whole pixel) is laid out edge to edge. A taller one is laid
+// out as the 9:16 area it contains, centred (sy stays 4/3 of sx, so nothing sized by sy outgrows
+// the width), while full-window pictures stretch by the fill factors to reach every edge.
 // It only converts numbers; it owns nothing and keeps no state beyond the factors.
 #pragma once
 
