@@ -16,6 +16,7 @@
 #include "DesignCanvas.h"
 #include "DumpWriter.h"
 #include "Monkey.h"
+#include "NativeInterface.h"
 #include "ScriptRunner.h"
 
 #ifndef GLIMMER_SOURCE_DIR
@@ -133,6 +134,8 @@ void Host::setUpFiles() {
              << "); saving pictures will fail\n";
     files.setApplicationName(kApplicationName);
     files.setWritableDirectory(withSlash(absolute(options_.dataDir)));
+    // A picture whose write a killed run left half done.
+    engine::removeLeftoverTemporaries(files.writableDirectory(), {NativeInterface::kPictureFile});
 }
 
 // SDL would turn these signals into a quit event, which only a window's event loop reads; the host

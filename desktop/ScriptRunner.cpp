@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "Host.h"
+#include "engine/log.h"
 
 namespace host {
 
@@ -32,7 +33,8 @@ int ScriptRunner::run(const std::vector<Command>& commands, const std::string& s
 
 int ScriptRunner::play(const Command& c, const std::string& scriptName, std::string& error) {
     // The progress line is written once the command has run, so log lines it causes come first.
-    std::string done = "line " + std::to_string(c.line) + ": " + c.text;
+    // Control characters of the script (a NUL in a file name) are written escaped, as in parse errors.
+    std::string done = "line " + std::to_string(c.line) + ": " + engine::escapeControls(c.text);
     const auto& n = c.numbers;
     switch (c.kind) {
         case Command::Wait: frames(framesFor(n[0])); break;
@@ -78,11 +80,12 @@ int ScriptRunner::play(const Command& c, const std::string& scriptName, std::str
             bool ok = c.kind == Command::Shot ? host_.writeShot(path, why) : host_.writeDump(path, why);
             if (!ok) {
                 out_ << done << "\n";
-                error = scriptName + ": line " + std::to_string(c.line) + ": " + why;
+                error = engine::escapeControls(scriptName) + ": line " + std::to_string(c.line) + ": " +
+                        engine::escapeControls(why);
                 return 2;
             }
             ++written_;
-            done += " -> " + path;
+            done += " -> " + engine::escapeControls(path);
             break;
         }
     }

@@ -2,6 +2,7 @@
 // and repeatable frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,6 +182,20 @@ TEST_F(HeadlessRun, ASaveTappedInTheScriptsLastFrameLeavesAWholePictureInTheGall
     }
 }
 
+TEST_F(HeadlessRun, AStartRemovesThePictureWriteAKilledRunLeftAndNothingElse) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"my_image.jpg.tmp-k1lLed", "my_image.jpg", "notes.txt.tmp-k1lLed"}) {
+        std::ofstream(data / name) << "x";
+        fs::last_write_time(data / name, earlier);
+    }
+    ASSERT_EQ(run(writeScript("wait 0.1\n"), (dir / "out").string()), 0) << problems.str();
+    EXPECT_FALSE(fs::exists(data / "my_image.jpg.tmp-k1lLed"));
+    EXPECT_TRUE(fs::exists(data / "my_image.jpg"));
+    EXPECT_TRUE(fs::exists(data / "notes.txt.tmp-k1lLed"));
+}
+
 // desktop/life.play: into the make-up scene at 768 x 1024 with the panel out, then a tall phone's
 // surface. The scene shows fitted, its taps land (a save, then home and on to the dress-up scene,
 // built at the next size), a lost context changes no pixel, and the saved picture is the fitted scene.
@@ -237,6 +252,19 @@ TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
     const std::string dumpInto = writeScript("wait 0.1\ndump file/s.json\n");
     EXPECT_EQ(run(dumpInto, dir.string()), 2);
     EXPECT_NE(problems.str().find("line 2"), std::string::npos) << problems.str();
+}
+
+TEST_F(HeadlessRun, ANulInAShotsNameIsAnErrorWrittenEscaped) {
+    using namespace std::string_literals;
+    const fs::path out = dir / "out";
+    EXPECT_EQ(run(writeScript("wait 0.1\nshot a\0b.png\n"s), out.string()), 2);
+    EXPECT_EQ(problems.str().find('\0'), std::string::npos) << "a raw NUL on stderr";
+    EXPECT_EQ(progress.str().find('\0'), std::string::npos);
+    EXPECT_NE(problems.str().find("line 2: cannot write '" + (out / "a\\x00b.png").string() +
+                                  "': a file name cannot hold a NUL"),
+              std::string::npos)
+        << problems.str();
+    EXPECT_FALSE(fs::exists(out / "a"));  // the name is not cut short at the NUL either
 }
 
 TEST_F(HeadlessRun, ShotAndDumpNeverReplaceWhatIsNotAFile) {

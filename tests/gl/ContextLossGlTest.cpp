@@ -58,7 +58,9 @@ protected:
             return run;
         }
         auto checkpoint = [&](const char* name) {
-            if (losing) EXPECT_TRUE(game->loseContext()) << name;
+            if (losing) {
+                EXPECT_TRUE(game->loseContext()) << name;
+            }
             engine::Stage::instance().render();
             engine::Image img;
             EXPECT_TRUE(engine::Stage::instance().backend()->readScreen(img)) << name;

@@ -137,6 +137,8 @@ int runGame(const Arguments& args) {
     const std::string writable = writableDirectory(args);
     if (writable.empty()) engine::logLine("glimmerloft: no writable folder; saving pictures will fail");
     files.setWritableDirectory(writable);
+    // A picture whose write a killed run left half done.
+    if (!writable.empty()) engine::removeLeftoverTemporaries(files.writableDirectory(), {NativeInterface::kPictureFile});
 
     GameApp game;
     engine::SdlApp loop(game);
