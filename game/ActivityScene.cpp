@@ -189,9 +189,17 @@ void ActivityScene::buildPanels() {
     sidePanelLayer = engine::Node::create();
     sidePanelLayer->setName("sidePanelLayer");
     addChild(sidePanelLayer);
-    bottomPanel = addFile("bottomPanel", A::kPanelBottom, Vec2(winSize.width / 2, 87 * sy), 1);
+    bottomPanel = addFile("bottomPanel", A::kPanelBottom, canvas().at(384, 87), 1);
     bottomPanel->setScale(sx, sy);
+    // On a window taller than 9:16 the laid-out area ends above the bottom edge.
+    menu::carryEdgeToWindow(bottomPanel, A::kPanelBottomRepeatRows, menu::Edge::Bottom, menu::Carry::Repeat);
     sidePanel = menu::addPictureAt(sidePanelLayer, A::kSidePanel, "sidePanel", canvas().at(702, 574), sy);
+}
+
+void ActivityScene::addBackdropParticles() {
+    const DesignCanvas c = canvas();
+    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg})
+        fx::burst(this, plist, c.centre(), c.fillX, c.fillY)->setName(plist);
 }
 
 void ActivityScene::addArrows(float scale) {
@@ -212,7 +220,7 @@ void ActivityScene::buildCatalogue(float viewRows) {
 void ActivityScene::addHueSlider(const std::vector<HueRestore>& carried) {
     const Category* first = category(1);
     hueSlider = hue_slider::make(
-        this, [this](engine::Slider* s, engine::SliderEvent e) { sliderEvent(s, e); }, sx, sy,
+        this, [this](engine::Slider* s, engine::SliderEvent e) { sliderEvent(s, e); }, canvas(),
         first ? *first->percent : 0.0f);
     std::vector<HueRestore> lines;
     for (const Category& c : categories)

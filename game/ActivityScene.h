@@ -251,6 +251,8 @@ protected:
     engine::Sprite* addFrame(const std::string& name, const std::string& frame);
     // The side-panel layer with its picture, and the bottom panel.
     void buildPanels();
+    // The two full-window particle backdrops, sparkles then glow, stretched to the whole window.
+    void addBackdropParticles();
     // The two arrows at (723, 159) and (45, 159), the previous one turned 180 degrees.
     void addArrows(float scale);
     // The catalogue strip `viewRows` high with every strip of the table, all collapsed, each

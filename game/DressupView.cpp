@@ -32,9 +32,9 @@ bool DressupView::init() {
 
     const Vec2 centre = canvas().centre();
     background = addFile("background", A::format(A::kBackground, 1), centre, 1);
-    background->setScale(sx, sy);
+    background->setScale(canvas().fillX, canvas().fillY);
     if (BgNo > 0) background->setTexture(A::format(A::kBackground, BgNo));
-    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg}) fx::burst(this, plist, centre, sx, sy)->setName(plist);
+    addBackdropParticles();
     title = addFile("title", A::kTitle, canvas().at(170, 914), 0.6f * sx);
     title->setVisible(false);
 
@@ -54,7 +54,7 @@ bool DressupView::init() {
 
     buildCatalogue(3.7f);
 
-    gameMenu.build(SceneMenu::wiredTo(this, sx, sy));
+    gameMenu.build(SceneMenu::wiredTo(this, canvas()));
 
     // The face comes from the make-up scene: its layers have no row here.
     addHueSlider({
@@ -323,7 +323,7 @@ void DressupView::ToolCompleteParticle(float) {
     if (const Category* c = category(pendingCategory)) burst(*c);
 }
 
-Vec2 DressupView::effectPoint(Spot s) const { return Vec2(s.x * sx + s.i5 * float(I5), s.y * sy); }
+Vec2 DressupView::effectPoint(Spot s) const { return canvas().at(s.x, s.y) + Vec2(s.i5 * float(I5), 0); }
 
 // ---------------------------------------------------------------------------------------------
 // Touch

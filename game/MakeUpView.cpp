@@ -33,7 +33,7 @@ engine::Sprite* MakeUpView::addToolButton(int page, const std::string& name, con
                                           float y) {
     engine::Sprite* s = engine::Sprite::createWithFrame(frame);
     s->setName(name);
-    s->setPosition(x * sx, y * sy);
+    s->setPosition(canvas().at(x, y));
     s->setScale(sx);
     toolPages[page]->addChild(s);
     return s;
@@ -57,7 +57,7 @@ bool MakeUpView::init() {
     buildTable();
     buildCatalogue(3.8f);
 
-    gameMenu.build(SceneMenu::wiredTo(this, sx, sy, [] { engine::logLine("HairpercentM : %f", double(Hairpercent)); }));
+    gameMenu.build(SceneMenu::wiredTo(this, canvas(), [] { engine::logLine("HairpercentM : %f", double(Hairpercent)); }));
 
     const Vec2 parked(winSize.width / 2, 50000 * sy);
     eyeGlowSponge = addFile("eyeGlowSponge", A::kShimmerSponge, parked, sx);
@@ -83,10 +83,10 @@ bool MakeUpView::init() {
 void MakeUpView::buildDoll() {
     const Vec2 centre = canvas().centre();
     background = addFile("background", A::kMakeupBackground, centre, 1, -2);
-    background->setScale(sx, sy);
+    background->setScale(canvas().fillX, canvas().fillY);
     title = addFile("title", A::kTitle, canvas().at(170, 914), 0.6f * sx);
     title->setVisible(false);
-    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg}) fx::burst(this, plist, centre, sx, sy)->setName(plist);
+    addBackdropParticles();
 
     dollBody = addFile("dollBody", A::kMakeupBody, centre, sy);
     hairBack = addFile("hairBack", A::format(A::kMakeupHairBack, 5), Vec2(383 * sx, centre.y), sy);
@@ -492,7 +492,7 @@ void MakeUpView::rubSponge(const Sponge& s, Vec2 p) {
     if (s.layer->opacity() != 255 || *s.done) return;
     if (s.closesEyes) EyeOpenAnimation(0);
     *s.lookFlag = true;
-    fx::burst(this, A::kParticlesSparkling, Vec2(s.burstAt.x * sx, s.burstAt.y * sy), sx, sy)->setName("sparkle");
+    fx::burst(this, A::kParticlesSparkling, canvas().at(s.burstAt.x, s.burstAt.y), sx, sy)->setName("sparkle");
     *s.done = true;
     s.layer->setOpacity(254);
     *s.held = false;

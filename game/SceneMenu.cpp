@@ -61,13 +61,13 @@ bool SceneMenu::build(const Setup& setup) {
         engine::logLine("SceneMenu::build: no layer to add the menu to");
         return false;
     }
-    const float sx = setup.sx, sy = setup.sy;
-    menuClosedPos = Vec2(709.875f * sx, 966.278f * sy);
-    previewOpenPos = Vec2(607.406f * sx, 966.278f * sy);
-    shareOpenPos = Vec2(504.938f * sx, 966.278f * sy);
-    saveOpenPos = Vec2(402 * sx, 966.278f * sy);
-    musicOpenPos = Vec2(300 * sx, 966.278f * sy);
-    homeOpenPos = Vec2(200 * sx, 966.278f * sy);
+    const DesignCanvas& c = setup.canvas;
+    menuClosedPos = c.at(709.875f, 966.278f);
+    previewOpenPos = c.at(607.406f, 966.278f);
+    shareOpenPos = c.at(504.938f, 966.278f);
+    saveOpenPos = c.at(402, 966.278f);
+    musicOpenPos = c.at(300, 966.278f);
+    homeOpenPos = c.at(200, 966.278f);
     isMenuOpen = false;
     beforeHome_ = setup.beforeHome;
 
@@ -97,7 +97,7 @@ bool SceneMenu::build(const Setup& setup) {
     for (engine::MenuItem* item : std::initializer_list<engine::MenuItem*>{
              homeItem, saveItem, musicToggle, shareItem, previewToggle, settingsItem}) {
         if (!item) continue;
-        item->setScale(sx);
+        item->setScale(c.sx);
         item->setPosition(menuClosedPos);
         container->addChild(item);
     }

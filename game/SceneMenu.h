@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignCanvas.h"
 #include "engine/engine.h"
 
 class SceneMenu {
@@ -37,7 +38,7 @@ public:
     // What the scene hands over when the menu is built.
     struct Setup {
         engine::Node* layer = nullptr;  // the scene layer the container joins, at z-order 100
-        float sx = 1, sy = 1;           // the scene's design-to-window factors
+        DesignCanvas canvas;            // the scene's design canvas
         // The scene's handlers, called by the items (the toggles have advanced first).
         std::function<void(engine::MenuItem*)> onSettings, onHome, onMusic, onSave, onShare, onPreview;
         // Runs first thing when home is tapped (the make-up scene's hair percent line).
@@ -48,11 +49,10 @@ public:
     // (menuSettingsCallback, menuChooseOptionCallback, menuMusicCallback, menuShareCallbackAndroid,
     // menuShareCallback, menuPreviewCallback).
     template <class Scene>
-    static Setup wiredTo(Scene* scene, float sx, float sy, std::function<void()> beforeHome = nullptr) {
+    static Setup wiredTo(Scene* scene, const DesignCanvas& canvas, std::function<void()> beforeHome = nullptr) {
         Setup s;
         s.layer = scene;
-        s.sx = sx;
-        s.sy = sy;
+        s.canvas = canvas;
         s.onSettings = [scene](engine::MenuItem* m) { scene->menuSettingsCallback(m); };
         s.onHome = [scene](engine::MenuItem* m) { scene->menuChooseOptionCallback(m); };
         s.onMusic = [scene](engine::MenuItem* m) { scene->menuMusicCallback(m); };
