@@ -99,8 +99,8 @@ bool Host::openSurface(std::string& error) {
         error = "cannot open a window: " + why;
         return false;
     }
-    // The null backend still gives screenshots of the right size.
-    err_ << "glimmerloft: no GL surface (" << why << "); drawing with the null backend, "
+    // Headless, the recording backend still gives screenshots of the right size.
+    err_ << "glimmerloft: no GL surface (" << why << "); drawing with the recording backend, "
          << "screenshots show untextured quads\n";
     loop_.useBackend(&fallback_, engine::Size(float(options_.width), float(options_.height)));
     return true;
@@ -200,11 +200,7 @@ bool Host::start(std::string& error) {
 
 engine::Vec2 Host::toWindow(float x, float y) const {
     // A scene built before a resize keeps its own canvas, fitted into the window.
-    auto& stage = engine::Stage::instance();
-    const engine::Scene* scene = stage.runningScene();
-    engine::Size built = scene ? scene->contentSize() : stage.windowSize();
-    if (built.width <= 0 || built.height <= 0) built = stage.windowSize();
-    return stage.sceneToWindow(DesignCanvas::of(built).at(x, y));
+    return engine::Stage::instance().sceneToWindow(DesignCanvas::ofRunningScene().at(x, y));
 }
 
 bool Host::finished() const { return stopSignal() != 0 || loop_.finished(); }

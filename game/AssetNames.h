@@ -110,6 +110,9 @@ inline constexpr const char* kSoundParticle = "particle.mp3";
 
 // Pictures both activity scenes share
 inline constexpr const char* kPanelBottom = "option_panel_bottom.png";
+// The bottom panel's last rows repeat seamlessly: laid under the picture again and again, they
+// carry it down to the bottom edge of a window taller than the design.
+inline constexpr int kPanelBottomRepeatRows = 34;
 inline constexpr const char* kSidePanel = "side_panel.png";
 inline constexpr const char* kBtnNext = "btn_game_next_normal.png";
 inline constexpr const char* kHintHand = "hand.png";

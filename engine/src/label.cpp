@@ -169,8 +169,9 @@ void Label::layout() {
             SpriteFrame* frame = font_->glyph(code);
             if (!frame) continue;
             if (code != ' ') {
-                RefPtr<Sprite> g(Sprite::createWithSpriteFrame(frame));
+                RefPtr<Sprite> g(Sprite::createEmpty());
                 if (g) {
+                    g->setSpriteFrame(frame);
                     g->setAnchorPoint(Vec2(0, 0));
                     g->setScale(scale);
                     g->setPosition(x - font_->padding() * scale, y);

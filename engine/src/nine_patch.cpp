@@ -49,8 +49,9 @@ void NinePatch::layout() {
             const float pw = sx[col + 1] - sx[col], ph = sy[row + 1] - sy[row];
             const float w = dx[col + 1] - dx[col], h = dyFromTop[row + 1] - dyFromTop[row];
             if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) continue;
-            RefPtr<Sprite> part(Sprite::createWithSpriteFrame(frame_.get()));
+            RefPtr<Sprite> part(Sprite::createEmpty());
             if (!part) continue;
+            part->setSpriteFrame(frame_.get());
             part->setTextureRect(Rect(sx[col], sy[row], pw, ph));
             part->setAnchorPoint(Vec2(0, 0));
             part->setPosition(dx[col], size.height - dyFromTop[row + 1]);

@@ -258,12 +258,6 @@ Texture* Texture::createFromImage(Image image, const std::string& name) {
     return t;
 }
 
-Texture* Texture::createFailed(const std::string& name) {
-    Texture* t = makeOwned(Image(), name);
-    t->autorelease();
-    return t;
-}
-
 namespace {
 size_t liveTextures = 0;
 }  // namespace

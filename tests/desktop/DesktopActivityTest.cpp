@@ -432,14 +432,14 @@ TEST_F(DesktopActivityTest, TheCopyWaitsBehindThePicturesWriteOffTheGameThread) 
     testing_support::ScopedWriteCalls calls(&disk);
     RefPtr<RenderTarget> target(RenderTarget::create(24, 16));
     bool written = false;
-    target->saveJpeg("my_image.jpg", [&](RenderTarget*, const std::string&, bool ok) { written = ok; });
+    target->saveJpeg("my_image.jpg", whileTestRuns([&](RenderTarget*, const std::string&, bool ok) { written = ok; }));
     frames(1);  // read; the worker now holds the write
     disk.waitUntilHeld();
     std::vector<std::thread::id> reportThreads;
-    activity.setImageReport([&](bool ok) {
+    activity.setImageReport(whileTestRuns([&](bool ok) {
         reports.push_back(ok);
         reportThreads.push_back(std::this_thread::get_id());
-    });
+    }));
     ASSERT_TRUE(save());
     EXPECT_TRUE(reports.empty());
     disk.letGo();

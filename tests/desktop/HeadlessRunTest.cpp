@@ -155,22 +155,32 @@ TEST_F(HeadlessRun, TwoRunsGiveTheSameFrames) {
 
 TEST_F(HeadlessRun, ASaveTappedInTheScriptsLastFrameLeavesAWholePictureInTheGallery) {
     // Into the make-up scene, the panel out, and save as the very last command: the run ends
-    // before the picture's drawing, write and gallery copy have had their frames.
+    // before the picture's drawing, write and gallery copy have had their frames. On windows
+    // taller than 9:16 the same design points reach the same buttons, and the picture still has
+    // the window's size.
     const std::string script = writeScript(
         "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 709.875 966.278\nwait 0.8\n"
         "tap 402 966.278\n");
-    ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
-    std::vector<fs::path> copies;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir / "pictures" / "glimmerloft", ec)) copies.push_back(e.path());
-    ASSERT_EQ(copies.size(), 1u) << ec.message();
-    EXPECT_EQ(copies[0].filename(), "glimmerloft_1.jpg");
-    engine::Image copy;
-    std::string error;
-    ASSERT_TRUE(engine::loadImageFile(copies[0].string(), copy, &error)) << error;
-    EXPECT_EQ(copy.width, 768);
-    EXPECT_EQ(copy.height, 1024);
-    EXPECT_EQ(readFile(copies[0]), readFile(dir / "data" / "my_image.jpg"));
+    const struct {
+        const char* size;
+        int w, h;
+    } windows[] = {{"768x1024", 768, 1024}, {"1080x2400", 1080, 2400}, {"333x999", 333, 999}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.size);
+        fs::remove_all(dir / "pictures");
+        ASSERT_EQ(run(script, (dir / "out").string(), {"--size", window.size}), 0) << problems.str();
+        std::vector<fs::path> copies;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir / "pictures" / "glimmerloft", ec)) copies.push_back(e.path());
+        ASSERT_EQ(copies.size(), 1u) << ec.message();
+        EXPECT_EQ(copies[0].filename(), "glimmerloft_1.jpg");
+        engine::Image copy;
+        std::string error;
+        ASSERT_TRUE(engine::loadImageFile(copies[0].string(), copy, &error)) << error;
+        EXPECT_EQ(copy.width, window.w);
+        EXPECT_EQ(copy.height, window.h);
+        EXPECT_EQ(readFile(copies[0]), readFile(dir / "data" / "my_image.jpg"));
+    }
 }
 
 // Into the make-up scene, the menu out, and save: the gallery's report shows a box.

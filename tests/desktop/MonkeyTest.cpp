@@ -48,7 +48,7 @@ TEST_F(MonkeyRulesOnMakeUp, EachRuleCatchesItsFault) {
         {"back hair for a style without one", [](MakeUpView* v) { v->hairBack->setVisible(true); },
          "hairBack shows but HairNo 0 has no back layer"},
         {"lashes of another family", [](MakeUpView*) { WhichEyelash = 4, EyelashNo = 2; },
-         "lashesOpen shows 'makeup_ela_1_1_open.png' but WhichEyelash and EyelashNo wants 'makeup_ela_4_2_open.png'"},
+         "lashesOpen shows 'makeup_ela_1_1_open.png' but EyelashNo wants 'makeup_ela_4_2_open.png'"},
         {"earrings shown with none chosen", [](MakeUpView* v) { v->earrings->setOpacity(255); },
          "earrings shows 'makeup_earring_1.png' but EarringNo is 0"},
         {"eye shadow chosen but hidden",

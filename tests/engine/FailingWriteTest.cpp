@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "support/FaultyDisk.h"
 #include "support/StageFixture.h"
@@ -224,16 +225,17 @@ protected:
     // Saves a small picture as `name` and plays the frames that draw, read and write it; returns
     // what the completion callback was given: the path, and whether the save worked.
     std::vector<std::pair<std::string, bool>> save(const std::string& name) {
-        std::vector<std::pair<std::string, bool>> calls;
+        // Shared with the callback, which may come after this returns.
+        auto calls = std::make_shared<std::vector<std::pair<std::string, bool>>>();
         RenderTarget* target = RenderTarget::create(32, 24);
         target->begin();
         target->visit(scene);
         target->end();
-        target->saveJpeg(name, [&](RenderTarget*, const std::string& path, bool saved) {
-            calls.emplace_back(path, saved);
+        target->saveJpeg(name, [calls](RenderTarget*, const std::string& path, bool saved) {
+            calls->emplace_back(path, saved);
         });
         frames(1 + RenderTarget::kSaveDeliveryFrames);
-        return calls;
+        return *calls;
     }
     Scene* scene = nullptr;
 };

@@ -66,11 +66,11 @@ TEST_F(RenderTextureTest, SaveWritesAJpegOfTheTargetSizeWithWhatWasVisibleAtTheV
     hidden->setVisible(true);
 
     std::vector<std::string> paths;
-    t->saveJpeg("my_image.jpg", [&](RenderTarget* target, const std::string& full, bool saved) {
+    t->saveJpeg("my_image.jpg", whileTestRuns([&](RenderTarget* target, const std::string& full, bool saved) {
         EXPECT_EQ(target, t);
         EXPECT_TRUE(saved);
         paths.push_back(full);
-    });
+    }));
     stage().advance(1.0f / 60);
     stage().render();
     // Read after the drawn frame; the callback comes at its fixed frame, however fast the write was.
@@ -118,11 +118,11 @@ TEST_F(RenderTextureTest, ShutdownFinishesASaveAskedForWithNoFrameAfterIt) {
         if (c.drawnBefore) frames(1);
         int calls = 0;
         bool saved = false, sceneThere = false;
-        t->saveJpeg("last.jpg", [&](RenderTarget*, const std::string&, bool ok) {
+        t->saveJpeg("last.jpg", whileTestRuns([&](RenderTarget*, const std::string&, bool ok) {
             ++calls;
             saved = ok;
             sceneThere = stage().runningScene() != nullptr;
-        });
+        }));
         frames(c.framesBefore);
         EXPECT_EQ(calls, 0);
         stage().shutdown();
@@ -152,11 +152,11 @@ TEST_F(RenderTextureTest, ACallerReferenceDroppedInTheCallbackFreesTheTargetAfte
     t->visit(scene);
     t->end();
     bool called = false;
-    t->saveJpeg("a.jpg", [&](RenderTarget* target, const std::string&, bool) {
+    t->saveJpeg("a.jpg", whileTestRuns([&](RenderTarget* target, const std::string&, bool) {
         target->release();
         called = true;
         EXPECT_EQ(target->width(), 64);  // still alive after the release
-    });
+    }));
     AutoreleasePool::instance().drain();
     frames(kSaveFrames);
     EXPECT_TRUE(called);
@@ -168,8 +168,8 @@ TEST_F(RenderTextureTest, SavesOfOneTargetCompleteInOrder) {
     RenderTarget* t = RenderTarget::create(32, 32);
     t->retain();
     std::vector<int> order;
-    t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(1); });
-    t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(2); });
+    t->saveJpeg("same.jpg", whileTestRuns([&](RenderTarget*, const std::string&, bool) { order.push_back(1); }));
+    t->saveJpeg("same.jpg", whileTestRuns([&](RenderTarget*, const std::string&, bool) { order.push_back(2); }));
     frames(kSaveFrames);
     // The second write to the file waits for the first callback, then has its own frames.
     EXPECT_EQ(order, (std::vector<int>{1}));
@@ -188,7 +188,7 @@ TEST_F(RenderTextureTest, WithoutABackendTheSaveWritesABlankPictureOfTheSize) {
     t->visit(scene);
     t->end();
     std::string path;
-    t->saveJpeg("blank.jpg", [&](RenderTarget*, const std::string& full, bool) { path = full; });
+    t->saveJpeg("blank.jpg", whileTestRuns([&](RenderTarget*, const std::string& full, bool) { path = full; }));
     frames(kSaveFrames);
     Image pic;
     std::string why;
@@ -215,10 +215,10 @@ TEST_F(RenderTextureTest, BadInputIsLoggedAndNeverCrashes) {
     // Still recording at the save: it is ended first, and an empty name fails but calls back.
     int calls = 0;
     bool saved = true;
-    t->saveJpeg("", [&](RenderTarget*, const std::string&, bool ok) {
+    t->saveJpeg("", whileTestRuns([&](RenderTarget*, const std::string&, bool ok) {
         ++calls;
         saved = ok;
-    });
+    }));
     frames(kSaveFrames);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(saved);

@@ -503,6 +503,29 @@ TEST(AssetManifest, MenuPicturesNearTheEdgesStayInsideBothWindowShapes) {
         EXPECT_LT(more.r, rate.l) << W << "x" << H;
     }
 }
+
+// On a window taller than 9:16 the bottom panel's last rows are laid under it again and again,
+// and the splash's first row is stretched above it: a seam or a streak would show.
+TEST(AssetManifest, RowsCarriedToATallWindowsEdgeJoinSeamlessly) {
+    const auto rowsDiffer = [](const engine::Image& im, int a, int b, int count) {
+        int most = 0;
+        for (int y = 0; y < count; ++y)
+            for (int x = 0; x < im.width * 4; ++x)
+                most = std::max(most, std::abs(int(im.pixels[size_t(((a + y) * im.width) * 4 + x)]) -
+                                               int(im.pixels[size_t(((b + y) * im.width) * 4 + x)])));
+        return most;
+    };
+    engine::Image panel, splash;
+    std::string err;
+    ASSERT_TRUE(engine::loadImageFile(artPath(A::kPanelBottom), panel, &err)) << err;
+    ASSERT_TRUE(engine::loadImageFile(artPath(A::kSplash), splash, &err)) << err;
+    const int rows = A::kPanelBottomRepeatRows;
+    ASSERT_GE(panel.height, 2 * rows);
+    // The copy under the picture continues its last block as the block above it does.
+    EXPECT_LE(rowsDiffer(panel, panel.height - 2 * rows, panel.height - rows, rows), 2);
+    // The stretched row is the background's stripes alone: the rows under it are the same.
+    for (int y = 1; y < 4; ++y) EXPECT_LE(rowsDiffer(splash, 0, y, 1), 2) << "row " << y;
+}
 #endif
 
 TEST(AssetManifest, ParticleFilesRunAsTheScenesExpect) {

@@ -331,7 +331,7 @@ TEST_F(SceneMenuTest, ShareAddsTheTitleForThePictureOnlyAndOpensTheShareDialog) 
     EXPECT_TRUE(has(drawn, "doll"));
     EXPECT_FALSE(has(drawn, "slider"));
     EXPECT_EQ(quadsOfTheMenu(), 0u);
-    EXPECT_EQ(methods(), std::vector<std::string>{"OpenShareActivityWithScore"});
+    ASSERT_EQ(methods(), std::vector<std::string>{"OpenShareActivityWithScore"});
     ASSERT_EQ(port.calls[0].args.size(), 1u);
     EXPECT_EQ(port.calls[0].args[0].number, 0);
     EXPECT_TRUE(dialogs.calls.empty());

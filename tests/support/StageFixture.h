@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/engine.h"
 #include "port/recording/recording_render.h"
@@ -23,6 +24,7 @@ protected:
         mismatchesBefore = stage.keptFrameMismatches();
     }
     void TearDown() override {
+        *testRunning_ = false;  // the body's locals are gone from here on
         auto& stage = engine::Stage::instance();
         EXPECT_EQ(stage.keptFrameMismatches(), mismatchesBefore)
             << "a frame drawn again from the last frame's commands differed from a fresh visit";
@@ -36,9 +38,23 @@ protected:
     }
     // Advances by `seconds` in frames of 1/60 s.
     void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
+    // A callback that captures the test body's locals, made safe to come late: called after the
+    // body has ended (a save delivered after the frames the test waited, then finished by the
+    // shutdown), it fails the test instead of touching what is gone.
+    template <class F>
+    auto whileTestRuns(F f) {
+        return [running = testRunning_, f = std::move(f)](auto&&... args) {
+            if (!*running) {
+                ADD_FAILURE() << "a callback came after the test body had ended";
+                return;
+            }
+            f(std::forward<decltype(args)>(args)...);
+        };
+    }
 
     engine::ScopedLogCapture log;
     uint64_t mismatchesBefore = 0;
+    std::shared_ptr<bool> testRunning_ = std::make_shared<bool>(true);
     engine::RecordingRenderBackend backend;
 };
 
