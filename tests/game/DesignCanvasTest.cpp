@@ -103,6 +103,18 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.maxY() <= outer.maxY() + e;
 }
 
+// What a picture and its children cover together.
+Rect coverOf(engine::Node* node) {
+    Rect r = node->worldBoundingBox();
+    for (engine::Node* child : node->children()) {
+        const Rect c = child->worldBoundingBox();
+        const float x0 = std::min(r.minX(), c.minX()), y0 = std::min(r.minY(), c.minY());
+        const float x1 = std::max(r.maxX(), c.maxX()), y1 = std::max(r.maxY(), c.maxY());
+        r = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return r;
+}
+
 bool overlap(const Rect& a, const Rect& b) {
     const Rect i = a.intersection(b);
     return i.size.width > 0.5f && i.size.height > 0.5f;
@@ -295,8 +307,7 @@ protected:
     }
     // The panel and the copies of its last rows under it span the window's width down to its edge.
     void expectPanelReachesBottom(engine::Node* panel) {
-        Rect drawn = panel->worldBoundingBox();
-        for (engine::Node* below : panel->children()) drawn = drawn.united(below->worldBoundingBox());
+        const Rect drawn = coverOf(panel);
         const float w = stage().windowSize().width;
         EXPECT_LE(drawn.minX(), 0.5f);
         EXPECT_GE(drawn.maxX(), w - 0.5f);
@@ -308,8 +319,7 @@ protected:
             // A picture wider than 9:16 that the screen crops at the sides, so only its cover
             // of the window is asked for: with the rows repeated above it, top to bottom.
             SplashScreen* splash = build<SplashScreen>(shape, 0.1f);
-            Rect drawn = splash->splashPicture->worldBoundingBox();
-            for (engine::Node* above : splash->splashPicture->children()) drawn = drawn.united(above->worldBoundingBox());
+            const Rect drawn = coverOf(splash->splashPicture);
             EXPECT_TRUE(inside(Rect(0, 0, shape.w, shape.h), drawn)) << "the splash leaves " << boxText(drawn);
             EXPECT_EQ(splash->splashPicture->worldBoundingBox().minY(), 0) << "the splash's doll floats";
             views["SplashScreen"] = {};
