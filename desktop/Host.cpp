@@ -181,12 +181,12 @@ bool Host::start(std::string& error) {
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
     if (!options_.rateLink.empty()) setRateLink(options_.rateLink);
 
-    // Random play in a window gets no dialogs (a message box would hold it up), and its saved
-    // pictures stay beside its other output rather than in the user's pictures folder.
-    const bool windowed = !options_.headless && options_.monkeySeconds <= 0;
-    if (options_.monkeySeconds > 0 && options_.picturesDir.empty()) options_.picturesDir = outputPath("pictures");
-    services_ = attachPlatformServices(windowed, loop_.surface() ? loop_.surface()->window() : nullptr,
-                                       options_.picturesDir);
+    // Random play in a window opens nothing on the desktop, and its saved pictures stay beside its
+    // other output rather than in the user's pictures folder.
+    const bool monkey = options_.monkeySeconds > 0;
+    const bool windowed = !options_.headless && !monkey;
+    if (monkey && options_.picturesDir.empty()) options_.picturesDir = outputPath("pictures");
+    services_ = attachPlatformServices(windowed, options_.picturesDir);
 
     if (!loop_.launch()) {
         error = "the game did not launch";

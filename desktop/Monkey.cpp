@@ -239,7 +239,24 @@ const MonkeyTarget* Monkey::pick(const std::vector<const MonkeyTarget*>& from) {
     return chosen;
 }
 
+std::vector<std::string> Monkey::boxGesture() {
+    engine::Node* overlay = engine::Stage::instance().overlayIfAny();
+    auto* box = overlay ? dynamic_cast<engine::DialogBox*>(overlay->findByName("messageBox")) : nullptr;
+    if (!box) return {};
+    ++gestures_;
+    lastTap_.clear();
+    const double r = uniform(0, 1);
+    if (r < 0.2) return {tapAt(anywhere())};
+    if (r < 0.5) return {"key back"};
+    const size_t n = box->buttons().size();
+    if (n == 0) return {"key back"};
+    ++aimed_;
+    const size_t i = std::uniform_int_distribution<size_t>(0, n - 1)(random_);
+    return {"tap " + box->button(i)->name()};
+}
+
 std::vector<std::string> Monkey::nextGesture() {
+    if (std::vector<std::string> answer = boxGesture(); !answer.empty()) return answer;
     const std::vector<MonkeyTarget> targets = findTargets();
     screen_ = runningScreenName();
     std::vector<const MonkeyTarget*> buttons, sliders, under;
@@ -522,7 +539,8 @@ int Monkey::run() {
     std::string error;
     bool played = true;
     while (played && !host_.finished() && frames_ < total) {
-        if (mode_ == MonkeyMode::Race && dynamic_cast<ActivityScene*>(runningScreen()) && chance(0.5)) {
+        const bool boxUp = engine::Stage::instance().events().modalRoot() != nullptr;
+        if (!boxUp && mode_ == MonkeyMode::Race && dynamic_cast<ActivityScene*>(runningScreen()) && chance(0.5)) {
             played = race(error);
         } else {
             for (const std::string& line : nextGesture())

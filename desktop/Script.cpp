@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -109,6 +110,16 @@ bool parseLine(const std::string& text, int line, Command& cmd, std::string& why
             return false;
         }
         cmd.kind = Command::KeyBack;
+        return true;
+    }
+    if (verb == "tap" && words.size() == 2 && !isPlainDecimal(words[1])) {
+        for (char c : words[1])
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+                why = "a node's name is letters, digits and '_'";
+                return false;
+            }
+        cmd.kind = Command::TapNode;
+        cmd.file = words[1];
         return true;
     }
     auto it = shapes().find(verb);

@@ -19,6 +19,17 @@ void ScriptRunner::frames(int n) {
     for (int i = 0; i < n && !host_.finished(); ++i) host_.frame();
 }
 
+bool ScriptRunner::nodeCentre(const std::string& name, engine::Vec2& out) const {
+    auto& stage = engine::Stage::instance();
+    engine::Node* node = nullptr;
+    if (engine::Node* overlay = stage.overlayIfAny()) node = overlay->findByName(name);
+    if (!node && stage.runningScene()) node = stage.runningScene()->findByName(name);
+    if (!node) return false;
+    const engine::Rect r = node->worldBoundingBox();
+    out = engine::Vec2(r.midX(), r.midY());
+    return true;
+}
+
 int ScriptRunner::run(const std::vector<Command>& commands, const std::string& scriptName, std::string& error) {
     for (const Command& c : commands) {
         if (host_.stopSignal()) return 0;
@@ -43,6 +54,19 @@ int ScriptRunner::play(const Command& c, const std::string& scriptName, std::str
             frames(1);
             host_.touchEnded(host_.toWindow(n[0], n[1]));
             break;
+        case Command::TapNode: {
+            engine::Vec2 p;
+            if (!nodeCentre(c.file, p)) {
+                out_ << done << "\n";
+                error = scriptName + ": line " + std::to_string(c.line) + ": no node named '" + c.file +
+                        "' on the screen";
+                return 2;
+            }
+            host_.touchBegan(p);
+            frames(1);
+            host_.touchEnded(p);
+            break;
+        }
         case Command::Press: host_.touchBegan(host_.toWindow(n[0], n[1])); break;
         case Command::Move: host_.touchMoved(host_.toWindow(n[0], n[1])); break;
         case Command::Release: host_.touchEnded(host_.toWindow(n[0], n[1])); break;

@@ -38,6 +38,7 @@ TEST(Script, ParsesEveryKindOfLine) {
         {"wait 2.5", Command::Wait, {2.5f}, ""},
         {"wait 86400", Command::Wait, {86400}, ""},  // a day is the longest duration
         {"tap 384 512", Command::Tap, {384, 512}, ""},
+        {"tap messageBoxOk", Command::TapNode, {}, "messageBoxOk"},
         {"press 1 2", Command::Press, {1, 2}, ""},
         {"move -3.5 4", Command::Move, {-3.5f, 4}, ""},
         {"move +1.5e2 .5", Command::Move, {150, 0.5f}, ""},     // sign, exponent, bare fraction
@@ -104,6 +105,8 @@ TEST(Script, BadLinesNameTheirLine) {
         {"wait\n", "line 1:"},                    // missing number
         {"wait 1\n\ntap 1\n", "line 3:"},         // too few
         {"tap 1 2 3\n", "line 1:"},               // too many
+        {"tap 12\n", "line 1:"},                  // one number is no node's name
+        {"tap message-box\n", "line 1:"},         // nor is a word with a dash
         {"# c\nwait x\n", "line 2:"},             // not a number
         {"tap 1 2px\n", "line 1:"},               // trailing junk
         {"wait -1\n", "line 1:"},                 // negative time

@@ -189,7 +189,7 @@ TEST(AssetManifest, DollLayersShareTheBodyCanvas) {
     for (const char* id : {"dressup.dress", "dressup.dressFront"})
         for (const auto& n : A::expand(*A::findPattern(id))) EXPECT_EQ(pngSize(n), dbody) << n;
     for (const A::Pattern& p : A::allPatterns()) {
-        if (p.kind != A::Kind::Frame || p.sheet == A::kSheetMakeupBtn) continue;
+        if (p.kind != A::Kind::Frame || p.sheet == A::kSheetMakeupBtn || p.sheet == A::kSheetMessageBox) continue;
         const Sheet& s = sheet(std::string(p.sheet));
         auto expect = p.sheet == A::kSheetDressup ? dbody : body;
         for (const auto& n : A::expand(p)) {

@@ -77,6 +77,7 @@ protected:
             std::string why;
             EXPECT_TRUE(engine::loadImageFile((dir / "data" / "my_image.jpg").string(), pic, &why)) << why;
             run.saved.push_back(std::move(pic));
+            host_play::closeMessageBox(*game);
         };
         auto hue = [](ActivityScene* view, float percent) {
             view->hueSlider->setPercent(percent);

@@ -126,17 +126,7 @@ void roundButton(cairo_t* cr, double cx, double cy, double r, Col tint) {
     softShadow(cr, cx, cy + r * 0.1, r * 1.05, r * 1.05, 0.3);
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    Col a = lighten(tint, 0.55), b = tint, d = darken(tint, 0.15);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.6, b.r, b.g, b.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, d.r, d.g, d.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    set(cr, pal::white);
-    cairo_set_line_width(cr, r * 0.1);
-    cairo_stroke(cr);
+    buttonFill(cr, tint, cy - r, cy + r, r * 0.1);
     gloss(cr, cx, cy - r * 0.5, r * 0.6, r * 0.25, 0.5);
 }
 
