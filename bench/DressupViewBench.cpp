@@ -4,17 +4,6 @@
 
 namespace {
 
-const char* const kProbe = "DressupZephyne.plist";
-
-void BM_DressupViewBuild(benchmark::State& state) { scene_bench::build(state, DressupView::createScene, kProbe); }
-BENCHMARK(BM_DressupViewBuild)->Unit(benchmark::kMillisecond);
-
-void BM_DressupViewBuildAfterPurge(benchmark::State& state) {
-    scene_bench::buildAfterPurge(state, DressupView::createScene, kProbe);
-}
-BENCHMARK(BM_DressupViewBuildAfterPurge)->Unit(benchmark::kMillisecond);
-
-void BM_DressupViewFrame(benchmark::State& state) { scene_bench::frame(state, DressupView::createScene, kProbe); }
-BENCHMARK(BM_DressupViewFrame)->Unit(benchmark::kMicrosecond);
+GLIMMER_SCENE_BENCHMARKS(DressupView, "DressupZephyne.plist")
 
 }  // namespace

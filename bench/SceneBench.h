@@ -86,3 +86,15 @@ inline void frame(benchmark::State& state, CreateScene create, const char* probe
 }
 
 }  // namespace scene_bench
+
+// The three benchmarks of one scene class, BM_<View>Build, BM_<View>BuildAfterPurge and
+// BM_<View>Frame; `probe` is one of the scene's own sheets.
+#define GLIMMER_SCENE_BENCHMARKS(View, probe)                                                              \
+    void BM_##View##Build(benchmark::State& state) { scene_bench::build(state, View::createScene, probe); } \
+    BENCHMARK(BM_##View##Build)->Unit(benchmark::kMillisecond);                                            \
+    void BM_##View##BuildAfterPurge(benchmark::State& state) {                                             \
+        scene_bench::buildAfterPurge(state, View::createScene, probe);                                     \
+    }                                                                                                      \
+    BENCHMARK(BM_##View##BuildAfterPurge)->Unit(benchmark::kMillisecond);                                  \
+    void BM_##View##Frame(benchmark::State& state) { scene_bench::frame(state, View::createScene, probe); } \
+    BENCHMARK(BM_##View##Frame)->Unit(benchmark::kMicrosecond);

@@ -188,7 +188,7 @@ std::string DesktopActivity::galleryDirectory() const { return galleryIn(picture
 
 // On the save worker: touches only what the job carries and the copy counter, which only the
 // worker uses.
-bool DesktopActivity::copyToGallery(GalleryCopy& copy, unsigned& nextNumber) {
+bool DesktopActivity::copyToGallery(GalleryCopy& copy, CopyState& state) {
     std::string& why = copy.why;
     std::ifstream in(copy.source, std::ios::binary);
     if (!in) {
@@ -215,11 +215,16 @@ bool DesktopActivity::copyToGallery(GalleryCopy& copy, unsigned& nextNumber) {
         why = "cannot create " + dir + ": " + ec.message();
         return false;
     }
+    // What a run killed during its copy left in the folder goes with this run's first copy.
+    if (!state.swept) {
+        engine::removeLeftoverTemporaries(dir, {});
+        state.swept = true;
+    }
     // Every copy takes a name nobody holds, and only once it is whole: neither an earlier copy nor
     // another process's file is ever written over, and a run killed half way leaves no picture.
     copy.target = engine::writeUnderFreeName(
         dir, [](unsigned n) { return std::string(kApplicationName) + "_" + std::to_string(n) + ".jpg"; },
-        nextNumber, bytes.data(), bytes.size(), &why);
+        state.nextNumber, bytes.data(), bytes.size(), &why);
     return !copy.target.empty();
 }
 
@@ -234,7 +239,7 @@ void DesktopActivity::saveImageToLibrary() {
     std::shared_ptr<CopyState> state = state_;
     std::function<void(bool)> report = imageReport_;
     engine::RenderTarget::afterSavesWritten(
-        [copy, state] { copy->ok = copyToGallery(*copy, state->nextNumber); },
+        [copy, state] { copy->ok = copyToGallery(*copy, *state); },
         [copy, state, report] {
             if (copy->ok) {
                 state->lastGalleryFile = copy->target;

@@ -2,8 +2,10 @@
 // activity's three static methods, named by NativeInterface, the way a desktop can:
 // - saving copies the picture the game wrote into the user's pictures folder, in a folder named
 //   after the game, under a name no earlier copy and no other process holds, after checking that
-//   the picture is a complete JPEG; the copy gets its name only once it is whole; the copy runs on
-//   the engine's save worker behind the picture's write, and the outcome is reported exactly
+//   the picture is a complete JPEG; the copy gets its name only once it is whole (the first copy of
+//   a run removes the hidden half copies a killed run left in that folder); the copy runs on
+//   the engine's save worker behind the picture's write and ahead of the next save's (which waits
+//   for the call that asked for this copy), and the outcome is reported exactly
 //   once, on the game thread at the next frame;
 // - a link is opened with the desktop's opener (xdg-open) in a window, only for http and https,
 //   started without a shell; headless runs and every other link are only logged;
@@ -53,12 +55,13 @@ private:
     // What the copies share with the activity, kept alive by queued copies.
     struct CopyState {
         unsigned nextNumber = 1;      // where the search for a free copy name starts; the worker's
+        bool swept = false;           // the gallery folder's leftovers were removed; the worker's
         std::string lastGalleryFile;  // the game thread's
     };
     void openUrl(const std::string& url);
     void saveImageToLibrary();
     // Copies the picture (on the worker); on failure `copy.why` says what went wrong.
-    static bool copyToGallery(GalleryCopy& copy, unsigned& nextNumber);
+    static bool copyToGallery(GalleryCopy& copy, CopyState& state);
     void openShare(int64_t score);
     void open(const std::string& what);
 

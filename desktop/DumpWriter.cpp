@@ -49,6 +49,10 @@ void writeNode(std::string& out, engine::Node* node, int depth) {
             if (own && own != stock && own->key() != stock->key()) out += ", \"program\": " + jsonString(own->key());
         }
     }
+    if (auto* box = dynamic_cast<engine::DialogBox*>(node))
+        out += ", \"title\": " + jsonString(box->title()) + ", \"text\": " + jsonString(box->text());
+    if (auto* label = dynamic_cast<engine::Label*>(node)) out += ", \"text\": " + jsonString(label->text());
+    if (auto* patch = dynamic_cast<engine::NinePatch*>(node)) out += ", \"frame\": " + jsonString(patch->frameName());
     if (auto* particles = dynamic_cast<engine::ParticleSystem*>(node)) {
         if (!particles->file().empty()) out += ", \"file\": " + jsonString(particles->file());
         if (engine::Texture* tex = particles->texture()) out += ", \"texture\": " + jsonString(tex->name());
@@ -132,6 +136,15 @@ std::string dumpStage() {
         std::string tree;
         writeNode(tree, scene, 1);
         out += tree.substr(2);  // the first line continues after the key
+    } else {
+        out += "null";
+    }
+    // What the engine shows over every screen (its message box), outside the scene.
+    out += ",\n  \"overlay\": ";
+    if (engine::Node* overlay = stage.overlayIfAny()) {
+        std::string tree;
+        writeNode(tree, overlay, 1);
+        out += tree.substr(2);
     } else {
         out += "null";
     }

@@ -16,6 +16,7 @@
 #include "DesignCanvas.h"
 #include "DumpWriter.h"
 #include "Monkey.h"
+#include "NativeInterface.h"
 #include "ScriptRunner.h"
 
 #ifndef GLIMMER_SOURCE_DIR
@@ -98,8 +99,8 @@ bool Host::openSurface(std::string& error) {
         error = "cannot open a window: " + why;
         return false;
     }
-    // The null backend still gives screenshots of the right size.
-    err_ << "glimmerloft: no GL surface (" << why << "); drawing with the null backend, "
+    // Headless, the recording backend still gives screenshots of the right size.
+    err_ << "glimmerloft: no GL surface (" << why << "); drawing with the recording backend, "
          << "screenshots show untextured quads\n";
     loop_.useBackend(&fallback_, engine::Size(float(options_.width), float(options_.height)));
     return true;
@@ -133,6 +134,8 @@ void Host::setUpFiles() {
              << "); saving pictures will fail\n";
     files.setApplicationName(kApplicationName);
     files.setWritableDirectory(withSlash(absolute(options_.dataDir)));
+    // A picture whose write a killed run left half done.
+    engine::removeLeftoverTemporaries(files.writableDirectory(), {NativeInterface::kPictureFile});
 }
 
 // SDL would turn these signals into a quit event, which only a window's event loop reads; the host
@@ -178,12 +181,12 @@ bool Host::start(std::string& error) {
     if (!options_.storeLink.empty()) setStoreLink(options_.storeLink);
     if (!options_.rateLink.empty()) setRateLink(options_.rateLink);
 
-    // Random play in a window gets no dialogs (a message box would hold it up), and its saved
-    // pictures stay beside its other output rather than in the user's pictures folder.
-    const bool windowed = !options_.headless && options_.monkeySeconds <= 0;
-    if (options_.monkeySeconds > 0 && options_.picturesDir.empty()) options_.picturesDir = outputPath("pictures");
-    services_ = attachPlatformServices(windowed, loop_.surface() ? loop_.surface()->window() : nullptr,
-                                       options_.picturesDir);
+    // Random play in a window opens nothing on the desktop, and its saved pictures stay beside its
+    // other output rather than in the user's pictures folder.
+    const bool monkey = options_.monkeySeconds > 0;
+    const bool windowed = !options_.headless && !monkey;
+    if (monkey && options_.picturesDir.empty()) options_.picturesDir = outputPath("pictures");
+    services_ = attachPlatformServices(windowed, options_.picturesDir);
 
     if (!loop_.launch()) {
         error = "the game did not launch";
@@ -197,11 +200,7 @@ bool Host::start(std::string& error) {
 
 engine::Vec2 Host::toWindow(float x, float y) const {
     // A scene built before a resize keeps its own canvas, fitted into the window.
-    auto& stage = engine::Stage::instance();
-    const engine::Scene* scene = stage.runningScene();
-    engine::Size built = scene ? scene->contentSize() : stage.windowSize();
-    if (built.width <= 0 || built.height <= 0) built = stage.windowSize();
-    return stage.sceneToWindow(DesignCanvas::of(built).at(x, y));
+    return engine::Stage::instance().sceneToWindow(DesignCanvas::ofRunningScene().at(x, y));
 }
 
 bool Host::finished() const { return stopSignal() != 0 || loop_.finished(); }

@@ -29,8 +29,8 @@ public:
     // Opens the surface and services and launches the game; false with a message when it cannot.
     bool start(std::string& error);
     // Plays the script (or the demo) or, in a window without one, runs until the game ends.
-    // Returns the process exit code: 0 done, 1 could not start, 2 script error, 128 + the
-    // signal's number when SIGINT (130) or SIGTERM (143) stopped it.
+    // Returns the process exit code: 0 done, 1 could not start, 2 script error, 3 the monkey
+    // found a broken rule, 128 + the signal's number when SIGINT (130) or SIGTERM (143) stopped it.
     int run();
 
     // ---- what scripts drive ----

@@ -44,15 +44,15 @@ bool contains(const engine::Rect& outer, const engine::Rect& inner) {
 
 struct Finder {
     engine::Rect window;
-    float toDesignX = 1, toDesignY = 1;
+    DesignCanvas canvas;
     std::vector<MonkeyTarget> found;
     // Every picture drawn, in drawing order, with the index of its target (or -1).
     std::vector<std::pair<engine::Rect, int>> drawn;
 
-    engine::Vec2 design(engine::Vec2 p) const { return engine::Vec2(p.x * toDesignX, p.y * toDesignY); }
+    engine::Vec2 design(engine::Vec2 p) const { return canvas.toDesign(p); }
     engine::Rect design(const engine::Rect& r) const {
-        return engine::Rect(r.origin.x * toDesignX, r.origin.y * toDesignY, r.size.width * toDesignX,
-                            r.size.height * toDesignY);
+        const engine::Vec2 o = canvas.toDesign(r.origin);
+        return engine::Rect(o.x, o.y, r.size.width / canvas.sx, r.size.height / canvas.sy);
     }
     void add(MonkeyTarget::Kind kind, const engine::Node* n, const engine::Rect& shown) {
         MonkeyTarget t;
@@ -188,8 +188,8 @@ std::vector<MonkeyTarget> findTargets() {
     Finder f;
     const engine::Size win = engine::Stage::instance().windowSize();
     f.window = engine::Rect(0, 0, win.width, win.height);
-    f.toDesignX = 768.0f / win.width;
-    f.toDesignY = 1024.0f / win.height;
+    // Node boxes are the running scene's own pixels, laid out on the canvas it was built with.
+    f.canvas = DesignCanvas::ofRunningScene();
     if (engine::Layer* screen = runningScreen()) f.visit(screen);
     f.dropCovered();
     return f.found;
@@ -208,7 +208,12 @@ engine::Vec2 Monkey::inside(const engine::Rect& r) {
                         float(r.origin.y + uniform(0, 1) * r.size.height));
 }
 
-engine::Vec2 Monkey::anywhere() { return engine::Vec2(float(uniform(0, 768)), float(uniform(0, 1024))); }
+// Anywhere in the window: on a window taller than the design that reaches past the canvas.
+engine::Vec2 Monkey::anywhere() {
+    const DesignCanvas c = DesignCanvas::ofRunningScene();
+    const engine::Vec2 low = c.toDesign(engine::Vec2(0, 0)), high = c.toDesign(engine::Vec2(c.window.width, c.window.height));
+    return engine::Vec2(float(uniform(low.x, high.x)), float(uniform(low.y, high.y)));
+}
 
 std::string Monkey::tapAt(engine::Vec2 p) { return pointLine("tap", p); }
 
@@ -234,7 +239,24 @@ const MonkeyTarget* Monkey::pick(const std::vector<const MonkeyTarget*>& from) {
     return chosen;
 }
 
+std::vector<std::string> Monkey::boxGesture() {
+    engine::Node* overlay = engine::Stage::instance().overlayIfAny();
+    auto* box = overlay ? dynamic_cast<engine::DialogBox*>(overlay->findByName("messageBox")) : nullptr;
+    if (!box) return {};
+    ++gestures_;
+    lastTap_.clear();
+    const double r = uniform(0, 1);
+    if (r < 0.2) return {tapAt(anywhere())};
+    if (r < 0.5) return {"key back"};
+    const size_t n = box->buttons().size();
+    if (n == 0) return {"key back"};
+    ++aimed_;
+    const size_t i = std::uniform_int_distribution<size_t>(0, n - 1)(random_);
+    return {"tap " + box->button(i)->name()};
+}
+
 std::vector<std::string> Monkey::nextGesture() {
+    if (std::vector<std::string> answer = boxGesture(); !answer.empty()) return answer;
     const std::vector<MonkeyTarget> targets = findTargets();
     screen_ = runningScreenName();
     std::vector<const MonkeyTarget*> buttons, sliders, under;
@@ -514,7 +536,8 @@ int Monkey::run() {
     std::string error;
     bool played = true;
     while (played && !host_.finished() && frames_ < total) {
-        if (mode_ == MonkeyMode::Race && dynamic_cast<ActivityScene*>(runningScreen()) && chance(0.5)) {
+        const bool boxUp = engine::Stage::instance().events().modalRoot() != nullptr;
+        if (!boxUp && mode_ == MonkeyMode::Race && dynamic_cast<ActivityScene*>(runningScreen()) && chance(0.5)) {
             played = race(error);
         } else {
             for (const std::string& line : nextGesture())

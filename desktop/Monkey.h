@@ -4,7 +4,9 @@
 // aimed inside what the running screen shows and can be hit (widgets, and pictures small enough
 // to be buttons, found in the scene tree each time), the rest land anywhere. Every gesture is
 // written as a script line and played through the ScriptRunner, so the input so far replays
-// exactly as a script with the same seed. The monkey owns its own random draws; the game's
+// exactly as a script with the same seed. While the engine's message box is up (a gallery report,
+// the review prompt) every gesture is the box's: one of its buttons, the back key, or a tap that
+// lands anywhere and must do nothing. The monkey owns its own random draws; the game's
 // random source is seeded by the host as for any run.
 // Its mode (Options.h) sets the pace: quick mode waits briefly and often follows a choice with a
 // tap within its half second; race mode plays, between ordinary gestures, a choice followed on
@@ -56,6 +58,8 @@ public:
 private:
     // The next gesture as script lines (without the waits between gestures).
     std::vector<std::string> nextGesture();
+    // A gesture for the message box that is up, or nothing when none is.
+    std::vector<std::string> boxGesture();
     // ---- quick and race play: each step looks at the screen again and plays at once ----
     // A tap within half a second of a choice: the catalogue again, the menu, a category or a page.
     bool quickFollowUp(std::string& error);

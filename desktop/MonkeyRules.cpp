@@ -184,6 +184,45 @@ std::string checkWorn(const Worn& w) {
 
 int first(int n) { return n > 0 ? n : 1; }
 
+// The look value's own name, for the messages.
+const char* nameOf(const int32_t* value) {
+    for (const look::Item& v : look::items())
+        if (v.value == value) return v.name;
+    return "the row's item";
+}
+
+// What a category row's layers show for its item, made from the row: with an item chosen each
+// picture layer shows the row's pattern of the look values and the first is not hidden (unless it
+// blinks, which hides it now and then); with none, each shows nothing, or the first item where the
+// row says the doll wears it then.
+std::string checkRow(const Category& c) {
+    if (!c.item) return "";
+    const int value = *c.item;
+    const char* because = nameOf(c.item);
+    for (size_t i = 0; i < c.pictures.size(); ++i) {
+        const Picture& p = c.pictures[i];
+        const char* member = p.layer ? p.layer->name().c_str() : "a row's layer";
+        if (!p.layer) return std::string(member) + " is missing";
+        if (value > 0) {
+            if (i == 0 && !p.layer->isVisible() && p.layer->runningActionCount() == 0)
+                return std::string(member) + " is hidden but " + because + " is " + std::to_string(value);
+            const std::string r = shows(member, p.layer,
+                                        fmt(p.pattern, p.args.empty() ? 0 : *p.args[0], p.args.size() < 2 ? 0 : *p.args[1]),
+                                        because);
+            if (!r.empty()) return r;
+        } else if (!off(p.layer) && (!c.firstWhenNone || picture(p.layer) != fmt(p.pattern, 1, 1))) {
+            return std::string(member) + " shows '" + picture(p.layer) + "' but " + because + " is 0";
+        }
+    }
+    return "";
+}
+
+std::string checkRows(const ActivityScene* v) {
+    for (const Category& c : v->table())
+        if (std::string r = checkRow(c); !r.empty()) return r;
+    return "";
+}
+
 // The hairstyle and its back layer, in either scene's art.
 std::string checkHair(engine::Sprite* hair, engine::Sprite* back, const char* pattern, const char* backPattern) {
     std::string r = shows("hair", hair, fmt(pattern, first(HairNo)), "HairNo");
@@ -216,23 +255,7 @@ std::string MonkeyRules::checkMakeUp(engine::Layer* layer) {
     if (!activitySettled("MakeUpView", v, r)) return r;
 
     if ((r = checkHair(v->hair, v->hairBack, A::kMakeupHair, A::kMakeupHairBack)) != "") return r;
-    if ((r = shows("eyeColor", v->eyeColor, fmt(A::kMakeupEyeColor, first(LensNo)), "LensNo")) != "") return r;
-    const Worn worn[] = {
-        {"eyebrow", v->eyebrow, WhicheyeBrow, fmt(A::kMakeupEyebrow, WhicheyeBrow), fmt(A::kMakeupEyebrow, 1),
-         "WhicheyeBrow"},
-        {"lashesOpen", v->lashesOpen, EyelashNo, fmt(A::kMakeupLashesOpen, WhichEyelash, EyelashNo),
-         fmt(A::kMakeupLashesOpen, 1, 1), "WhichEyelash and EyelashNo", true},
-        {"lashesClosed", v->lashesClosed, EyelashNo, fmt(A::kMakeupLashesClose, WhichEyelash, EyelashNo),
-         fmt(A::kMakeupLashesClose, 1, 1), "WhichEyelash and EyelashNo", true},
-        {"eyeShadow", v->eyeShadow, EyeShadowNo, fmt(A::kMakeupEyeShadow, EyeShadowNo), "", "EyeShadowNo"},
-        {"cheekGlow", v->cheekGlow, GlowNo, fmt(A::kMakeupCheek, GlowNo), "", "GlowNo"},
-        {"lips", v->lips, LipsNo, fmt(A::kMakeupLips, LipsNo), fmt(A::kMakeupLips, 1), "LipsNo"},
-        {"earrings", v->earrings, EarringNo, fmt(A::kMakeupEarring, EarringNo), "", "EarringNo"},
-        {"necklace", v->necklace, NeckLaceNo, fmt(A::kMakeupNecklace, NeckLaceNo), "", "NeckLaceNo"},
-    };
-    for (const Worn& w : worn)
-        if ((r = checkWorn(w)) != "") return r;
-    return "";
+    return checkRows(v);
 }
 
 std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
@@ -244,13 +267,7 @@ std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
         return "DressNo is " + std::to_string(DressNo) + " with TopNo " + std::to_string(TopNo) + " and BottomNo " +
                std::to_string(BottomNo) + " (a dress goes without separates)";
     if ((r = checkHair(v->hair, v->hairBack, A::kDressupHair, A::kDressupHairBack)) != "") return r;
-    if ((r = shows("background", v->background, fmt(A::kBackground, first(BgNo)), "BgNo")) != "") return r;
-    if ((r = shows("eyeColor", v->eyeColor, fmt(A::kDressupEyeColor, first(LensNo)), "LensNo")) != "") return r;
-    if ((r = shows("eyebrow", v->eyebrow, fmt(A::kDressupEyebrow, first(WhicheyeBrow)), "WhicheyeBrow")) != "")
-        return r;
-    if ((r = shows("lips", v->lips, fmt(A::kDressupLips, first(LipsNo)), "LipsNo")) != "") return r;
-    if ((r = shows("socks", v->socks, fmt(A::kSocksFrame, first(SocksNo)), "SocksNo")) != "") return r;
-    if (SandalNo > 0 && (r = shows("sandals", v->sandals, fmt(A::kSandal, SandalNo), "SandalNo")) != "") return r;
+    if ((r = checkRows(v)) != "") return r;
     if (v->handItemBack->isVisible() != (HandsonNo == A::kHandItemWithBack))
         return std::string("handItemBack ") + (v->handItemBack->isVisible() ? "shows" : "is hidden") +
                " with HandsonNo " + std::to_string(HandsonNo);
@@ -263,21 +280,19 @@ std::string MonkeyRules::checkDressUp(engine::Layer* layer) {
     for (engine::Sprite* s : {v->top, v->bottom, v->topFront})
         if (s->isVisible() != separates)
             return std::string(separates ? "separates are hidden though chosen" : "separates show with a dress on");
-    if (DressNo > 0 && (r = shows("dress", v->dress, fmt(A::kDress, DressNo), "DressNo")) != "") return r;
-    if (TopNo > 0 && (r = shows("top", v->top, fmt(A::kTop, TopNo), "TopNo")) != "") return r;
-    if (BottomNo > 0 && (r = shows("bottom", v->bottom, fmt(A::kBottom, BottomNo), "BottomNo")) != "") return r;
 
-    const Worn worn[] = {
+    // The face comes from the make-up scene and has no rows here.
+    if ((r = shows("eyeColor", v->eyeColor, fmt(A::kDressupEyeColor, first(LensNo)), "LensNo")) != "") return r;
+    if ((r = shows("eyebrow", v->eyebrow, fmt(A::kDressupEyebrow, first(WhicheyeBrow)), "WhicheyeBrow")) != "")
+        return r;
+    if ((r = shows("lips", v->lips, fmt(A::kDressupLips, first(LipsNo)), "LipsNo")) != "") return r;
+    const Worn face[] = {
         {"lashesOpen", v->lashesOpen, EyelashNo, fmt(A::kDressupLashesOpen, WhichEyelash, EyelashNo),
          fmt(A::kDressupLashesOpen, 1, 1), "WhichEyelash and EyelashNo", true},
         {"eyeShadow", v->eyeShadow, EyeShadowNo, fmt(A::kDressupEyeShadow, EyeShadowNo), "", "EyeShadowNo"},
         {"cheekGlow", v->cheekGlow, GlowNo, fmt(A::kDressupCheek, GlowNo), "", "GlowNo"},
-        {"earrings", v->earrings, EarringNo, fmt(A::kDressupEarring, EarringNo), "", "EarringNo"},
-        {"necklace", v->necklace, NeckLaceNo, fmt(A::kDressupNecklace, NeckLaceNo), "", "NeckLaceNo"},
-        {"bracelet", v->bracelet, BraceletNo, fmt(A::kBracelet, BraceletNo), "", "BraceletNo"},
-        {"handItem", v->handItem, HandsonNo, fmt(A::kHandItem, HandsonNo), "", "HandsonNo"},
     };
-    for (const Worn& w : worn)
+    for (const Worn& w : face)
         if ((r = checkWorn(w)) != "") return r;
     return "";
 }

@@ -4,33 +4,31 @@
 #include <memory>
 
 #include "DesktopActivity.h"
+#include "GameApp.h"
 #include "NativeInterface.h"
 #include "engine/engine.h"
 #include "port/sdl/sdl_audio.h"
-#include "port/sdl/sdl_dialogs.h"
 #include "port/sdl/sdl_files.h"
 
 namespace host {
 
-// Headless runs get the dummy audio driver and no dialog port (message boxes become log lines),
-// and the activity stand-in opens nothing on the desktop.
+// Headless runs get the dummy audio driver, and the activity stand-in opens nothing on the desktop.
+// The message boxes are the engine's own, drawn over the game in a window and headless alike.
 struct PlatformServices {
     explicit PlatformServices(bool windowed) : windowed(windowed), bridge(windowed) {}
     bool windowed;
     engine::SdlFileSource files;  // resources are read the way the phone reads them
     std::unique_ptr<engine::SdlMixerAudio> audio;
-    std::unique_ptr<engine::SdlDialogs> dialogs;
+    std::unique_ptr<engine::DrawnDialogs> dialogs;
     DesktopActivity bridge;
 };
 
-PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, const std::string& picturesDir) {
+PlatformServicesPtr attachPlatformServices(bool windowed, const std::string& picturesDir) {
     PlatformServicesPtr services(new PlatformServices(windowed));
     services->bridge.setPicturesDirectory(picturesDir);
     services->files.install(engine::Files::instance());
-    if (windowed) {
-        services->dialogs = std::make_unique<engine::SdlDialogs>(window);
-        engine::setDialogPort(services->dialogs.get());
-    }
+    services->dialogs = std::make_unique<engine::DrawnDialogs>(GameApp::dialogStyle());
+    engine::setDialogPort(services->dialogs.get());
     // The stand-in reports a gallery copy the way the activity does on the phone.
     services->bridge.setImageReport(&NativeInterface::nativeImageDownloaded);
     engine::setBridgePort(&services->bridge);

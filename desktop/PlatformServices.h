@@ -1,12 +1,10 @@
 // The desktop's platform services for the game: the SDL file source, the audio backend, the
-// dialogs (only in a window) and the stand-in for the Android activity's bridge. Installed into
+// engine's drawn dialogs and the stand-in for the Android activity's bridge. Installed into
 // the engine for the life of one host run and removed again before the host goes away.
 #pragma once
 
 #include <memory>
 #include <string>
-
-struct SDL_Window;
 
 namespace host {
 
@@ -30,9 +28,9 @@ struct PlatformServicesDeleter {
 };
 using PlatformServicesPtr = std::unique_ptr<PlatformServices, PlatformServicesDeleter>;
 
-// Makes and installs the services but the audio (openPlatformAudio). `windowed` decides dialogs,
-// the audio driver and whether the activity may open things on the desktop; `picturesDir`
-// ("" : the user's) takes saved pictures.
-PlatformServicesPtr attachPlatformServices(bool windowed, SDL_Window* window, const std::string& picturesDir);
+// Makes and installs the services but the audio (openPlatformAudio). `windowed` decides the audio
+// driver and whether the activity may open things on the desktop; `picturesDir` ("" : the user's)
+// takes saved pictures.
+PlatformServicesPtr attachPlatformServices(bool windowed, const std::string& picturesDir);
 
 }  // namespace host

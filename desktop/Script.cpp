@@ -2,14 +2,17 @@
 #include "Script.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace host {
@@ -109,6 +112,16 @@ bool parseLine(const std::string& text, int line, Command& cmd, std::string& why
         cmd.kind = Command::KeyBack;
         return true;
     }
+    if (verb == "tap" && words.size() == 2 && !isPlainDecimal(words[1])) {
+        for (char c : words[1])
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+                why = "a node's name is letters, digits and '_'";
+                return false;
+            }
+        cmd.kind = Command::TapNode;
+        cmd.file = words[1];
+        return true;
+    }
     auto it = shapes().find(verb);
     if (it == shapes().end()) {
         why = "unknown command '" + verb + "'";
@@ -194,40 +207,49 @@ bool parseScript(const std::string& source, std::vector<Command>& out, std::stri
 
 bool loadScript(const std::string& path, std::vector<Command>& out, std::string& error) {
     const std::string name = engine::escapeControls(path);
-    // A device or a pipe may never end (/dev/zero): only regular files are read, and only up to
-    // kLargestScript, in case the file grows while it is read.
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        error = "cannot read script '" + name + "'";
+    // A device or a pipe may never end (/dev/zero), and opening a FIFO waits for a writer: only a
+    // regular file is read, judged on what was opened, and only up to kLargestScript, in case the
+    // file grows while it is read.
+    engine::FileFound found;
+    const int fd = engine::openRegularFile(path, found, nullptr);
+    if (fd < 0) {
+        error = found == engine::FileFound::NotAFile ? "script '" + name + "' is not a regular file"
+                                                     : "cannot read script '" + name + "'";
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = "script '" + name + "' is not a regular file";
-        return false;
-    }
+    struct stat st {};
     const std::string tooLarge = "script '" + name + "' is larger than " + std::to_string(kLargestScript >> 20) +
                                  " MiB";
-    if (uint64_t(st.st_size) > kLargestScript) {
+    if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) > kLargestScript) {
+        ::close(fd);
         error = tooLarge;
         return false;
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read script '" + name + "'";
-        return false;
-    }
-    // Room for what stat saw and a little more; a file that grew since is read on, up to one
+    // Room for what fstat saw and a little more; a file that grew since is read on, up to one
     // byte past the limit. Zero-filling the whole limit up front cost milliseconds at every start.
     std::string all;
     size_t got = 0;
-    for (size_t room = std::min(size_t(st.st_size) + 4096, kLargestScript + 1); f;
+    bool failed = false;
+    for (size_t room = std::min(size_t(st.st_size) + 4096, kLargestScript + 1);;
          room = std::min(room * 2, kLargestScript + 1)) {
         all.resize(room);
-        f.read(&all[got], std::streamsize(room - got));
-        got += size_t(f.gcount());
+        while (got < room) {
+            const ssize_t n = ::read(fd, &all[got], room - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            got += size_t(n);
+        }
         if (got < room || room == kLargestScript + 1) break;
     }
+    ::close(fd);
     all.resize(got);
+    if (failed) {
+        error = "cannot read script '" + name + "'";
+        return false;
+    }
     if (all.size() > kLargestScript) {
         error = tooLarge;
         return false;

@@ -1,8 +1,10 @@
 // The host's script language: one command per line, coordinates in design units of the
 // 768 x 1024 canvas (origin bottom left, y up), '#' starts a comment. Parsing only; the
 // ScriptRunner plays the commands on a Host.
-//   wait S | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 S
+//   wait S | tap X Y | tap NAME | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 S
 //   key back | background | foreground | shot FILE | dump FILE | lose-context | resize W H
+// `tap NAME` taps the middle of the node of that name (the engine's message box first, then the
+// running screen), wherever the layout put it.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +14,12 @@
 namespace host {
 
 struct Command {
-    enum Kind { Wait, Tap, Press, Move, Release, Drag, KeyBack, Background, Foreground, Shot, Dump, LoseContext, Resize };
+    enum Kind {
+        Wait, Tap, TapNode, Press, Move, Release, Drag, KeyBack, Background, Foreground, Shot, Dump, LoseContext, Resize
+    };
     Kind kind = Wait;
     std::vector<float> numbers;  // seconds, points, or a size in pixels, as the kind says
-    std::string file;            // shot and dump
+    std::string file;            // shot and dump; the node's name for TapNode
     int line = 0;                // 1-based line in the script
     std::string text;            // the line as written, trimmed, without its comment
 };

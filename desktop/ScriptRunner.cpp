@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "Host.h"
+#include "engine/log.h"
 
 namespace host {
 
@@ -16,6 +17,17 @@ int ScriptRunner::framesFor(float seconds) const {
 
 void ScriptRunner::frames(int n) {
     for (int i = 0; i < n && !host_.finished(); ++i) host_.frame();
+}
+
+bool ScriptRunner::nodeCentre(const std::string& name, engine::Vec2& out) const {
+    auto& stage = engine::Stage::instance();
+    engine::Node* node = nullptr;
+    if (engine::Node* overlay = stage.overlayIfAny()) node = overlay->findByName(name);
+    if (!node && stage.runningScene()) node = stage.runningScene()->findByName(name);
+    if (!node) return false;
+    const engine::Rect r = node->worldBoundingBox();
+    out = engine::Vec2(r.midX(), r.midY());
+    return true;
 }
 
 int ScriptRunner::run(const std::vector<Command>& commands, const std::string& scriptName, std::string& error) {
@@ -32,7 +44,8 @@ int ScriptRunner::run(const std::vector<Command>& commands, const std::string& s
 
 int ScriptRunner::play(const Command& c, const std::string& scriptName, std::string& error) {
     // The progress line is written once the command has run, so log lines it causes come first.
-    std::string done = "line " + std::to_string(c.line) + ": " + c.text;
+    // Control characters of the script (a NUL in a file name) are written escaped, as in parse errors.
+    std::string done = "line " + std::to_string(c.line) + ": " + engine::escapeControls(c.text);
     const auto& n = c.numbers;
     switch (c.kind) {
         case Command::Wait: frames(framesFor(n[0])); break;
@@ -41,6 +54,19 @@ int ScriptRunner::play(const Command& c, const std::string& scriptName, std::str
             frames(1);
             host_.touchEnded(host_.toWindow(n[0], n[1]));
             break;
+        case Command::TapNode: {
+            engine::Vec2 p;
+            if (!nodeCentre(c.file, p)) {
+                out_ << done << "\n";
+                error = scriptName + ": line " + std::to_string(c.line) + ": no node named '" + c.file +
+                        "' on the screen";
+                return 2;
+            }
+            host_.touchBegan(p);
+            frames(1);
+            host_.touchEnded(p);
+            break;
+        }
         case Command::Press: host_.touchBegan(host_.toWindow(n[0], n[1])); break;
         case Command::Move: host_.touchMoved(host_.toWindow(n[0], n[1])); break;
         case Command::Release: host_.touchEnded(host_.toWindow(n[0], n[1])); break;
@@ -78,11 +104,12 @@ int ScriptRunner::play(const Command& c, const std::string& scriptName, std::str
             bool ok = c.kind == Command::Shot ? host_.writeShot(path, why) : host_.writeDump(path, why);
             if (!ok) {
                 out_ << done << "\n";
-                error = scriptName + ": line " + std::to_string(c.line) + ": " + why;
+                error = engine::escapeControls(scriptName) + ": line " + std::to_string(c.line) + ": " +
+                        engine::escapeControls(why);
                 return 2;
             }
             ++written_;
-            done += " -> " + path;
+            done += " -> " + engine::escapeControls(path);
             break;
         }
     }

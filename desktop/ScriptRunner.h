@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Script.h"
+#include "engine/math.h"
 
 namespace host {
 
@@ -26,6 +27,8 @@ public:
     size_t filesWritten() const { return written_; }
 
 private:
+    // The middle of the named node in window pixels (the overlay's first, then the scene's).
+    bool nodeCentre(const std::string& name, engine::Vec2& out) const;
     // Advances `n` frames, stopping early when the game ends.
     void frames(int n);
     Host& host_;

@@ -91,6 +91,11 @@ Row& Row::revealsLayer() {
     return *this;
 }
 
+Row& Row::wearsFirstWhenNone() {
+    c_.firstWhenNone = true;
+    return *this;
+}
+
 Row& Row::showsOn(engine::Sprite* layer, const char* pattern, bool file) {
     c_.pictures = {{layer, pattern, file, {c_.item}}};
     c_.recolours = {layer};
@@ -133,20 +138,35 @@ Row& Row::whenWorn() {
     return *this;
 }
 
+Row& Row::restores(RestoreWhen when) {
+    c_.restoreWhen = when;
+    return *this;
+}
+
+Row& Row::restoresAs(std::vector<HueRestore> lines) {
+    c_.restoreLines = std::move(lines);
+    return *this;
+}
+
 Row& Row::wornItem(engine::Sprite* layer, const char* pattern) {
-    return removable().sliderWhenApplied().revealsLayer().showsOn(layer, pattern).whenWorn();
+    return removable().sliderWhenApplied().revealsLayer().showsOn(layer, pattern).whenWorn().restores(
+        RestoreWhen::ShownAndSet);
+}
+
+std::vector<HueRestore> Category::restore() const {
+    if (!restoreLines.empty()) return restoreLines;
+    if (recolours.empty()) return {};
+    return {{recolours, percent, restoreWhen}};
 }
 
 // ---------------------------------------------------------------------------------------------
 // Building
 
 void ActivityScene::readCanvas() {
-    menu::purgeTextures();
-    const DesignCanvas c = DesignCanvas::ofWindow();
+    const DesignCanvas c = menu::beginScreen(true);
     winSize = c.window;
     sx = c.sx;
     sy = c.sy;
-    engine::logLine("w=%f  w=%f", double(winSize.width), double(winSize.height));
 }
 
 DesignCanvas ActivityScene::canvas() const { return DesignCanvas::of(winSize); }
@@ -169,9 +189,17 @@ void ActivityScene::buildPanels() {
     sidePanelLayer = engine::Node::create();
     sidePanelLayer->setName("sidePanelLayer");
     addChild(sidePanelLayer);
-    bottomPanel = addFile("bottomPanel", A::kPanelBottom, Vec2(winSize.width / 2, 87 * sy), 1);
+    bottomPanel = addFile("bottomPanel", A::kPanelBottom, canvas().at(384, 87), 1);
     bottomPanel->setScale(sx, sy);
+    // On a window taller than 9:16 the laid-out area ends above the bottom edge.
+    menu::carryEdgeToWindow(bottomPanel, A::kPanelBottomRepeatRows, menu::Edge::Bottom, menu::Carry::Repeat);
     sidePanel = menu::addPictureAt(sidePanelLayer, A::kSidePanel, "sidePanel", canvas().at(702, 574), sy);
+}
+
+void ActivityScene::addBackdropParticles() {
+    const DesignCanvas c = canvas();
+    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg})
+        fx::burst(this, plist, c.centre(), c.fillX, c.fillY)->setName(plist);
 }
 
 void ActivityScene::addArrows(float scale) {
@@ -189,12 +217,16 @@ void ActivityScene::buildCatalogue(float viewRows) {
         for (const Strip& s : c.strips) catalogue_.make(s, onClick);
 }
 
-void ActivityScene::addHueSlider(const std::vector<HueRestore>& restore) {
+void ActivityScene::addHueSlider(const std::vector<HueRestore>& carried) {
     const Category* first = category(1);
     hueSlider = hue_slider::make(
-        this, [this](engine::Slider* s, engine::SliderEvent e) { sliderEvent(s, e); }, sx, sy,
+        this, [this](engine::Slider* s, engine::SliderEvent e) { sliderEvent(s, e); }, canvas(),
         first ? *first->percent : 0.0f);
-    for (const HueRestore& line : restore) {
+    std::vector<HueRestore> lines;
+    for (const Category& c : categories)
+        for (HueRestore& line : c.restore()) lines.push_back(std::move(line));
+    lines.insert(lines.end(), carried.begin(), carried.end());
+    for (const HueRestore& line : lines) {
         const bool shown = line.sprites.front()->opacity() > 0, set = *line.percent > 0;
         if ((line.when == RestoreWhen::Shown || line.when == RestoreWhen::ShownAndSet) && !shown) continue;
         if ((line.when == RestoreWhen::Set || line.when == RestoreWhen::ShownAndSet) && !set) continue;
@@ -226,6 +258,11 @@ void ActivityScene::listenForTouches() {
 
 // ---- the in-scene menu ----
 
+void ActivityScene::handInterfaceToMenu(std::function<bool()> sidePanelBack) {
+    gameMenu.addInterface(SceneMenu::SceneInterface{{nextPageButton, prevPageButton}, hueSlider, carousel.pages(),
+                                                    bottomPanel, sidePanelLayer, std::move(sidePanelBack), hintHand});
+}
+
 void ActivityScene::menuSettingsCallback(engine::MenuItem*) { gameMenu.toggleSettings(); }
 void ActivityScene::menuChooseOptionCallback(engine::MenuItem*) { gameMenu.goHome(); }
 void ActivityScene::menuMusicCallback(engine::MenuItem*) { gameMenu.switchMusic(); }
@@ -236,6 +273,12 @@ void ActivityScene::menuShareCallback(engine::MenuItem*) { gameMenu.capture(Scen
 int ActivityScene::lastCategory() const {
     int last = 0;
     for (const Category& c : categories) last = std::max(last, c.number);
+    return last;
+}
+
+int ActivityScene::lastPage() const {
+    int last = 0;
+    for (const Category& c : categories) last = std::max(last, c.page);
     return last;
 }
 

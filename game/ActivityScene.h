@@ -66,6 +66,23 @@ struct CategoryButton {
     float x = 0;                             // design x; every button sits at y 158
 };
 
+// When a line of the hue restore applies. The shown tests ask the layer rather than the item
+// number, so the default items the doll wears before any is chosen (and the natural lips) keep the
+// colour the slider shows for them.
+enum class RestoreWhen {
+    Always,
+    Set,          // the stored percent is above 0
+    Shown,        // the doll shows the line's first layer (opacity above 0)
+    ShownAndSet,  // both
+};
+
+// One line of the hue restore at creation: a fresh manager for `sprites` at `*percent`.
+struct HueRestore {
+    std::vector<engine::Sprite*> sprites;
+    const float* percent = nullptr;
+    RestoreWhen when = RestoreWhen::Always;
+};
+
 // One catalogue category of a scene.
 struct Category {
     int number = 0;                          // the scene's currentCategory value
@@ -85,6 +102,7 @@ struct Category {
     bool removable = false;                  // item 0 takes it off
     bool sliderWhenApplied = false;          // applying it shows the hue slider
     bool revealsLayer = false;               // applying it shows its first layer at full opacity
+    bool firstWhenNone = false;              // with no item chosen the doll wears item 1
     std::vector<Picture> pictures;
     BackLayer back;
     std::vector<engine::Sprite*> shows, hides, fades;  // fades: to opacity 0
@@ -93,6 +111,12 @@ struct Category {
     // of them is not at opacity 0.
     std::vector<engine::Sprite*> recolours;
     bool whenWorn = false;
+    // The stored hue coming back when the scene is built: one line of `recolours` under
+    // `restoreWhen`, or `restoreLines` when a row's layers restore apart.
+    RestoreWhen restoreWhen = RestoreWhen::Always;
+    std::vector<HueRestore> restoreLines;
+    // Its hue restore lines, in order.
+    std::vector<HueRestore> restore() const;
 };
 
 // Writes one category row as a single expression: Row(number, item, percent) then what the row
@@ -117,6 +141,8 @@ public:
     Row& removable();
     Row& sliderWhenApplied();
     Row& revealsLayer();
+    // With no item chosen the doll wears item 1 (else nothing of it shows).
+    Row& wearsFirstWhenNone();
     // The chosen item shows on `layer` as `pattern` of the item number (a file texture when `file`),
     // and the slider recolours that layer.
     Row& showsOn(engine::Sprite* layer, const char* pattern, bool file = false);
@@ -129,33 +155,18 @@ public:
     Row& recolours(std::vector<engine::Sprite*> r);
     // The slider recolours it only while its first layer is worn.
     Row& whenWorn();
+    // Its stored hue comes back at creation only `when` (by default always).
+    Row& restores(RestoreWhen when);
+    // Its layers' stored hue comes back as these lines instead, each with a manager of its own.
+    Row& restoresAs(std::vector<HueRestore> lines);
     // An item the doll can take off: item 0 removes it, putting one on shows it at full opacity
-    // with the slider, and the slider recolours it only while it is worn.
+    // with the slider, and the slider recolours it only while it is worn; its hue comes back when
+    // it is worn and set.
     Row& wornItem(engine::Sprite* layer, const char* pattern);
     operator Category() const { return c_; }
 
 private:
     Category c_;
-};
-
-// When a line of the hue restore applies. The shown tests ask the layer rather than the item
-// number, so the default items the doll wears before any is chosen (and the natural lips) keep the
-// colour the slider shows for them.
-enum class RestoreWhen {
-    Always,
-    Set,          // the stored percent is above 0
-    Shown,        // the doll shows the line's first layer (opacity above 0)
-    ShownAndSet,  // both
-};
-
-// One line of the hue restore at creation: a fresh manager for `sprites` at `*percent`. The lines
-// are a list of their own rather than part of the category rows: the dress-up scene restores the
-// make-up layers it has no row for, one row's layers can restore under different conditions (the
-// make-up hair and back hair), and the order of the lines decides which manager is the latest.
-struct HueRestore {
-    std::vector<engine::Sprite*> sprites;
-    const float* percent = nullptr;
-    RestoreWhen when = RestoreWhen::Always;
 };
 
 class ActivityScene : public engine::Layer {
@@ -164,6 +175,10 @@ public:
     static std::string applyKey(int category);
     // The largest category number of the scene's table.
     int lastCategory() const;
+    // The scene's category table (tests and the monkey walk it).
+    const std::vector<Category>& table() const { return categories; }
+    // The last page a row's button or tool sits on: the next arrow dims there.
+    int lastPage() const;
 
     // The click handler every thumbnail is wired to: the scene logs the tag in its own words, then
     // hands the click to clickThumbnail.
@@ -236,13 +251,16 @@ protected:
     engine::Sprite* addFrame(const std::string& name, const std::string& frame);
     // The side-panel layer with its picture, and the bottom panel.
     void buildPanels();
+    // The two full-window particle backdrops, sparkles then glow, stretched to the whole window.
+    void addBackdropParticles();
     // The two arrows at (723, 159) and (45, 159), the previous one turned 180 degrees.
     void addArrows(float scale);
     // The catalogue strip `viewRows` high with every strip of the table, all collapsed, each
     // thumbnail wired to onOptionButtonCallback.
     void buildCatalogue(float viewRows);
-    // The hue slider at the stored percent of category 1, then the restore lines in order.
-    void addHueSlider(const std::vector<HueRestore>& restore);
+    // The hue slider at the stored percent of category 1, then the stored hues back: every row's
+    // restore lines in table order, then `carried` (layers the scene shows but has no row for).
+    void addHueSlider(const std::vector<HueRestore>& carried = {});
     // The doll closes her eyes for 0.2 s every 3.2 s.
     void blink(std::initializer_list<engine::Sprite*> open, engine::Sprite* closed);
     // The hint hand at (129, 765), bobbing 100 units down and back forever; the last child at z 0.
@@ -251,6 +269,10 @@ protected:
     void ignoreKeys();
     // One single-touch listener on this layer, calling the three touch handlers.
     void listenForTouches();
+    // Hands the in-scene menu what a preview or a capture hides: the arrows, the slider, every page
+    // of the carousel, the panels and the hint hand. `sidePanelBack` says when the side-panel layer
+    // may come back (null: always).
+    void handInterfaceToMenu(std::function<bool()> sidePanelBack = nullptr);
 
     // ---- the table ----
     std::vector<Category> categories;

@@ -64,6 +64,7 @@ std::vector<Pattern> build() {
     const char* BT = kSheetMakeupBtn;
     const char* ES = kSheetEyeShadows;
     const char* DU = kSheetDressup;
+    const char* MB = kSheetMessageBox;
     std::vector<Pattern> t = {
         // launch and splash
         file("sheet.makeup", kSheetMakeup),
@@ -222,6 +223,12 @@ std::vector<Pattern> build() {
         file("menuItem.save", kMenuItemSave),
         file("menuItem.share", kMenuItemShare),
         file("menuItem.preview", kMenuItemPreview),
+        // the engine's message box
+        file("messageBox.sheet", kSheetMessageBox),
+        frame(MB, "messageBox.panel", kMessageBoxPanel),
+        frame(MB, "messageBox.button", kMessageBoxButton),
+        frame(MB, "messageBox.buttonPressed", kMessageBoxButtonPressed),
+        frame(MB, "messageBox.glyph", kMessageBoxGlyph, range(kMessageBoxGlyphs)),
     };
     return t;
 }

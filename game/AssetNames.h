@@ -15,6 +15,7 @@ inline constexpr const char* kSheetMakeup = "ZephyneMakeUp.plist";
 inline constexpr const char* kSheetMakeupBtn = "ZephyneMakeupBtn.plist";
 inline constexpr const char* kSheetEyeShadows = "EyeShadows.plist";
 inline constexpr const char* kSheetDressup = "DressupZephyne.plist";  // loaded by the dress-up scene
+inline constexpr const char* kSheetMessageBox = "MessageBox.plist";    // loaded by the first box shown
 
 // ---- item ranges (the look state and the thumbnail tables of both scenes)
 inline constexpr int kHairStyles = 15;
@@ -109,6 +110,9 @@ inline constexpr const char* kSoundParticle = "particle.mp3";
 
 // Pictures both activity scenes share
 inline constexpr const char* kPanelBottom = "option_panel_bottom.png";
+// The bottom panel's last rows repeat seamlessly: laid under the picture again and again, they
+// carry it down to the bottom edge of a window taller than the design.
+inline constexpr int kPanelBottomRepeatRows = 34;
 inline constexpr const char* kSidePanel = "side_panel.png";
 inline constexpr const char* kBtnNext = "btn_game_next_normal.png";
 inline constexpr const char* kHintHand = "hand.png";
@@ -219,6 +223,20 @@ inline constexpr const char* kBtnDressupHandItem = "btn_dressup_hand_on_normal.p
 inline constexpr const char* kBtnDressupNecklace = "btn_dressup_necklace_normal.png";
 inline constexpr const char* kBtnDressupBackground = "btn_dressup_background_normal.png";
 inline constexpr const char* kBtnDressupBottom = "btn_dressup_bottom_normal.png";
+
+// The engine's message box (its frames are in kSheetMessageBox): the card, the button, and one
+// glyph per printable ASCII character, named by its code.
+inline constexpr const char* kMessageBoxPanel = "msgbox_panel.png";
+inline constexpr const char* kMessageBoxButton = "msgbox_button.png";
+inline constexpr const char* kMessageBoxButtonPressed = "msgbox_button_pressed.png";
+inline constexpr const char* kMessageBoxGlyph = "msgbox_glyph_%d.png";
+inline constexpr ItemRange kMessageBoxGlyphs{32, 126};
+// The art's measures: pixels per design unit, the card's and the button's corners in their own
+// pixels, and the clear pixels each side of a glyph's advance.
+inline constexpr float kMessageBoxArtScale = 1.5f;
+inline constexpr float kMessageBoxPanelInset = 60;
+inline constexpr float kMessageBoxButtonInset = 36;
+inline constexpr float kMessageBoxGlyphPadding = 4;
 
 // ---- the table
 enum class Kind { File, Frame };

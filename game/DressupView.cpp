@@ -1,7 +1,7 @@
 #include "DressupView.h"
 
 #include "AssetNames.h"
-#include "GameApp.h"
+#include "LookState.h"
 #include "MenuEffects.h"
 #include "SceneEffects.h"
 
@@ -32,9 +32,9 @@ bool DressupView::init() {
 
     const Vec2 centre = canvas().centre();
     background = addFile("background", A::format(A::kBackground, 1), centre, 1);
-    background->setScale(sx, sy);
+    background->setScale(canvas().fillX, canvas().fillY);
     if (BgNo > 0) background->setTexture(A::format(A::kBackground, BgNo));
-    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg}) fx::burst(this, plist, centre, sx, sy)->setName(plist);
+    addBackdropParticles();
     title = addFile("title", A::kTitle, canvas().at(170, 914), 0.6f * sx);
     title->setVisible(false);
 
@@ -43,8 +43,10 @@ bool DressupView::init() {
     blink({eyes, lashesOpen, eyeColor}, lashesClosed);
 
     buildPanels();
-    carousel.makePages(this, categoryPages, "categoryPages", 1, 2, 1);
+    // The pages follow from the rows: as many as the last page a button sits on.
     buildTable();
+    categoryPages.assign(size_t(lastPage()) + 1, nullptr);
+    carousel.makePages(this, categoryPages.data(), "categoryPages", 1, lastPage(), 1);
     buildCategoryButtons();
     addArrows(0.9f * sx);
 
@@ -52,26 +54,15 @@ bool DressupView::init() {
 
     buildCatalogue(3.7f);
 
-    gameMenu.build(SceneMenu::wiredTo(this, sx, sy));
+    gameMenu.build(SceneMenu::wiredTo(this, canvas()));
 
+    // The face comes from the make-up scene: its layers have no row here.
     addHueSlider({
-        {{hair}, &Hairpercent},
-        {{hairBack}, &Hairpercent},
-        {{dress, dressFront}, &DressPercent},
-        {{topFront, top}, &TopPercent},
-        {{bottom}, &BottomPercent},
         {{eyeColor}, &LensPercent, RestoreWhen::Set},
         {{eyebrow}, &EyebrowPercent, RestoreWhen::Set},
         {{lashesOpen, lashesClosed}, &LashesPercent},
-        {{background}, &BgPercent},
         {{lips}, &LipsPercent, RestoreWhen::ShownAndSet},
-        {{bracelet}, &BraceletPercent, RestoreWhen::ShownAndSet},
-        {{handItem, handItemBack}, &HandonPercent, RestoreWhen::ShownAndSet},
-        {{sandals}, &SandalPercent, RestoreWhen::ShownAndSet},
-        {{socks}, &CrownPercent, RestoreWhen::ShownAndSet},
-        {{necklace}, &NecklacePercent, RestoreWhen::ShownAndSet},
         {{eyeShadow}, &EyeshadowPercent, RestoreWhen::Shown},
-        {{earrings}, &EarringPercent, RestoreWhen::ShownAndSet},
         {{cheekGlow}, &GlowPercent, RestoreWhen::ShownAndSet},
     });
 
@@ -86,9 +77,7 @@ bool DressupView::init() {
     addHintHand();
     enableUpdate();
 
-    gameMenu.addInterface(SceneMenu::SceneInterface{{nextPageButton, prevPageButton}, hueSlider,
-                                                    {categoryPages[1], categoryPages[2]}, bottomPanel, sidePanelLayer,
-                                                    nullptr, hintHand});
+    handInterfaceToMenu();
     gameMenu.setCaptureParts(title, {eyes, lashesOpen, eyeColor, lashesClosed});
     return true;
 }
@@ -181,6 +170,7 @@ void DressupView::buildTable() {
         Row(1, &DressNo, &DressPercent)
             .strip(strip(&dressThumbs, "dressThumbs", A::kThumbDress, A::kDressThumbs, 100, 5, 150, 17.4f, 150))
             .onPage(1, false)
+            .wearsFirstWhenNone()
             .button("dressButton", A::kBtnDressupDress, 135)
             .flyTo(centre)
             .burst(A::kParticlesSparklingDress, {{340, 530.5f}})
@@ -191,6 +181,7 @@ void DressupView::buildTable() {
         Row(4, &TopNo, &TopPercent)
             .strip(strip(&topThumbs, "topThumbs", A::kThumbTop, A::kTopThumbs, 400, 5, 150, 17.4f))
             .onPage(1, false)
+            .wearsFirstWhenNone()
             .button("topButton", A::kBtnDressupTop, 237)
             .flyTo(centre)
             .burst(A::kParticlesSparklingDress, {{408.5f, 866.5f}})
@@ -201,6 +192,7 @@ void DressupView::buildTable() {
         Row(11, &BottomNo, &BottomPercent)
             .strip(strip(&bottomThumbs, "bottomThumbs", A::kThumbBottom, A::kBottomThumbs, 2000, 5, 150, 17.4f))
             .onPage(1)
+            .wearsFirstWhenNone()
             .button("bottomButton", A::kBtnDressupBottom, 340)
             .flyTo(centre)
             .burst(A::kParticlesSparklingDress, {{402, 504}})  // the hips
@@ -210,6 +202,7 @@ void DressupView::buildTable() {
         Row(2, &SandalNo, &SandalPercent)
             .strip(strip(&sandalThumbs, "sandalThumbs", A::kThumbSandal, A::kSandalThumbs, 200, 7, 110, 8.9f, 230))
             .onPage(1)
+            .wearsFirstWhenNone()
             .button("sandalButton", A::kBtnDressupSandal, 550)
             .flyTo({375, 197.5f})
             .burst(A::kParticlesSparkling, {{375, 197.5f}})
@@ -226,22 +219,26 @@ void DressupView::buildTable() {
         Row(5, &HairNo, &Hairpercent)
             .strip(strip(&hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 500, 7, 150, 17.5f, 529))
             .onPage(1)
+            .wearsFirstWhenNone()
             .button("hairButton", A::kBtnDressupHairstyle, 642)
             .flyTo({391, 839})
             .burst(A::kParticlesSparkling, {{391, 839}})
             .pictures({{hair, A::kDressupHair, false, {&HairNo}}})
             .back({hairBack, A::hairHasBack, A::kDressupHairBack, false})
-            .recolours({hair, hairBack}),
+            .recolours({hair, hairBack})
+            .restoresAs({{{hair}, &Hairpercent}, {{hairBack}, &Hairpercent}}),
         Row(6, &SocksNo, &CrownPercent)
             .strip(strip(&socksThumbs, "socksThumbs", A::kThumbSocks, A::kSocksThumbs, 600, 7, 110, 8.6f, 615)
                        .acceptingFrom(600))
             .onPage(1)
+            .wearsFirstWhenNone()
             .button("socksButton", A::kBtnDressupSocks, 448)
             .fliesAsCopy()
             .burst(A::kParticlesSparkling, {{402, 232}})  // between the feet, where every pair of socks shows
             .sliderWhenApplied()
             .revealsLayer()
-            .showsOn(socks, A::kSocksFrame),
+            .showsOn(socks, A::kSocksFrame)
+            .restores(RestoreWhen::ShownAndSet),
         Row(7, &EarringNo, &EarringPercent)
             .strip(strip(&earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 700, 7, 110, 13.8f, 720))
             .onPage(2)
@@ -271,6 +268,7 @@ void DressupView::buildTable() {
             .strip(strip(&backgroundThumbs, "backgroundThumbs", A::kThumbBackground, A::kBackgroundThumbs, 1000, 7, 110,
                          8.9f))
             .onPage(2)
+            .wearsFirstWhenNone()
             .button("backgroundButton", A::kBtnDressupBackground, 620)
             .flyTo({397, 579.5f})
             .burst(A::kParticlesSparklingBg, {{397, 579.5f}})
@@ -302,7 +300,7 @@ void DressupView::openCategory(int n) {
 
 void DressupView::update(float) {
     carousel.dimWhileShown(prevPageButton, 1);
-    carousel.dimWhileShown(nextPageButton, 2);
+    carousel.dimWhileShown(nextPageButton, lastPage());
 }
 
 void DressupView::onOptionButtonCallback(engine::Button* sender) {
@@ -325,7 +323,7 @@ void DressupView::ToolCompleteParticle(float) {
     if (const Category* c = category(pendingCategory)) burst(*c);
 }
 
-Vec2 DressupView::effectPoint(Spot s) const { return Vec2(s.x * sx + s.i5 * float(I5), s.y * sy); }
+Vec2 DressupView::effectPoint(Spot s) const { return canvas().at(s.x, s.y) + Vec2(s.i5 * float(I5), 0); }
 
 // ---------------------------------------------------------------------------------------------
 // Touch

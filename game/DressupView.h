@@ -1,6 +1,6 @@
 // The dress-up scene: the made-up doll built from 25 stacked layers (body, clothes, shoes,
-// jewellery, hair and the face carried over from the make-up scene), two pages of category
-// buttons turned with two arrows, the side panel's strip of 149 thumbnails, the hue slider and
+// jewellery, hair and the face carried over from the make-up scene), pages of category buttons
+// (as many as the rows use) turned with two arrows, the side panel's strip of 149 thumbnails, the hue slider and
 // a bobbing hint hand.
 // The scene reads the look state and the stored hues once when it is built and writes the
 // dress-up values as the player chooses (LookState.h). The catalogue,
@@ -70,7 +70,7 @@ public:
     engine::Sprite* earrings = nullptr;
 
     // ---- panels ----
-    engine::Node* categoryPages[3] = {};            // pages 1 and 2
+    std::vector<engine::Node*> categoryPages;       // by page number, from 1; as many as the rows use
     std::vector<engine::Sprite*> categoryButtons;   // by category number, from 1; made from the table
 
     // ---- catalogue: thumbnails indexed by item number ----

@@ -73,6 +73,26 @@ bool GameApp::onLaunched(engine::SurfaceHost& host) {
     return true;
 }
 
+engine::DialogStyle GameApp::dialogStyle() {
+    namespace A = glimmer::assets;
+    engine::DialogStyle s;
+    s.sheet = A::kSheetMessageBox;
+    s.panelFrame = A::kMessageBoxPanel;
+    s.panelInset = A::kMessageBoxPanelInset;
+    s.buttonFrame = A::kMessageBoxButton;
+    s.buttonPressedFrame = A::kMessageBoxButtonPressed;
+    s.buttonInset = A::kMessageBoxButtonInset;
+    s.glyphFrame = [](int code) { return A::format(A::kMessageBoxGlyph, code); };
+    s.glyphPadding = A::kMessageBoxGlyphPadding;
+    s.artScale = A::kMessageBoxArtScale;
+    // Plum on the cream card, white on the pink button, as the menus' own labels are.
+    s.titleColor = engine::Color3B(122, 26, 122);
+    s.textColor = engine::Color3B(74, 40, 90);
+    s.buttonTextColor = engine::Color3B(255, 255, 255);
+    s.shade = engine::Color4B(0, 0, 0, 96);
+    return s;
+}
+
 void GameApp::onBackground() { engine::Stage::instance().stopLoop(); }
 
 void GameApp::onForeground() { engine::Stage::instance().startLoop(); }

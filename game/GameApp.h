@@ -32,4 +32,7 @@ public:
     // Only the frame loop stops; timers and actions wait with it.
     void onBackground() override;
     void onForeground() override;
+    // The look of the engine's message box in this game's art pack: the host installs the engine's
+    // drawn dialogs with it.
+    static engine::DialogStyle dialogStyle();
 };

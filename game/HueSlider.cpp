@@ -8,16 +8,17 @@ namespace hue_slider {
 
 float degreesOf(float percent) { return percent / 100.0f * 360.0f; }
 
-engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, float sx, float sy, float percent) {
+engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, const DesignCanvas& canvas,
+                     float percent) {
     namespace A = glimmer::assets;
     engine::Slider* s = engine::Slider::create(A::kSliderBar, A::kSliderKnob, A::kSliderKnob, "", A::kSliderBar);
     if (!s) return nullptr;
     s->setName("hueSlider");
-    s->setPosition(55.409f * sx, 582.0f * sy);
+    s->setPosition(canvas.at(55.409f, 582.0f));
     s->setListener(std::move(listener));
     parent->addChild(s, 8);
     s->setRotation(90.0f);
-    s->setScale(sx);
+    s->setScale(canvas.sx);
     s->setPercent(int(percent));
     return s;
 }

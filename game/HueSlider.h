@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "DesignCanvas.h"
 #include "HueManger.h"
 #include "engine/ref.h"
 #include "engine/slider.h"
@@ -24,9 +25,10 @@ namespace hue_slider {
 float degreesOf(float percent);
 
 // Makes the slider (bar and progress kSliderBar, knob kSliderKnob of AssetNames.h),
-// places it at (55.409 sx, 582 sy), adds it to `parent` at z 8, turns it 90 degrees clockwise so
+// places it at the design point (55.409, 582), adds it to `parent` at z 8, turns it 90 degrees clockwise so
 // 0 % is at the top, scales it by sx and sets `percent` (truncated) without raising an event.
-engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, float sx, float sy, float percent);
+engine::Slider* make(engine::Node* parent, engine::Slider::Listener listener, const DesignCanvas& canvas,
+                     float percent);
 
 // Gives each sprite a program state of `manager` at `percent`, in order; the sprites then share
 // the manager's hue.

@@ -14,31 +14,27 @@ engine::Scene* LevelScreen::createScene() { return engine::Scene::holding(create
 
 bool LevelScreen::init() {
     if (!Layer::init()) return false;
-    menu::purgeTextures();
-
+    const DesignCanvas canvas = menu::beginScreen(true);
     auto& stage = engine::Stage::instance();
-    const DesignCanvas canvas = DesignCanvas::ofWindow();
-    const engine::Size win = canvas.window;
     sx = canvas.sx;
     sy = canvas.sy;
-    engine::logLine("w=%f  w=%f", win.width, win.height);
-    const engine::Vec2 centre(win.width / 2, win.height / 2);
+    const engine::Vec2 centre = canvas.centre();
 
     background = engine::Sprite::create(A::kOptionBackground);
     if (!background) return false;
     background->setName("background");
     background->setPosition(centre);
-    background->setScale(sx, sy);
+    background->setScale(canvas.fillX, canvas.fillY);
     addChild(background, -2);
 
-    menu::addParticles(this, A::kParticlesBgSparkle, centre, sx, sy);
-    menu::addParticles(this, A::kParticlesBg, centre, sx, sy);
-    menu::addParticles(this, A::kParticlesOptionGlitter, engine::Vec2(167 * sx, 925 * sy), sx, sx);
-    menu::addParticles(this, A::kParticlesOptionGlitter, engine::Vec2(317 * sx, 325 * sy), sx, sx);
+    menu::addParticles(this, A::kParticlesBgSparkle, centre, canvas.fillX, canvas.fillY);
+    menu::addParticles(this, A::kParticlesBg, centre, canvas.fillX, canvas.fillY);
+    menu::addParticles(this, A::kParticlesOptionGlitter, canvas.at(167, 925), sx, sx);
+    menu::addParticles(this, A::kParticlesOptionGlitter, canvas.at(317, 325), sx, sx);
 
-    dressupButton = menu::addPicture(this, A::kBtnOptionDressup, "dressupButton", 167.586f, 924.333f, sx, sy, 0.0f);
-    makeupButton = menu::addPicture(this, A::kBtnOptionMakeup, "makeupButton", 317.516f, 352.407f, sx, sy, 0.0f);
-    homeButton = menu::addPicture(this, A::kBtnOptionHome, "homeButton", 733.0f, 992.0f, sx, sy, sy);
+    dressupButton = menu::addPictureAt(this, A::kBtnOptionDressup, "dressupButton", canvas.at(167.586f, 924.333f), 0.0f);
+    makeupButton = menu::addPictureAt(this, A::kBtnOptionMakeup, "makeupButton", canvas.at(317.516f, 352.407f), 0.0f);
+    homeButton = menu::addPictureAt(this, A::kBtnOptionHome, "homeButton", canvas.at(733.0f, 992.0f), sy);
     if (!dressupButton || !makeupButton || !homeButton) return false;
 
     dressupButton->run(scaleTo(0.5f, sx));

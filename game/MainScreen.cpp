@@ -18,27 +18,24 @@ const char* MainScreen::musicPicture() { return Sound_flag ? A::kBtnMusicOn : A:
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;
-    menu::purgeTextures();
-
+    const DesignCanvas canvas = menu::beginScreen(false);
     auto& stage = engine::Stage::instance();
-    const DesignCanvas canvas = DesignCanvas::ofWindow();
-    const engine::Size win = canvas.window;
     sx = canvas.sx;
     sy = canvas.sy;
     sa = (sx + sy) / 2.0f;
-    const engine::Vec2 centre(win.width / 2, win.height / 2);
+    const engine::Vec2 centre = canvas.centre();
 
     background = engine::Sprite::create(A::kMenuBackground);
     if (!background) return false;
     background->setName("background");
     background->setPosition(centre);
-    background->setScale(sx, sy);
+    background->setScale(canvas.fillX, canvas.fillY);
     addChild(background);
 
-    menu::addParticles(this, A::kParticlesBgSparkle, centre, sx, sy);
+    menu::addParticles(this, A::kParticlesBgSparkle, centre, canvas.fillX, canvas.fillY);
 
-    title = menu::addPicture(this, A::kTitle, "title", 229.815f, 864.0f, sx, sy, 0.0f);
-    menu::addParticles(this, A::kParticlesBg, centre, sx, sy);
+    title = menu::addPictureAt(this, A::kTitle, "title", canvas.at(229.815f, 864.0f), 0.0f);
+    menu::addParticles(this, A::kParticlesBg, centre, canvas.fillX, canvas.fillY);
 
     dollLayer = engine::Layer::create();
     if (!dollLayer) return false;
@@ -49,7 +46,7 @@ bool MainScreen::init() {
     if (!doll) return false;
     doll->setName("doll");
     doll->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    doll->setPosition(559.0f * sx, 0.0f);
+    doll->setPosition(canvas.onBottomEdge(559.0f));
     doll->setScale(sy);
     dollLayer->addChild(doll, 1);
 
@@ -65,10 +62,10 @@ bool MainScreen::init() {
     eyesClosed->setVisible(false);
     doll->addChild(eyesClosed, 1);
 
-    playButton = menu::addPicture(this, A::kBtnPlay, "playButton", 180.0f, 470.306f, sx, sy, sy);
-    rateButton = menu::addPicture(this, A::kBtnRate, "rateButton", 284.0f, 61.101f, sx, sy, sa);
-    musicButton = menu::addPicture(this, A::kBtnMusicOn, "musicButton", 705.0f, 61.101f, sx, sy, sa);
-    moreButton = menu::addPicture(this, A::kBtnMore, "moreButton", 175.0f, 61.101f, sx, sy, sa);
+    playButton = menu::addPictureAt(this, A::kBtnPlay, "playButton", canvas.at(180.0f, 470.306f), sy);
+    rateButton = menu::addPictureAt(this, A::kBtnRate, "rateButton", canvas.at(284.0f, 61.101f), sa);
+    musicButton = menu::addPictureAt(this, A::kBtnMusicOn, "musicButton", canvas.at(705.0f, 61.101f), sa);
+    moreButton = menu::addPictureAt(this, A::kBtnMore, "moreButton", canvas.at(175.0f, 61.101f), sa);
     if (!title || !playButton || !rateButton || !musicButton || !moreButton) return false;
 
     title->run(spawn({easeCircInOut(rotateBy(1.0f, 720.0f)), easeElasticInOut(scaleTo(1.0f, sx), 0.3f)}));

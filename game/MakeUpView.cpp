@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "AssetNames.h"
-#include "GameApp.h"
+#include "LookState.h"
 #include "MenuEffects.h"
 #include "SceneEffects.h"
 #include "ScreenRouter.h"
@@ -33,7 +33,7 @@ engine::Sprite* MakeUpView::addToolButton(int page, const std::string& name, con
                                           float y) {
     engine::Sprite* s = engine::Sprite::createWithFrame(frame);
     s->setName(name);
-    s->setPosition(x * sx, y * sy);
+    s->setPosition(canvas().at(x, y));
     s->setScale(sx);
     toolPages[page]->addChild(s);
     return s;
@@ -57,7 +57,7 @@ bool MakeUpView::init() {
     buildTable();
     buildCatalogue(3.8f);
 
-    gameMenu.build(SceneMenu::wiredTo(this, sx, sy, [] { engine::logLine("HairpercentM : %f", double(Hairpercent)); }));
+    gameMenu.build(SceneMenu::wiredTo(this, canvas(), [] { engine::logLine("HairpercentM : %f", double(Hairpercent)); }));
 
     const Vec2 parked(winSize.width / 2, 50000 * sy);
     eyeGlowSponge = addFile("eyeGlowSponge", A::kShimmerSponge, parked, sx);
@@ -67,18 +67,7 @@ bool MakeUpView::init() {
 
     showStrip(*category(1));
 
-    addHueSlider({
-        {{hairBack}, &Hairpercent},
-        {{lashesOpen, lashesClosed}, &LashesPercent},
-        {{eyeColor}, &LensPercent, RestoreWhen::Set},
-        {{eyebrow}, &EyebrowPercent, RestoreWhen::Set},
-        {{hair}, &Hairpercent, RestoreWhen::Set},
-        {{lips}, &LipsPercent, RestoreWhen::ShownAndSet},
-        {{necklace}, &NecklacePercent, RestoreWhen::ShownAndSet},
-        {{eyeShadow}, &EyeshadowPercent, RestoreWhen::ShownAndSet},
-        {{earrings}, &EarringPercent, RestoreWhen::ShownAndSet},
-        {{cheekGlow}, &GlowPercent, RestoreWhen::ShownAndSet},
-    });
+    addHueSlider();
 
     ignoreKeys();
     enableUpdate();
@@ -86,10 +75,7 @@ bool MakeUpView::init() {
 
     // The side-panel layer stays away after a preview or a capture while the eyebrows (3) or the
     // lashes (4) are open; 6 names no make-up category.
-    gameMenu.addInterface(SceneMenu::SceneInterface{
-        {nextPageButton, prevPageButton}, hueSlider, {std::begin(toolPages) + 1, std::end(toolPages)}, bottomPanel,
-        sidePanelLayer, [this] { return currentCategory != 3 && currentCategory != 4 && currentCategory != 6; },
-        hintHand});
+    handInterfaceToMenu([this] { return currentCategory != 3 && currentCategory != 4 && currentCategory != 6; });
     gameMenu.setCaptureParts(title, {eyes, lashesOpen, eyeColor, lashesClosed});
     return true;
 }
@@ -97,10 +83,10 @@ bool MakeUpView::init() {
 void MakeUpView::buildDoll() {
     const Vec2 centre = canvas().centre();
     background = addFile("background", A::kMakeupBackground, centre, 1, -2);
-    background->setScale(sx, sy);
+    background->setScale(canvas().fillX, canvas().fillY);
     title = addFile("title", A::kTitle, canvas().at(170, 914), 0.6f * sx);
     title->setVisible(false);
-    for (const char* plist : {A::kParticlesBgSparkle, A::kParticlesBg}) fx::burst(this, plist, centre, sx, sy)->setName(plist);
+    addBackdropParticles();
 
     dollBody = addFile("dollBody", A::kMakeupBody, centre, sy);
     hairBack = addFile("hairBack", A::format(A::kMakeupHairBack, 5), Vec2(383 * sx, centre.y), sy);
@@ -219,30 +205,37 @@ void MakeUpView::buildTable() {
         Row(1, &HairNo, &Hairpercent)
             .strip(strip(&hairThumbs, "hairThumbs", A::kThumbHair, A::kHairThumbs, 100, 18, 129))
             .onPage(1, false)
+            .wearsFirstWhenNone()
             .flyTo({402, 697})
             .burst(sparkling, {{402, 697}})
             .revealsLayer()
             .pictures({{hair, A::kMakeupHair, true, {&HairNo}}})
             .back({hairBack, A::hairHasBack, A::kMakeupHairBack, true})
-            .recolours({hair, hairBack}),
+            .recolours({hair, hairBack})
+            .restoresAs({{{hairBack}, &Hairpercent}, {{hair}, &Hairpercent, RestoreWhen::Set}}),
         Row(2, &LensNo, &LensPercent)
             .strip(strip(&eyeColorThumbs, "eyeColorThumbs", A::kThumbEyeColor, A::kEyeColorThumbs, 200, 4.3f, 215))
             .onPage(1, false)
+            .wearsFirstWhenNone()
             .flyTo({424, 630})
             .burst(sparkling, {{424, 630}})
-            .showsOn(eyeColor, A::kMakeupEyeColor),
+            .showsOn(eyeColor, A::kMakeupEyeColor)
+            .restores(RestoreWhen::Set),
         // Chosen with the pencils, which draw straight on: no thumbnails, and the side panel stays
         // as it is.
         Row(3, &WhicheyeBrow, &EyebrowPercent)
             .onPage(2, false)
+            .wearsFirstWhenNone()
             .noPanelWhenOpened()
             .flyTo({428, 658})
             .burst(sparkling, {{428, 658}})
             .sliderWhenApplied()
             .revealsLayer()
             .showsOn(eyebrow, A::kMakeupEyebrow)
-            .fades({baseEyebrow}),
+            .fades({baseEyebrow})
+            .restores(RestoreWhen::Set),
         lashRow.onPage(3)
+            .wearsFirstWhenNone()
             .chosen([this] { WhichEyelash = lashFamily; })
             .flyTo({424, 630})
             .burst(sparkling, {{424, 630}})
@@ -261,7 +254,8 @@ void MakeUpView::buildTable() {
             .sliderWhenApplied()
             .revealsLayer()
             .showsOn(eyeShadow, A::kMakeupEyeShadow)
-            .whenWorn(),
+            .whenWorn()
+            .restores(RestoreWhen::ShownAndSet),
         Row(7, &GlowNo, &GlowPercent)
             .strip(strip(&cheekGlowThumbs, "cheekGlowThumbs", A::kThumbCheek, A::kCheekThumbs, 600, 8.3f))
             .onPage(5, false)
@@ -269,19 +263,22 @@ void MakeUpView::buildTable() {
             .burst(sparkling, {{395, 515}})
             .revealsLayer()
             .showsOn(cheekGlow, A::kMakeupCheek)
-            .whenWorn(),
+            .whenWorn()
+            .restores(RestoreWhen::ShownAndSet),
         // Gloss thumbnail i (tag 800 + i) is LipsNo kLipsticks + i.
         Row(8, &LipsNo, &LipsPercent)
             .strip(strip(&lipstickThumbs, "lipstickThumbs", A::kThumbLipstick, A::kLipstickThumbs, 700, 8.3f))
             .strip(strip(&lipGlossThumbs, "lipGlossThumbs", A::kThumbLipGloss, A::kLipGlossThumbs, 800, 8.3f, 0,
                          A::kLipsticks))
             .onPage(6, false)
+            .wearsFirstWhenNone()
             .flyTo({395, 515})
             .burst(sparkling, {{395, 515}})
             .sliderWhenApplied()
             .revealsLayer()
             .showsOn(lips, A::kMakeupLips)
-            .fades({baseLips}),
+            .fades({baseLips})
+            .restores(RestoreWhen::ShownAndSet),
         Row(9, &EarringNo, &EarringPercent)
             .strip(strip(&earringThumbs, "earringThumbs", A::kThumbEarring, A::kEarringThumbs, 900, 13, 920))
             .onPage(7, false)
@@ -290,7 +287,8 @@ void MakeUpView::buildTable() {
             .removable()
             .revealsLayer()
             .showsOn(earrings, A::kMakeupEarring)
-            .whenWorn(),
+            .whenWorn()
+            .restores(RestoreWhen::ShownAndSet),
         Row(10, &NeckLaceNo, &NecklacePercent)
             .strip(strip(&necklaceThumbs, "necklaceThumbs", A::kThumbNecklace, A::kNecklaceThumbs, 1000, 13, 1020))
             .onPage(7, false)
@@ -299,7 +297,8 @@ void MakeUpView::buildTable() {
             .removable()
             .revealsLayer()
             .showsOn(necklace, A::kMakeupNecklace)
-            .whenWorn(),
+            .whenWorn()
+            .restores(RestoreWhen::ShownAndSet),
     };
 }
 
@@ -314,9 +313,9 @@ bool MakeUpView::toolHit(engine::Sprite* button, int page, Vec2 p) const {
 
 void MakeUpView::update(float) {
     carousel.dimWhileShown(prevPageButton, 1);
-    carousel.dimWhileShown(nextPageButton, 7);
-    // On page 7 the next arrow steps aside for the next-scene button under it.
-    nextPageButton->setPosition(canvas().at(carousel.onScreen(7) ? 5000 : 723, 159));
+    carousel.dimWhileShown(nextPageButton, lastPage());
+    // On the last page the next arrow steps aside for the next-scene button under it.
+    nextPageButton->setPosition(canvas().at(carousel.onScreen(lastPage()) ? 5000 : 723, 159));
 }
 
 void MakeUpView::stopToolPulses() {
@@ -493,7 +492,7 @@ void MakeUpView::rubSponge(const Sponge& s, Vec2 p) {
     if (s.layer->opacity() != 255 || *s.done) return;
     if (s.closesEyes) EyeOpenAnimation(0);
     *s.lookFlag = true;
-    fx::burst(this, A::kParticlesSparkling, Vec2(s.burstAt.x * sx, s.burstAt.y * sy), sx, sy)->setName("sparkle");
+    fx::burst(this, A::kParticlesSparkling, canvas().at(s.burstAt.x, s.burstAt.y), sx, sy)->setName("sparkle");
     *s.done = true;
     s.layer->setOpacity(254);
     *s.held = false;

@@ -1,5 +1,7 @@
 #include "MenuEffects.h"
 
+#include <cmath>
+
 #include "SceneEffects.h"
 
 namespace menu {
@@ -33,11 +35,6 @@ engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& fil
     return system;
 }
 
-engine::Sprite* addPicture(engine::Node* layer, const char* file, const char* name, float x, float y, float sx,
-                           float sy, float scale, int z) {
-    return addPictureAt(layer, file, name, engine::Vec2(x * sx, y * sy), scale, z);
-}
-
 engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const std::string& name, engine::Vec2 at,
                              float scale, int z) {
     engine::Sprite* s = engine::Sprite::create(file);
@@ -48,7 +45,35 @@ engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const
     return s;
 }
 
+void carryEdgeToWindow(engine::Sprite* picture, int rows, Edge edge, Carry carry) {
+    const engine::Rect box = picture->worldBoundingBox();
+    const float gap = edge == Edge::Bottom ? box.minY() : engine::Stage::instance().windowSize().height - box.maxY();
+    const engine::Size size = picture->contentSize();
+    const float h = float(rows), step = h * picture->scaleY();
+    if (!(gap > 0) || !(step > 0) || size.height < h) return;
+    // In the picture's own units: how far to go, and how tall each copy stands.
+    const float reach = gap / picture->scaleY();
+    const int copies = carry == Carry::Stretch ? 1 : int(std::ceil(gap / step));
+    const float tall = carry == Carry::Stretch ? reach : h;
+    for (int i = 0; i < copies; ++i) {
+        engine::Sprite* copy = engine::Sprite::createWithTexture(picture->texture());
+        copy->setName(picture->name() + (edge == Edge::Bottom ? "Below/" : "Above/") + std::to_string(i));
+        copy->setTextureRect(engine::Rect(0, edge == Edge::Bottom ? size.height - h : 0, size.width, h));
+        copy->setScale(1, tall / h);
+        const float offset = tall * (float(i) + 0.5f);
+        copy->setPosition(size.width / 2, edge == Edge::Bottom ? -offset : size.height + offset);
+        picture->addChild(copy);
+    }
+}
+
 void purgeTextures() { engine::Stage::instance().textures().removeAll(); }
+
+DesignCanvas beginScreen(bool logSize) {
+    purgeTextures();
+    const DesignCanvas canvas = DesignCanvas::ofWindow();
+    if (logSize) engine::logLine("w=%f  w=%f", double(canvas.window.width), double(canvas.window.height));
+    return canvas;
+}
 
 engine::Vec2 touchInLayer(const engine::Node* layer, const engine::Touch* touch) {
     return layer->worldToLocal(touch->location());

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "DesignCanvas.h"
 #include "engine/engine.h"
 
 namespace menu {
@@ -25,16 +26,25 @@ void runPressPulse(engine::Node* button, float restScale, float halfSeconds);
 engine::ParticleSystem* addParticles(engine::Node* layer, const std::string& file, engine::Vec2 position,
                                      float scaleX, float scaleY);
 
-// A named picture from `file` added to `layer` at the design point (x, y) placed by (sx, sy),
-// uniformly scaled by `scale`, at z-order `z`. Never null: a missing file gives an empty picture.
-engine::Sprite* addPicture(engine::Node* layer, const char* file, const char* name, float x, float y, float sx,
-                           float sy, float scale, int z = 0);
-// The same at a window point `at`.
+// A named picture from `file` added to `layer` at the window point `at`, uniformly scaled by
+// `scale`, at z-order `z`. Never null: a missing file gives an empty picture.
 engine::Sprite* addPictureAt(engine::Node* layer, const std::string& file, const std::string& name, engine::Vec2 at,
                              float scale, int z = 0);
 
+// Which edge of a picture a strip of it is carried on beyond, and how: copies laid one after
+// the other (a strip that repeats seamlessly) or one copy stretched (rows that are all alike).
+enum class Edge { Top, Bottom };
+enum class Carry { Repeat, Stretch };
+// Carries the `rows` texel rows along `picture`'s `edge` on beyond that edge, as children of the
+// picture (they hide and show with it), until the window's edge on that side is covered: how a
+// picture reaches the edge of a window taller than the design. Nothing when it reaches it already.
+void carryEdgeToWindow(engine::Sprite* picture, int rows, Edge edge, Carry carry);
+
 // Drops every cached texture; pictures on screen keep theirs, the next screen reloads its own.
 void purgeTextures();
+// What a screen does first when it is built: the purge above, then the window read into the design
+// canvas; `logSize` logs the window's size as "w=%f  w=%f".
+DesignCanvas beginScreen(bool logSize);
 
 // A touch's location in `layer`'s own coordinates.
 engine::Vec2 touchInLayer(const engine::Node* layer, const engine::Touch* touch);

@@ -22,6 +22,13 @@ void PageCarousel::makePages(engine::Node* parent, engine::Node** pages, const c
     pages_[size_t(shown)]->setPosition(0, 0);
 }
 
+std::vector<engine::Node*> PageCarousel::pages() const {
+    std::vector<engine::Node*> out;
+    for (engine::Node* p : pages_)
+        if (p) out.push_back(p);
+    return out;
+}
+
 void PageCarousel::setArrows(engine::Sprite* next, engine::Sprite* prev) {
     next_ = next;
     prev_ = prev;

@@ -20,6 +20,8 @@ public:
     // Makes pages first..last named "member/i", adds them to `parent` at (3000, 0) and moves page
     // `shown` to (0, 0); fills `pages[i]` with them.
     void makePages(engine::Node* parent, engine::Node** pages, const char* member, int first, int last, int shown);
+    // Every page made, in page order.
+    std::vector<engine::Node*> pages() const;
     // The arrows, made by the scene.
     void setArrows(engine::Sprite* next, engine::Sprite* prev);
 

@@ -1,7 +1,7 @@
 #include "SceneMenu.h"
 
 #include "AssetNames.h"
-#include "GameApp.h"
+#include "LookState.h"
 #include "MenuEffects.h"
 #include "NativeInterface.h"
 #include "SceneEffects.h"
@@ -61,13 +61,13 @@ bool SceneMenu::build(const Setup& setup) {
         engine::logLine("SceneMenu::build: no layer to add the menu to");
         return false;
     }
-    const float sx = setup.sx, sy = setup.sy;
-    menuClosedPos = Vec2(709.875f * sx, 966.278f * sy);
-    previewOpenPos = Vec2(607.406f * sx, 966.278f * sy);
-    shareOpenPos = Vec2(504.938f * sx, 966.278f * sy);
-    saveOpenPos = Vec2(402 * sx, 966.278f * sy);
-    musicOpenPos = Vec2(300 * sx, 966.278f * sy);
-    homeOpenPos = Vec2(200 * sx, 966.278f * sy);
+    const DesignCanvas& c = setup.canvas;
+    menuClosedPos = c.at(709.875f, 966.278f);
+    previewOpenPos = c.at(607.406f, 966.278f);
+    shareOpenPos = c.at(504.938f, 966.278f);
+    saveOpenPos = c.at(402, 966.278f);
+    musicOpenPos = c.at(300, 966.278f);
+    homeOpenPos = c.at(200, 966.278f);
     isMenuOpen = false;
     beforeHome_ = setup.beforeHome;
 
@@ -97,7 +97,7 @@ bool SceneMenu::build(const Setup& setup) {
     for (engine::MenuItem* item : std::initializer_list<engine::MenuItem*>{
              homeItem, saveItem, musicToggle, shareItem, previewToggle, settingsItem}) {
         if (!item) continue;
-        item->setScale(sx);
+        item->setScale(c.sx);
         item->setPosition(menuClosedPos);
         container->addChild(item);
     }
@@ -109,15 +109,15 @@ bool SceneMenu::build(const Setup& setup) {
         item->run(act::fadeOut(0));
     }
 
-    rows_.clear();
+    parts_.clear();
     for (engine::Node* item : std::initializer_list<engine::Node*>{settingsItem, homeItem, musicToggle, shareItem, saveItem})
         addInterface(item);
-    rows_.push_back(Row{previewToggle, Back::Always, nullptr, false});
+    parts_.push_back(HiddenPart{previewToggle, Back::Always, nullptr, false});
     return true;
 }
 
 void SceneMenu::addInterface(engine::Node* node, Back back, std::function<bool()> allowed) {
-    rows_.push_back(Row{node, back, std::move(allowed), true});
+    parts_.push_back(HiddenPart{node, back, std::move(allowed), true});
 }
 
 void SceneMenu::addInterface(const SceneInterface& parts) {
@@ -195,12 +195,12 @@ void SceneMenu::switchMusic() {
 // ---- preview and capture ----
 
 void SceneMenu::hideInterface(bool forCapture) {
-    for (const Row& r : rows_)
+    for (const HiddenPart& r : parts_)
         if (r.node && (forCapture || r.onPreview)) r.node->setVisible(false);
 }
 
 void SceneMenu::showInterface(bool forCapture) {
-    for (const Row& r : rows_) {
+    for (const HiddenPart& r : parts_) {
         if (!r.node || !(forCapture || r.onPreview)) continue;
         if (r.back == Back::Always || (r.back == Back::WhenAllowed && r.allowed && r.allowed())) r.node->setVisible(true);
     }

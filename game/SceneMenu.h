@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignCanvas.h"
 #include "engine/engine.h"
 
 class SceneMenu {
@@ -26,9 +27,9 @@ public:
     enum class Capture { Save, Share };
     // Whether a hidden part of the interface comes back after a preview or a capture.
     enum class Back { Always, Never, WhenAllowed };
-    // One row of the hide and show-again table, shared by preview and capture.
-    struct Row {
-        engine::Node* node = nullptr;   // null rows are skipped
+    // One part of the interface that preview and capture hide, with when it shows again.
+    struct HiddenPart {
+        engine::Node* node = nullptr;   // null parts are skipped
         Back back = Back::Always;
         std::function<bool()> allowed;  // asked at show-again time, for Back::WhenAllowed
         bool onPreview = true;          // false: hidden only for captures (the preview toggle)
@@ -37,7 +38,7 @@ public:
     // What the scene hands over when the menu is built.
     struct Setup {
         engine::Node* layer = nullptr;  // the scene layer the container joins, at z-order 100
-        float sx = 1, sy = 1;           // the scene's design-to-window factors
+        DesignCanvas canvas;            // the scene's design canvas
         // The scene's handlers, called by the items (the toggles have advanced first).
         std::function<void(engine::MenuItem*)> onSettings, onHome, onMusic, onSave, onShare, onPreview;
         // Runs first thing when home is tapped (the make-up scene's hair percent line).
@@ -48,11 +49,10 @@ public:
     // (menuSettingsCallback, menuChooseOptionCallback, menuMusicCallback, menuShareCallbackAndroid,
     // menuShareCallback, menuPreviewCallback).
     template <class Scene>
-    static Setup wiredTo(Scene* scene, float sx, float sy, std::function<void()> beforeHome = nullptr) {
+    static Setup wiredTo(Scene* scene, const DesignCanvas& canvas, std::function<void()> beforeHome = nullptr) {
         Setup s;
         s.layer = scene;
-        s.sx = sx;
-        s.sy = sy;
+        s.canvas = canvas;
         s.onSettings = [scene](engine::MenuItem* m) { scene->menuSettingsCallback(m); };
         s.onHome = [scene](engine::MenuItem* m) { scene->menuChooseOptionCallback(m); };
         s.onMusic = [scene](engine::MenuItem* m) { scene->menuMusicCallback(m); };
@@ -67,7 +67,7 @@ public:
     struct SceneInterface {
         std::vector<engine::Node*> arrows;  // the two catalogue arrows
         engine::Node* hueSlider = nullptr;  // comes back whatever it showed before
-        std::vector<engine::Node*> pages;   // the side panel's page layers
+        std::vector<engine::Node*> pages;   // the pages of buttons the arrows turn
         engine::Node* bottomPanel = nullptr;
         engine::Node* sidePanelLayer = nullptr;
         std::function<bool()> sidePanelBack;  // when the side-panel layer may come back; null: always
@@ -77,9 +77,9 @@ public:
     // Builds the six items at the closed place, the container, and the initial fades; the
     // music toggle starts on the picture of `Sound_flag`. Returns false when `layer` is missing.
     bool build(const Setup& setup);
-    // Adds a row for a part of the scene's interface (after the menu's own rows).
+    // Adds a part of the scene's interface (after the menu's own items).
     void addInterface(engine::Node* node, Back back = Back::Always, std::function<bool()> allowed = nullptr);
-    // Adds the rows of a scene's interface, in table order.
+    // Adds the parts of a scene's interface, in the order listed.
     void addInterface(const SceneInterface& parts);
     // The title picture shown on shares only, and the doll's eye sprites paused while drawing.
     void setCaptureParts(engine::Node* title, std::vector<engine::Node*> eyes);
@@ -131,7 +131,7 @@ private:
     // size; a one-off while the kept one still holds a picture that is not read yet.
     engine::RenderTarget* targetFor(int width, int height);
 
-    std::vector<Row> rows_;
+    std::vector<HiddenPart> parts_;
     std::function<void()> beforeHome_;
     engine::Node* title_ = nullptr;
     std::vector<engine::Node*> eyes_;

@@ -2,6 +2,7 @@
 
 #include "AssetNames.h"
 #include "DesignCanvas.h"
+#include "MenuEffects.h"
 #include "ScreenRouter.h"
 
 SplashScreen* SplashScreen::create() { return engine::makeAutoreleased<SplashScreen>(); }
@@ -18,9 +19,12 @@ bool SplashScreen::init() {
     splashPicture = engine::Sprite::create(glimmer::assets::kSplash);
     if (!splashPicture) return false;
     splashPicture->setName("splashPicture");
-    splashPicture->setPosition(win.width / 2, win.height / 2);
+    // The picture stands on the window's bottom edge, as the doll in it does; on a window taller
+    // than 9:16 its first row, the background's vertical stripes, is stretched up to the top edge.
+    splashPicture->setPosition(win.width / 2, DesignCanvas::kHeight / 2 * sy);
     splashPicture->setScale(sy);
     addChild(splashPicture);
+    menu::carryEdgeToWindow(splashPicture, 1, menu::Edge::Top, menu::Carry::Stretch);
 
     callOnce(&SplashScreen::Deleteclass, 2.0f);
 

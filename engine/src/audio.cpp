@@ -36,8 +36,22 @@ std::string Audio::locate(const std::string& file) {
         logLine("Audio: asked to play a sound with an empty name");
         return {};
     }
-    std::string path = Files::instance().resolve(file);
-    if (path.empty()) logFileProblem(file, "Audio: sound file not found: %s", file.c_str());
+    const Files& files = Files::instance();
+    if (locatedSerial_ != files.lookupSerial()) {
+        located_.clear();
+        locatedSerial_ = files.lookupSerial();
+    }
+    auto known = located_.find(file);
+    if (known != located_.end()) return known->second;
+    std::string why;
+    std::string path = files.resolve(file, &why);
+    if (path.empty()) {
+        if (why == "file not found")
+            logFileProblem(file, "Audio: sound file not found: %s", file.c_str());
+        else
+            logFileProblem(file, "Audio: sound '%s' could not be loaded: %s", file.c_str(), why.c_str());
+    }
+    located_[file] = path;
     return path;
 }
 
@@ -103,6 +117,7 @@ void Audio::reset() {
     music_.clear();
     musicLoops_ = false;
     musicVolume_ = effectsVolume_ = 1.0f;
+    located_.clear();
 }
 
 }  // namespace engine

@@ -13,11 +13,8 @@ void setDialogPort(DialogPort* port) { g_port = port; }
 DialogPort* dialogPort() { return g_port; }
 
 void MessageBox::show(const std::string& text, const std::string& title) {
-    if (g_port) {
-        g_port->showMessage(title, text);
-        return;
-    }
     logLine("MessageBox: [%s] %s", title.c_str(), text.c_str());
+    if (g_port) g_port->showMessage(title, text);
 }
 
 ReviewPrompt& ReviewPrompt::instance() {
@@ -34,18 +31,18 @@ void ReviewPrompt::show(bool force) {
     }
     if (!force && shown_ > 0) return;  // the prompt's own schedule: once per run
     ++shown_;
-    if (!g_port) {
-        logLine("ReviewPrompt: [%s] %s (%s | %s | %s)", title_.c_str(), message_.c_str(), cancel_.c_str(),
-                rate_.c_str(), later_.c_str());
-        return;
-    }
+    logLine("ReviewPrompt: [%s] %s (%s | %s | %s)", title_.c_str(), message_.c_str(), cancel_.c_str(), rate_.c_str(),
+            later_.c_str());
+    if (!g_port) return;
     enum { Cancel, Rate, Later };
-    const int choice = g_port->showChoice(title_, message_, {cancel_, rate_, later_});
-    if (choice != Rate) return;
-    if (onRate)
-        onRate();
-    else
-        logLine("ReviewPrompt: rate chosen but no rate action is set");
+    const unsigned run = run_;
+    g_port->showChoice(title_, message_, {cancel_, rate_, later_}, [this, run](int choice) {
+        if (choice != Rate || run != run_) return;
+        if (onRate)
+            onRate();
+        else
+            logLine("ReviewPrompt: rate chosen but no rate action is set");
+    });
 }
 
 void ReviewPrompt::reset() {
@@ -57,6 +54,7 @@ void ReviewPrompt::reset() {
     later_.clear();
     onRate = nullptr;
     shown_ = 0;
+    ++run_;
 }
 
 }  // namespace engine

@@ -39,7 +39,15 @@ StageWalk walkStage() {
     size_t counter = 0;
     for (Scene* s : Stage::instance().scenesOnStage())
         if (s) walk(s, true, w, counter);
+    // The stage's overlay is drawn over every scene, so its listeners come first.
+    if (Node* overlay = Stage::instance().overlayIfAny()) walk(overlay, true, w, counter);
     return w;
+}
+
+bool isWithin(const Node* node, const Node* root) {
+    for (; node; node = node->parent())
+        if (node == root) return true;
+    return false;
 }
 
 // A bound node takes part when it is drawn and runs unpaused.
@@ -137,6 +145,17 @@ void EventDispatcher::reset() {
     active_.clear();
     enabled_ = true;
     keyScope_ = nullptr;
+    modal_ = nullptr;
+}
+
+void EventDispatcher::setModalRoot(Node* root) {
+    if (root == modal_) return;
+    modal_ = root;
+    // What a finger began before the change must not end in a click under (or on) the new root.
+    while (!active_.empty()) {
+        const int id = active_.front().first;
+        finishTouch(id, active_.front().second.touch->location(), true);
+    }
 }
 
 void EventDispatcher::purgeRemoved() {
@@ -168,6 +187,7 @@ std::vector<size_t> EventDispatcher::ordered() const {
     for (size_t i = 0; i < touchListeners_.size(); ++i) {
         const TouchEntry& e = touchListeners_[i];
         if (e.removed) continue;
+        if (modal_ && !isWithin(e.node, modal_)) continue;
         if (e.node) {
             size_t draw = 0;
             if (!takesPart(e.node, w, &draw)) continue;
@@ -189,9 +209,14 @@ std::vector<size_t> EventDispatcher::ordered() const {
 
 // ---- touches ----
 
+Vec2 EventDispatcher::toListeners(Vec2 windowPoint) const {
+    // A modal root is drawn over the scenes in window pixels; the scenes' listeners hear their own.
+    return modal_ ? windowPoint : Stage::instance().windowToScene(windowPoint);
+}
+
 void EventDispatcher::touchBegan(int id, Vec2 p) {
-    if (!enabled_) return;
-    p = Stage::instance().windowToScene(p);
+    if (!enabled_ && !modal_) return;
+    p = toListeners(p);
     // A new touch with an id still in flight means its end was lost: cancel the old one first.
     for (auto& a : active_)
         if (a.first == id) {
@@ -210,7 +235,7 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
         if (index >= touchListeners_.size() || touchListeners_[index].removed) continue;
         RefPtr<TouchListener> l = touchListeners_[index].listener;
         if (!l->enabled || !l->began) continue;
-        if (!enabled_) break;  // a handler started a fade
+        if (!enabled_ && !modal_) break;  // a handler started a fade
         if (l->began(at.touch.get())) {
             at.claimers.push_back(l);
             if (l->swallowTouches) break;
@@ -218,12 +243,12 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
     }
     --dispatching_;
     purgeRemoved();
-    if (!at.claimers.empty() && enabled_) active_.emplace_back(id, std::move(at));
+    if (!at.claimers.empty() && (enabled_ || modal_)) active_.emplace_back(id, std::move(at));
 }
 
 void EventDispatcher::touchMoved(int id, Vec2 p) {
-    if (!enabled_) return;
-    p = Stage::instance().windowToScene(p);
+    if (!enabled_ && !modal_) return;
+    p = toListeners(p);
     auto it = std::find_if(active_.begin(), active_.end(), [id](const auto& a) { return a.first == id; });
     if (it == active_.end()) return;
     RefPtr<Touch> touch = it->second.touch;
@@ -231,7 +256,7 @@ void EventDispatcher::touchMoved(int id, Vec2 p) {
     touch->moveTo(p);
     ++dispatching_;
     for (auto& l : claimers) {
-        if (!enabled_) break;
+        if (!enabled_ && !modal_) break;
         if (!isLive(l.get()) || !l->enabled || !l->moved) continue;
         l->moved(touch.get());
     }
@@ -240,13 +265,13 @@ void EventDispatcher::touchMoved(int id, Vec2 p) {
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 p) {
-    if (!enabled_) return;
-    finishTouch(id, Stage::instance().windowToScene(p), false);
+    if (!enabled_ && !modal_) return;
+    finishTouch(id, toListeners(p), false);
 }
 
 void EventDispatcher::touchCancelled(int id, Vec2 p) {
-    if (!enabled_) return;
-    finishTouch(id, Stage::instance().windowToScene(p), true);
+    if (!enabled_ && !modal_) return;
+    finishTouch(id, toListeners(p), true);
 }
 
 void EventDispatcher::finishTouch(int id, Vec2 p, bool cancelled) {
@@ -267,25 +292,20 @@ void EventDispatcher::finishTouch(int id, Vec2 p, bool cancelled) {
 
 // ---- keys ----
 
-namespace {
-
-bool isWithin(const Node* node, const Node* root) {
-    for (; node; node = node->parent())
-        if (node == root) return true;
-    return false;
-}
-
-}  // namespace
-
 void EventDispatcher::dispatchKey(KeyCode k, bool pressed) {
-    if (!enabled_ && !keyScope_) return;
+    if (!enabled_ && !keyScope_ && !modal_) return;
     const bool wasEnabled = enabled_;
     const Node* scope = keyScope_;
+    const Node* modal = modal_;
     StageWalk w = walkStage();
     std::vector<RefPtr<KeyListener>> targets;
     for (auto& e : keyListeners_) {
         if (e.removed) continue;
-        if (!enabled_ && !isWithin(e.node, scope)) continue;
+        if (modal) {
+            if (!isWithin(e.node, modal)) continue;
+        } else if (!enabled_ && !isWithin(e.node, scope)) {
+            continue;
+        }
         if (e.node) {
             // Keys ignore visibility but not the stage: the node must be running and unpaused.
             if (!w.onStage.count(e.node) || !e.node->isRunning() || e.node->isPaused()) continue;
@@ -294,7 +314,8 @@ void EventDispatcher::dispatchKey(KeyCode k, bool pressed) {
     }
     ++dispatching_;
     for (auto& l : targets) {
-        if (enabled_ != wasEnabled || keyScope_ != scope) break;  // a handler started or ended a fade
+        // A handler started or ended a fade, or opened or closed a box.
+        if (enabled_ != wasEnabled || keyScope_ != scope || modal_ != modal) break;
         bool live = false;
         for (auto& e : keyListeners_)
             if (e.listener.get() == l.get() && !e.removed) live = true;

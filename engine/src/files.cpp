@@ -1,24 +1,39 @@
 // Resource lookup along the search paths, the writable directory, and atomic writes.
 #include "engine/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <ctime>
+
+#include "engine/log.h"
 
 namespace engine {
 
 namespace {
 
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// What stands at a path that is not a regular file, as a log line names it.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
 }
 
 // mkdir -p; true when the directory exists afterwards.
@@ -53,47 +68,105 @@ FileSource& Files::source() const {
     return source_ ? *source_ : plain;
 }
 
-bool PlainFileSource::exists(const std::string& path) { return isRegularFile(path); }
-
-bool PlainFileSource::readAll(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
-    out.clear();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        if (error) *error = "cannot open the file";
-        return false;
+int openRegularFile(const std::string& path, FileFound& found, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        found = e == ENOENT || e == ENOTDIR ? FileFound::Missing : e == ELOOP ? FileFound::NotAFile : FileFound::Unreadable;
+        if (error)
+            *error = found == FileFound::Missing    ? std::string("file not found")
+                     : found == FileFound::NotAFile ? std::string("a symlink loop, not a file")
+                                                    : std::string("cannot open the file: ") + std::strerror(e);
+        return -1;
     }
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size > 0) out.resize(size_t(size));
-    if (size < 0 || (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size))) {
-        out.clear();
-        if (error) *error = "cannot read the file";
-        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        found = FileFound::Unreadable;
+        if (error) *error = std::string("cannot check the file: ") + std::strerror(errno);
+        ::close(fd);
+        return -1;
     }
-    return true;
+    if (!S_ISREG(st.st_mode)) {
+        found = FileFound::NotAFile;
+        if (error) *error = std::string(kindOf(st.st_mode)) + ", not a file";
+        ::close(fd);
+        return -1;
+    }
+    // A regular file never blocks; its reads are ordinary ones again.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    found = FileFound::Yes;
+    return fd;
 }
 
-std::string Files::resolve(const std::string& name) const {
-    if (name.empty()) return "";
-    FileSource& src = source();
-    if (name[0] == '/') return src.exists(name) ? name : "";
-    for (const std::string& dir : searchPaths_) {
-        std::string full = dir.empty() ? name : withSlash(dir) + name;
-        if (src.exists(full)) return full;
+FileFound PlainFileSource::find(const std::string& path, std::string* error) {
+    FileFound found;
+    const int fd = openRegularFile(path, found, error);
+    if (fd >= 0) ::close(fd);
+    return found;
+}
+
+FileFound PlainFileSource::read(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
+    out.clear();
+    FileFound found;
+    const int fd = openRegularFile(path, found, error);
+    if (fd < 0) return found;
+    // Read to the end, whatever size the file had when it was opened.
+    unsigned char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (error) *error = std::string("cannot read the file: ") + std::strerror(errno);
+            out.clear();
+            ::close(fd);
+            return FileFound::Unreadable;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), chunk, chunk + n);
     }
+    ::close(fd);
+    return FileFound::Yes;
+}
+
+std::vector<std::string> Files::candidates(const std::string& name) const {
+    if (name.empty()) return {};
+    if (name[0] == '/') return {name};
+    std::vector<std::string> out;
+    for (const std::string& dir : searchPaths_) out.push_back(dir.empty() ? name : withSlash(dir) + name);
     // With no search path a relative name is taken from the working directory.
-    if (searchPaths_.empty() && src.exists(name)) return name;
+    if (searchPaths_.empty()) out.push_back(name);
+    return out;
+}
+
+std::string Files::search(const std::string& name, const std::function<FileFound(const std::string&, std::string*)>& look,
+                          std::string* error) const {
+    std::string why, firstWhy;
+    for (const std::string& full : candidates(name)) {
+        switch (look(full, &why)) {
+            case FileFound::Yes: return full;
+            case FileFound::Missing: break;
+            // Something else of that name in an earlier folder does not hide a file in a later one.
+            case FileFound::NotAFile:
+                if (firstWhy.empty()) firstWhy = why;
+                break;
+            case FileFound::Unreadable:
+                if (error) *error = why;
+                return "";
+        }
+    }
+    if (error) *error = firstWhy.empty() ? "file not found" : firstWhy;
     return "";
+}
+
+std::string Files::resolve(const std::string& name, std::string* error) const {
+    return search(name, [this](const std::string& path, std::string* why) { return source().find(path, why); }, error);
 }
 
 bool Files::read(const std::string& name, std::vector<unsigned char>& out, std::string* error) const {
     out.clear();
-    std::string path = resolve(name);
-    if (path.empty()) {
-        if (error) *error = "file not found";
-        return false;
-    }
-    return source().readAll(path, out, error);
+    auto readOnce = [&](const std::string& path, std::string* why) { return source().read(path, out, why); };
+    return !search(name, readOnce, error).empty();
 }
 
 bool Files::readText(const std::string& name, std::string& out, std::string* error) const {
@@ -158,6 +231,26 @@ long WriteCalls::write(int fd, const void* data, size_t size) { return long(::wr
 int WriteCalls::close(int fd) { return ::close(fd); }
 int WriteCalls::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
 int WriteCalls::link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
+int WriteCalls::renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+    // Through the system call: the C library's wrapper is missing from older phones' libraries.
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+int WriteCalls::exchange(const std::string& a, const std::string& b) {
+#ifdef SYS_renameat2
+    return int(::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+int WriteCalls::createNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
 int WriteCalls::remove(const std::string& path) { return ::unlink(path.c_str()); }
 
 WriteCalls& Files::writeCalls() {
@@ -183,11 +276,10 @@ void discard(WriteCalls& sys, const std::string& tmp) {
     errno = saved;
 }
 
-// Writes all bytes to a new temporary file made from the mkstemp `pattern` (rewritten to the
-// file's name); on failure nothing is left behind.
-bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, size_t size, std::string* error) {
-    int fd = sys.createTemporary(pattern);
-    if (fd < 0) return failWith(error, "cannot create " + pattern);
+// Writes all bytes into the new file `fd` named `path` and closes it; on failure the file is
+// removed again.
+bool writeAndClose(WriteCalls& sys, int fd, const std::string& path, const void* data, size_t size,
+                   std::string* error) {
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
@@ -198,18 +290,26 @@ bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, siz
             int saved = errno;
             sys.close(fd);
             errno = saved;
-            discard(sys, pattern);
-            return failWith(error, "cannot write " + pattern);
+            discard(sys, path);
+            return failWith(error, "cannot write " + path);
         }
         p += n;
         left -= size_t(n);
     }
     ::fchmod(fd, 0644);
     if (sys.close(fd) != 0) {
-        discard(sys, pattern);
-        return failWith(error, "cannot close " + pattern);
+        discard(sys, path);
+        return failWith(error, "cannot close " + path);
     }
     return true;
+}
+
+// Writes all bytes to a new temporary file made from the mkstemp `pattern` (rewritten to the
+// file's name); on failure nothing is left behind.
+bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, size_t size, std::string* error) {
+    int fd = sys.createTemporary(pattern);
+    if (fd < 0) return failWith(error, "cannot create " + pattern);
+    return writeAndClose(sys, fd, pattern, data, size, error);
 }
 
 }  // namespace
@@ -217,6 +317,10 @@ bool writeTemporary(WriteCalls& sys, std::string& pattern, const void* data, siz
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
                          WriteCalls* calls) {
     WriteCalls& sys = calls ? *calls : Files::instance().writeCalls();
+    if (path.find('\0') != std::string::npos) {
+        if (error) *error = "a file name cannot hold a NUL; nothing was written";
+        return false;
+    }
     // The rename would put a regular file in place of whatever stands at `path`: only a regular
     // file (not a link to one) or a free name may be replaced, never a device, FIFO or symlink.
     struct stat st {};
@@ -228,11 +332,35 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
     } else if (errno != ENOENT) {
         return failWith(error, "cannot check " + path);
     }
+    const bool wasFile = S_ISREG(st.st_mode);
     std::string tmp = path + ".tmp-XXXXXX";
     if (!writeTemporary(sys, tmp, data, size, error)) return false;
-    if (sys.rename(tmp, path) != 0) {
+    // Something else may take the name between the check and the rename. An exchange puts the new
+    // file in place and keeps what it replaced under the temporary's name, where it is judged:
+    // anything but a regular file goes back where it stood. A free name gets a rename that never
+    // replaces. File systems without either get the plain rename the check above stands for.
+    bool overSomething = wasFile;
+    int rc = -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        rc = overSomething ? sys.exchange(tmp, path) : sys.renameNoReplace(tmp, path);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) rc = sys.rename(tmp, path);
+        if (rc == 0) break;
+        // The name was taken, or freed, meanwhile: the other way once more.
+        if (errno != (overSomething ? ENOENT : EEXIST)) break;
+        overSomething = !overSomething;
+    }
+    if (rc != 0) {
         discard(sys, tmp);
         return failWith(error, "cannot rename " + tmp + " to " + path);
+    }
+    struct stat replaced {};
+    if (overSomething && ::lstat(tmp.c_str(), &replaced) == 0) {
+        if (!S_ISREG(replaced.st_mode)) {
+            if (sys.exchange(tmp, path) == 0) sys.remove(tmp);
+            if (error) *error = path + " is not a regular file; nothing was written";
+            return false;
+        }
+        sys.remove(tmp);
     }
     return true;
 }
@@ -242,24 +370,88 @@ std::string writeUnderFreeName(const std::string& dir, const std::function<std::
     WriteCalls& sys = Files::instance().writeCalls();
     const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     // Hidden, so a gallery never lists a copy still being written (or one a kill left behind).
-    std::string tmp = folder + ".incoming-XXXXXX";
+    std::string tmp = folder + kIncomingPrefix + "XXXXXX";
     if (!writeTemporary(sys, tmp, data, size, error)) return "";
-    for (unsigned tries = 0; tries < kFreeNameTries; ++tries, ++number) {
+    // How the whole temporary gets its name: a hard link; where the file system has none (FAT,
+    // exFAT), a rename that never replaces; where that is refused too, an exclusive create of the
+    // name, written anew (only this last way can leave a part of a copy if the process dies).
+    enum class Naming { Link, Rename, Create } naming = Naming::Link;
+    std::string refused;  // the ways given up, and why
+    for (unsigned tries = 0; tries < kFreeNameTries;) {
         const std::string target = folder + nameFor(number);
-        if (sys.link(tmp, target) == 0) {
+        int fd = -1, rc = -1;
+        switch (naming) {
+            case Naming::Link: rc = sys.link(tmp, target); break;
+            case Naming::Rename: rc = sys.renameNoReplace(tmp, target); break;
+            case Naming::Create: rc = fd = sys.createNew(target); break;
+        }
+        if (rc >= 0) {
+            if (naming == Naming::Create && !writeAndClose(sys, fd, target, data, size, error)) {
+                discard(sys, tmp);
+                return "";
+            }
+            if (naming != Naming::Rename) sys.remove(tmp);
             ++number;
-            sys.remove(tmp);
             return target;
         }
-        if (errno != EEXIST) {
-            failWith(error, "cannot link " + tmp + " to " + target);
+        if (errno == EEXIST) {
+            ++tries;
+            ++number;
+            continue;
+        }
+        const char* what = naming == Naming::Link ? "cannot link " : naming == Naming::Rename ? "cannot rename " : "cannot create ";
+        refused += (refused.empty() ? "" : "; ") + std::string(what) + (naming == Naming::Create ? "" : tmp + " to ") +
+                   target + ": " + std::strerror(errno);
+        if (naming == Naming::Create) {
+            if (error) *error = refused;
             discard(sys, tmp);
             return "";
         }
+        naming = naming == Naming::Link ? Naming::Rename : Naming::Create;
     }
     sys.remove(tmp);
     if (error) *error = "no free file name in " + folder;
     return "";
+}
+
+namespace {
+
+// Whether `name` is `prefix` followed by the six characters mkstemp puts in place of XXXXXX.
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// A temporary changed this recently may still be being written.
+constexpr time_t kLeftoverAge = 60;
+
+}  // namespace
+
+size_t removeLeftoverTemporaries(const std::string& dir, const std::vector<std::string>& written) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> prefixes{kIncomingPrefix};
+    for (const std::string& name : written) prefixes.push_back(name + ".tmp-");
+    const time_t now = std::time(nullptr);
+    size_t removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        bool ours = false;
+        for (const std::string& prefix : prefixes) ours = ours || isTemporaryOf(name, prefix);
+        if (!ours) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            now - st.st_mtime < kLeftoverAge)
+            continue;
+        if (::unlinkat(::dirfd(d), name.c_str(), 0) == 0) {
+            ++removed;
+            logLine("Files: removed %s%s, left half written by an earlier run", withSlash(dir).c_str(), name.c_str());
+        }
+    }
+    ::closedir(d);
+    return removed;
 }
 
 }  // namespace engine

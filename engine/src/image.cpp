@@ -163,7 +163,7 @@ bool readImageSize(const std::vector<unsigned char>& bytes, int& width, int& hei
 }
 
 bool readFileBytes(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
-    return Files::instance().source().readAll(path, out, error);
+    return Files::instance().source().read(path, out, error) == FileFound::Yes;
 }
 
 bool loadImageFile(const std::string& path, Image& out, std::string* error) {

@@ -21,14 +21,6 @@ bool Rect::intersects(const Rect& o) const {
     return !(o.minX() > maxX() || o.maxX() < minX() || o.minY() > maxY() || o.maxY() < minY());
 }
 
-Rect Rect::united(const Rect& o) const {
-    if (o.empty()) return empty() ? Rect() : *this;
-    if (empty()) return o;
-    float x0 = std::min(minX(), o.minX()), y0 = std::min(minY(), o.minY());
-    float x1 = std::max(maxX(), o.maxX()), y1 = std::max(maxY(), o.maxY());
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 Rect Rect::intersection(const Rect& o) const {
     if (empty() || o.empty()) return Rect();
     float x0 = std::max(minX(), o.minX()), y0 = std::max(minY(), o.minY());

@@ -132,12 +132,6 @@ const std::vector<Node*>& Node::children() {
     return children_;
 }
 
-Node* Node::childByTag(int tag) const {
-    for (Node* c : children_)
-        if (c->tag_ == tag) return c;
-    return nullptr;
-}
-
 Node* Node::childByName(const std::string& name) const {
     for (Node* c : children_)
         if (c->name_ == name) return c;
@@ -315,15 +309,6 @@ void Node::stopAction(Action* action) {
     action->release();
 }
 
-void Node::stopActionByTag(int tag) {
-    for (Action* a : actions_) {
-        if (a->tag() == tag) {
-            stopAction(a);
-            return;
-        }
-    }
-}
-
 void Node::stopAllActions() {
     std::vector<Action*> all;
     all.swap(actions_);
@@ -376,7 +361,6 @@ void Node::enableUpdate() {
     updateEnabled_ = true;
     ++g_tickWorkAdded;
 }
-void Node::disableUpdate() { updateEnabled_ = false; }
 
 void Node::pause() { paused_ = true; }
 void Node::resume() {

@@ -2,6 +2,8 @@
 #include "engine/render_texture.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -15,6 +17,41 @@ namespace {
 // Larger than any screen we target; keeps a typo from asking for gigabytes.
 constexpr int kMaxSide = 16384;
 constexpr int kJpegQuality = 90;
+
+// The writes waiting for their turn, by full path. A path is listed (with an empty queue) while
+// one save to it is on the worker and not called back yet: the next write to the same file starts
+// only after that callback, so each callback, and whatever it hands the file to, finds the picture
+// of its own save there, never the one of a save asked for a frame later.
+std::map<std::string, std::deque<std::function<void()>>>& writesWaiting() {
+    static std::map<std::string, std::deque<std::function<void()>>> waiting;
+    return waiting;
+}
+
+// Starts `write` now when no save to `path` is out, else after the ones before it.
+void writeInTurn(const std::string& path, std::function<void()> write) {
+    auto& waiting = writesWaiting();
+    auto it = waiting.find(path);
+    if (it != waiting.end()) {
+        it->second.push_back(std::move(write));
+        return;
+    }
+    waiting[path];
+    write();
+}
+
+// A save to `path` was called back: the next one waiting for that file starts.
+void nextWriteTo(const std::string& path) {
+    auto& waiting = writesWaiting();
+    auto it = waiting.find(path);
+    if (it == waiting.end()) return;
+    if (it->second.empty()) {
+        waiting.erase(it);
+        return;
+    }
+    std::function<void()> write = std::move(it->second.front());
+    it->second.pop_front();
+    write();
+}
 }  // namespace
 
 RenderTarget* RenderTarget::create(int width, int height) {
@@ -329,16 +366,22 @@ void RenderTarget::startSave(const std::string& fileName, SaveCallback done) {
         job->why = "no file name given";
     else if (!readRows(job->picture, job->bottomUp, true))
         job->why = "the target's pixels could not be read";
-    // A failed read still goes through the worker, so callbacks keep the order of the saves.
-    SerialWorker::instance().submit(
-        [job] { job->write(); },
-        [this, job, done = std::move(done)] {
-            if (spare_.empty()) spare_ = std::move(job->picture.pixels);
-            if (!job->why.empty()) logLine("RenderTarget: could not save '%s': %s", job->path.c_str(), job->why.c_str());
-            if (done) done(this, job->path, job->why.empty());
-            release();
-        },
-        Stage::instance().frameCount() + kSaveDeliveryFrames);
+    // A failed read still goes through the worker, so callbacks keep the order of the saves. The
+    // delivery frame is fixed when the write starts, so a write that waited for its turn is still
+    // given its full frames.
+    writeInTurn(job->path, [this, job, done = std::move(done)]() mutable {
+        SerialWorker::instance().submit(
+            [job] { job->write(); },
+            [this, job, done = std::move(done)] {
+                if (spare_.empty()) spare_ = std::move(job->picture.pixels);
+                if (!job->why.empty())
+                    logLine("RenderTarget: could not save '%s': %s", job->path.c_str(), job->why.c_str());
+                if (done) done(this, job->path, job->why.empty());
+                release();
+                nextWriteTo(job->path);
+            },
+            Stage::instance().frameCount() + kSaveDeliveryFrames);
+    });
 }
 
 void RenderTarget::finishSaves() {

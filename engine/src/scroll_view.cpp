@@ -53,8 +53,6 @@ bool ScrollView::init(Size viewSize) {
     return true;
 }
 
-void ScrollView::setViewSize(Size s) { setContentSize(s); }
-
 void ScrollView::setContentSize(Size s) {
     Node::setContentSize(s);
     if (container_) setInnerSize(container_->contentSize());
@@ -137,8 +135,6 @@ void ScrollView::scrollToBottom(float seconds, bool withEasing) { startTimedScro
 void ScrollView::scrollToTop(float seconds, bool withEasing) { startTimedScroll(topOffset(), seconds, withEasing); }
 
 bool ScrollView::isScrolling() const { return timed_ || flinging_; }
-
-void ScrollView::setSwallowTouches(bool on) { listener_->swallowTouches = on; }
 
 bool ScrollView::containsWindowPoint(Vec2 p) const { return widget::hitsContent(this, p); }
 

@@ -45,27 +45,9 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
     return s;
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    Sprite* s = createEmpty();
-    if (s) s->setSpriteFrame(frame);
-    return s;
-}
-
 bool Sprite::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    return true;
-}
-
-bool Sprite::initWithTexture(Texture* texture) {
-    if (!init()) return false;
-    setTexture(texture);
-    return true;
-}
-
-bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!init()) return false;
-    setSpriteFrame(frame);
     return true;
 }
 

@@ -51,6 +51,7 @@ void Stage::advance(float dt) {
     RefPtr<Scene> outgoing(fade ? fade->from : nullptr);
     if (outgoing) outgoing->tick(dt);
     if (current) current->tick(dt);
+    if (overlay_) RefPtr<Node>(overlay_)->tick(dt);
     if (fade && fadeSerial_ == serial) {
         fade->elapsed += dt;
         if (fade->elapsed >= fade->duration - kTimeSlack) finishFade();
@@ -108,6 +109,7 @@ void Stage::visitFrame(RenderQueue& queue, Scene* shown, int width, int height) 
         const uint8_t a = fadeAlpha();
         if (a > 0) queue.addColorRect(nullptr, Rect(0, 0, windowSize_.width, windowSize_.height), Color4B(0, 0, 0, a));
     }
+    if (overlay_) overlay_->visit(queue, Transform::identity());
 }
 
 FrameStats Stage::render() {
@@ -225,6 +227,16 @@ void Stage::finishFade() {
 
 Scene* Stage::runningScene() const { return scene_; }
 
+Node* Stage::overlay() {
+    if (!overlay_) {
+        overlay_ = Node::create();
+        overlay_->retain();
+        overlay_->setName("overlay");
+        overlay_->onEnterStage();
+    }
+    return overlay_;
+}
+
 bool Stage::isFading() const { return fade_ != nullptr; }
 
 std::vector<Scene*> Stage::scenesOnStage() const {
@@ -253,6 +265,14 @@ void Stage::shutdown() {
         scene_ = nullptr;
         if (s->isRunning()) s->onLeaveStage();
         s->release();
+    }
+    // Boxes shown or waiting go unanswered: there is no frame left to answer them in.
+    if (DialogPort* dialogs = dialogPort()) dialogs->dismissAll();
+    if (overlay_) {
+        Node* o = overlay_;
+        overlay_ = nullptr;
+        o->onLeaveStage();
+        o->release();
     }
     events_.reset();
     queue_.clear();

@@ -258,12 +258,6 @@ Texture* Texture::createFromImage(Image image, const std::string& name) {
     return t;
 }
 
-Texture* Texture::createFailed(const std::string& name) {
-    Texture* t = makeOwned(Image(), name);
-    t->autorelease();
-    return t;
-}
-
 namespace {
 size_t liveTextures = 0;
 }  // namespace
@@ -387,12 +381,10 @@ Texture* TextureCache::add(const std::string& file, bool mayShare) {
 
     std::string reason;
     std::vector<unsigned char> bytes;
-    std::string path = Files::instance().resolve(file);
     int w = 0, h = 0;
     Texture* t = nullptr;
-    if (path.empty()) {
-        reason = "file not found";
-    } else if (readFileBytes(path, bytes, &reason)) {
+    // One open of the file: the first folder that has it gives its bytes.
+    if (Files::instance().read(file, bytes, &reason)) {
         if (bytes.size() < kDecodeAtOnceBelow) {
             Image image;
             decodeImage(bytes, image, &reason);

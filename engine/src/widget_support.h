@@ -71,6 +71,18 @@ inline void addStatePictures(Node* owner, const char* widgetName, const std::str
     }
 }
 
+// Draws a sprite that belongs to `owner` without being its child (a glyph, a part of a stretched
+// picture): placed by its own transform in the owner's space, tinted by the owner's colour and
+// displayed opacity. The sprite's look is only set when it differs, so a frame that changes
+// nothing counts no change.
+inline void drawDetached(Sprite* part, const Node* owner, RenderQueue& queue, const Transform& ownerWorld) {
+    if (!part) return;
+    if (!(part->color() == owner->color())) part->setColor(owner->color());
+    const uint8_t opacity = owner->displayedOpacity();
+    if (part->opacity() != opacity) part->setOpacity(opacity);
+    part->draw(queue, ownerWorld * part->localTransform());
+}
+
 // The swallowing touch listener a widget registers, wired to its own (possibly private) handlers.
 // A widget whose end handler takes (touch, cancelled) learns of cancels; otherwise a cancel is an end.
 template <class W>

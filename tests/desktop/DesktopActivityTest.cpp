@@ -205,6 +205,81 @@ TEST_F(DesktopActivityTest, AFailedSaveReportsFalseOnceAndLeavesNoCopy) {
     EXPECT_EQ(log.sink.count("gallery copy of my_image.jpg failed"), std::size(cases));
 }
 
+TEST_F(DesktopActivityTest, AFolderWithoutHardLinksStillTakesEveryCopyUnderAFreeName) {
+    // FAT and exFAT (a memory card, a USB stick) have no hard links; some folders refuse the
+    // rename that never replaces as well. Whatever way a copy gets its name, the file someone else
+    // holds under the first name stays as it was, and nothing hidden is left behind.
+    using testing_support::FaultyDisk;
+    const std::vector<unsigned char> first = smallJpeg();
+    std::vector<unsigned char> second = first;
+    second.insert(second.end() - 2, {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'});
+    const struct Case {
+        const char* what;
+        int refused;
+        int error;
+    } cases[] = {
+        {"no hard links", FaultyDisk::Link, EPERM},
+        {"no hard links, no rename without replacing", FaultyDisk::Link | FaultyDisk::RenameNoReplace, EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::DesktopActivity fresh;
+        fresh.setPicturesDirectory(pictures.string());
+        fresh.setImageReport([this](bool ok) { reports.push_back(ok); });
+        bridge.setBehind(&fresh);
+        reports.clear();
+        fs::remove_all(pictures);
+        fs::create_directories(pictures / "glimmerloft");
+        testing_support::writeText((pictures / "glimmerloft" / "glimmerloft_1.jpg").string(), "someone else's");
+        FaultyDisk disk(c.refused, c.error);
+        testing_support::ScopedWriteCalls calls(&disk);
+        for (const std::vector<unsigned char>& picture : {first, second}) {
+            writePicture(picture);
+            ASSERT_TRUE(save());
+            frames(1);
+        }
+        EXPECT_EQ(reports, (std::vector<bool>{true, true}));
+        std::vector<std::string> names;
+        for (const fs::path& p : copies()) names.push_back(p.filename().string());
+        EXPECT_EQ(names, (std::vector<std::string>{"glimmerloft_1.jpg", "glimmerloft_2.jpg", "glimmerloft_3.jpg"}));
+        EXPECT_EQ(slurp(pictures / "glimmerloft" / "glimmerloft_1.jpg"), "someone else's");
+        EXPECT_EQ(slurp(pictures / "glimmerloft" / "glimmerloft_2.jpg"), std::string(first.begin(), first.end()));
+        EXPECT_EQ(slurp(pictures / "glimmerloft" / "glimmerloft_3.jpg"), std::string(second.begin(), second.end()));
+    }
+    bridge.setBehind(&activity);
+}
+
+TEST_F(DesktopActivityTest, ACopyThatCanGetNoNameLeavesNothingBehind) {
+    using testing_support::FaultyDisk;
+    const std::vector<unsigned char> jpeg = smallJpeg();
+    const struct Case {
+        const char* what;
+        FaultyDisk disk;
+        const char* logged;
+    } cases[] = {
+        {"every way to a name refused",
+         FaultyDisk(FaultyDisk::Link | FaultyDisk::RenameNoReplace | FaultyDisk::CreateNew, EIO), "cannot create"},
+        // The temporary takes the whole picture; the name created for it takes none.
+        {"a disk that fills while the name is written",
+         FaultyDisk(FaultyDisk::Link | FaultyDisk::RenameNoReplace | FaultyDisk::Write, ENOSPC, jpeg.size()),
+         "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(pictures);
+        reports.clear();
+        writePicture(jpeg);
+        FaultyDisk disk = c.disk;
+        testing_support::ScopedWriteCalls calls(&disk);
+        ASSERT_TRUE(save());
+        frames(1);
+        EXPECT_EQ(reports, std::vector<bool>{false});
+        EXPECT_TRUE(copies().empty()) << "neither a hidden temporary nor a part of a copy";
+        EXPECT_TRUE(log.sink.contains(c.logged));
+        EXPECT_TRUE(log.sink.contains("cannot link"));
+    }
+}
+
 // A whole JPEG of about 60 kB: a large comment segment right after the start marker.
 std::vector<unsigned char> largeJpeg() {
     std::vector<unsigned char> big = smallJpeg();
@@ -278,6 +353,22 @@ TEST_F(DesktopActivityTest, ARunKilledDuringTheCopyLeavesNoPictureUnderACopyName
     EXPECT_EQ(slurp(activity.lastGalleryFile()), std::string(picture.begin(), picture.end()));
 }
 
+TEST_F(DesktopActivityTest, TheFirstCopyOfARunRemovesTheHiddenHalfCopiesAKilledRunLeft) {
+    const fs::path gallery = pictures / "glimmerloft";
+    fs::create_directories(gallery);
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {".incoming-k1lLed", ".incoming-2ndOne", ".hidden-notes"}) {
+        testing_support::writeText((gallery / name).string(), "half a picture");
+        fs::last_write_time(gallery / name, earlier);
+    }
+    writePicture(smallJpeg());
+    ASSERT_TRUE(save());
+    frames(1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(copies(), (std::vector<fs::path>{gallery / ".hidden-notes", gallery / "glimmerloft_1.jpg"}));
+    EXPECT_EQ(log.sink.count("left half written by an earlier run"), 2u);
+}
+
 TEST(JpegCompleteness, EveryCutOfAWholeJpegFails) {
     std::vector<unsigned char> jpeg;
     std::string error;
@@ -341,14 +432,14 @@ TEST_F(DesktopActivityTest, TheCopyWaitsBehindThePicturesWriteOffTheGameThread) 
     testing_support::ScopedWriteCalls calls(&disk);
     RefPtr<RenderTarget> target(RenderTarget::create(24, 16));
     bool written = false;
-    target->saveJpeg("my_image.jpg", [&](RenderTarget*, const std::string&, bool ok) { written = ok; });
+    target->saveJpeg("my_image.jpg", whileTestRuns([&](RenderTarget*, const std::string&, bool ok) { written = ok; }));
     frames(1);  // read; the worker now holds the write
     disk.waitUntilHeld();
     std::vector<std::thread::id> reportThreads;
-    activity.setImageReport([&](bool ok) {
+    activity.setImageReport(whileTestRuns([&](bool ok) {
         reports.push_back(ok);
         reportThreads.push_back(std::this_thread::get_id());
-    });
+    }));
     ASSERT_TRUE(save());
     EXPECT_TRUE(reports.empty());
     disk.letGo();

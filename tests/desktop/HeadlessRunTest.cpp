@@ -2,6 +2,8 @@
 // and repeatable frames.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,27 +155,112 @@ TEST_F(HeadlessRun, TwoRunsGiveTheSameFrames) {
 
 TEST_F(HeadlessRun, ASaveTappedInTheScriptsLastFrameLeavesAWholePictureInTheGallery) {
     // Into the make-up scene, the panel out, and save as the very last command: the run ends
-    // before the picture's drawing, write and gallery copy have had their frames.
+    // before the picture's drawing, write and gallery copy have had their frames. On windows
+    // taller than 9:16 the same design points reach the same buttons, and the picture still has
+    // the window's size.
     const std::string script = writeScript(
         "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 709.875 966.278\nwait 0.8\n"
         "tap 402 966.278\n");
+    const struct {
+        const char* size;
+        int w, h;
+    } windows[] = {{"768x1024", 768, 1024}, {"1080x2400", 1080, 2400}, {"333x999", 333, 999}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.size);
+        fs::remove_all(dir / "pictures");
+        ASSERT_EQ(run(script, (dir / "out").string(), {"--size", window.size}), 0) << problems.str();
+        std::vector<fs::path> copies;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir / "pictures" / "glimmerloft", ec)) copies.push_back(e.path());
+        ASSERT_EQ(copies.size(), 1u) << ec.message();
+        EXPECT_EQ(copies[0].filename(), "glimmerloft_1.jpg");
+        engine::Image copy;
+        std::string error;
+        ASSERT_TRUE(engine::loadImageFile(copies[0].string(), copy, &error)) << error;
+        EXPECT_EQ(copy.width, window.w);
+        EXPECT_EQ(copy.height, window.h);
+        EXPECT_EQ(readFile(copies[0]), readFile(dir / "data" / "my_image.jpg"));
+    }
+}
+
+// Into the make-up scene, the menu out, and save: the gallery's report shows a box.
+const char* const kSaveInMakeUp =
+    "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 709.875 966.278\nwait 0.8\ntap 402 966.278\n";
+
+TEST_F(HeadlessRun, AMessageBoxAfterASaveTakesEveryTapWhileTheSceneMovesOnBehindIt) {
+    // Shots a moment apart while the box is up, a tap on the menu's settings item beside the box
+    // (it would close the menu), OK, and the settings item once more.
+    const std::string script = writeScript(std::string(kSaveInMakeUp) +
+                                           "wait 0.5\ndump up.json\nshot a.png\nwait 0.5\nshot b.png\n"
+                                           "tap 709.875 966.278\nwait 0.5\ndump beside.json\n"
+                                           "tap messageBoxOk\nwait 0.1\ndump closed.json\ntap 709.875 966.278\n");
+    engine::ScopedLogCapture captured;
     ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
-    std::vector<fs::path> copies;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir / "pictures" / "glimmerloft", ec)) copies.push_back(e.path());
-    ASSERT_EQ(copies.size(), 1u) << ec.message();
-    EXPECT_EQ(copies[0].filename(), "glimmerloft_1.jpg");
-    engine::Image copy;
-    std::string error;
-    ASSERT_TRUE(engine::loadImageFile(copies[0].string(), copy, &error)) << error;
-    EXPECT_EQ(copy.width, 768);
-    EXPECT_EQ(copy.height, 1024);
-    EXPECT_EQ(readFile(copies[0]), readFile(dir / "data" / "my_image.jpg"));
+    const std::string up = readFile(dir / "out" / "up.json");
+    for (const char* part : {"\"name\": \"messageBox\"", "\"title\": \"Image Downloaded...\"",
+                             "\"text\": \"Image has been downloaded to /glimmerloft directory in your SD Card...\"",
+                             "\"name\": \"messageBoxOk\"", "\"text\": \"OK\""})
+        EXPECT_NE(up.find(part), std::string::npos) << part;
+    EXPECT_NE(readFile(dir / "out" / "a.png"), readFile(dir / "out" / "b.png")) << "the scene stood still";
+    EXPECT_NE(readFile(dir / "out" / "beside.json").find("\"name\": \"messageBox\""), std::string::npos);
+    EXPECT_EQ(readFile(dir / "out" / "closed.json").find("\"name\": \"messageBox\""), std::string::npos);
+    // The tap beside the box reached nothing; the one after OK closed the menu.
+    EXPECT_EQ(captured.sink.count("menuSettingsCallback"), 2u);
+    EXPECT_EQ(captured.sink.count("MessageBox: [Image Downloaded...]"), 1u);
+}
+
+// The run is a forked child in a process group of its own; SIGTERM comes while its box is up, and
+// afterwards nothing of the group may be left (a box in a process of its own would be).
+TEST_F(HeadlessRun, SigtermWithAMessageBoxUpEndsTheRunAndLeavesNoProcess) {
+    const std::string script = writeScript(std::string(kSaveInMakeUp) + "wait 0.5\ndump up.json\nwait 600\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);
+        std::ostringstream out, err;
+        const std::vector<std::string> args = {"--headless", "--script", script, "--out", (dir / "out").string(),
+                                               "--data-dir", (dir / "data").string(), "--pictures-dir",
+                                               (dir / "pictures").string()};
+        _exit(host::hostMain(args, out, err));
+    }
+    setpgid(child, child);  // whichever of the two runs first
+    const fs::path dump = dir / "out" / "up.json";
+    for (int i = 0; i < 6000 && !fs::exists(dump); ++i) usleep(10000);
+    const bool boxUp = fs::exists(dump) && readFile(dump).find("\"name\": \"messageBox\"") != std::string::npos;
+    kill(child, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i, usleep(10000)) ended = waitpid(child, &status, WNOHANG) == child;
+    if (!ended) {
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(boxUp) << "no message box in the dump";
+    ASSERT_TRUE(ended) << "SIGTERM did not end the run";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << "status " << status;
+    errno = 0;
+    EXPECT_EQ(kill(-child, 0), -1) << "a process of the run is still there";
+    EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(HeadlessRun, AStartRemovesThePictureWriteAKilledRunLeftAndNothingElse) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"my_image.jpg.tmp-k1lLed", "my_image.jpg", "notes.txt.tmp-k1lLed"}) {
+        std::ofstream(data / name) << "x";
+        fs::last_write_time(data / name, earlier);
+    }
+    ASSERT_EQ(run(writeScript("wait 0.1\n"), (dir / "out").string()), 0) << problems.str();
+    EXPECT_FALSE(fs::exists(data / "my_image.jpg.tmp-k1lLed"));
+    EXPECT_TRUE(fs::exists(data / "my_image.jpg"));
+    EXPECT_TRUE(fs::exists(data / "notes.txt.tmp-k1lLed"));
 }
 
 // desktop/life.play: into the make-up scene at 768 x 1024 with the panel out, then a tall phone's
-// surface. The scene shows fitted, its taps land (a save, then home and on to the dress-up scene,
-// built at the next size), a lost context changes no pixel, and the saved picture is the fitted scene.
+// surface. The scene shows fitted, its taps land (a save, its message box's OK, then home and on to
+// the dress-up scene, built at the next size), a lost context changes no pixel, and the saved
+// picture is the fitted scene.
 TEST_F(HeadlessRun, ResizeAndLoseContextPlayInScripts) {
     const std::string script = std::string(GLIMMER_SOURCE_DIR) + "/desktop/life.play";
     ASSERT_EQ(run(script, (dir / "out").string()), 0) << problems.str();
@@ -207,6 +294,13 @@ TEST_F(HeadlessRun, ResizeAndLoseContextPlayInScripts) {
     EXPECT_TRUE(near(pixel(saved, 540, 240), pixel(tall, 540, 240))) << "nothing drawn in the bar";
     EXPECT_TRUE(near(pixel(saved, 540, 960), pixel(tall, 540, 960))) << "her forehead where the screen has it";
 
+    // The save's message box, over the fitted scene, was laid out for the new size and closed by OK.
+    const std::string message = readFile(dir / "out" / "life-message-resized.json");
+    EXPECT_NE(message.find("\"name\": \"messageBox\", \"class\": \"DialogBox\", \"tag\": -1, \"z\": 0, "
+                           "\"visible\": true, \"opacity\": 255, \"position\": [0, 0], \"scaleX\": 1, \"scaleY\": 1, "
+                           "\"rotation\": 0, \"bounds\": [0, 0, 720, 1280]"),
+              std::string::npos);
+
     // Home and dress-up landed; the dress-up scene was built at 720 x 1280 and fills it.
     const std::string dump = readFile(dir / "out" / "life-03-dressup.json");
     EXPECT_NE(dump.find("\"scene\": \"DressupView\""), std::string::npos) << dump.substr(0, 300);
@@ -227,6 +321,19 @@ TEST_F(HeadlessRun, UnwritableOutputFolderIsAScriptError) {
     const std::string dumpInto = writeScript("wait 0.1\ndump file/s.json\n");
     EXPECT_EQ(run(dumpInto, dir.string()), 2);
     EXPECT_NE(problems.str().find("line 2"), std::string::npos) << problems.str();
+}
+
+TEST_F(HeadlessRun, ANulInAShotsNameIsAnErrorWrittenEscaped) {
+    using namespace std::string_literals;
+    const fs::path out = dir / "out";
+    EXPECT_EQ(run(writeScript("wait 0.1\nshot a\0b.png\n"s), out.string()), 2);
+    EXPECT_EQ(problems.str().find('\0'), std::string::npos) << "a raw NUL on stderr";
+    EXPECT_EQ(progress.str().find('\0'), std::string::npos);
+    EXPECT_NE(problems.str().find("line 2: cannot write '" + (out / "a\\x00b.png").string() +
+                                  "': a file name cannot hold a NUL"),
+              std::string::npos)
+        << problems.str();
+    EXPECT_FALSE(fs::exists(out / "a"));  // the name is not cut short at the NUL either
 }
 
 TEST_F(HeadlessRun, ShotAndDumpNeverReplaceWhatIsNotAFile) {

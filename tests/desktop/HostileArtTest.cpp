@@ -1,8 +1,10 @@
 // Headless play-throughs of the make-up and the dress-up scenes on a damaged copy of the art
-// pack: files removed, cut short, emptied or filled with garbage, and sheets and particle files
+// pack: files removed, cut short, emptied or filled with garbage, put out of place by a folder, a
+// FIFO or a symlink loop, a sound too short for a header, and sheets and particle files
 // that parse but say hostile things. Each run finishes, a sheet with bad frames keeps its good
 // ones, names that leave the pack are refused, and every damaged file is named once in the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,11 @@ protected:
     static bool has(const std::string& log, const std::string& part) {
         return log.find(part) != std::string::npos;
     }
+    static size_t countOf(const std::string& log, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++n;
+        return n;
+    }
 
     fs::path dir, pack, outside;
     std::vector<std::string> damaged;
@@ -110,6 +117,19 @@ TEST_F(HostileArt, AMakeUpPlayThroughOnADamagedPackFinishesAndNamesEachBadFileOn
     damage("hue_slider.png", [](const fs::path& p) { writeFile(p, garbage("\x89PNG\r\n\x1a\n", 3000)); });
     damage("thumb_hairstyle_ (15).png", [](const fs::path& p) { writeFile(p, garbage("", 3000)); });
     damage("option_screen.plist", emptied);
+    // Not files at all: a folder, a FIFO (whose open would wait for a writer) and a symlink loop.
+    damage("default_makeup_cloth.png", [](const fs::path& p) {
+        fs::remove(p);
+        fs::create_directory(p);
+    });
+    damage("default_char_eye_close.png", [](const fs::path& p) {
+        fs::remove(p);
+        ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+    });
+    damage("default_char_eye_open.png", [](const fs::path& p) {
+        fs::remove(p);
+        fs::create_symlink(p.filename(), p);
+    });
     // A sheet whose first three frames are bad: NaN, negative, and outside the atlas.
     damage("ZephyneMakeupBtn.plist", [](const fs::path& p) {
         const std::string frame = R"(<key>frame</key><string>\{\{\d+,\d+\},\{\d+,\d+\}\})";
@@ -144,6 +164,8 @@ TEST_F(HostileArt, AMakeUpPlayThroughOnADamagedPackFinishesAndNamesEachBadFileOn
                                                                                          // picture"
     });
 
+    const fs::path click = pack / "btn_click.mp3";
+    writeFile(click, "ID3\x03\x00");
     // Main menu, Play, Make-up, a hairstyle, pages on to the eye shadows and a slider drag.
     const std::string log = playNamingEachOnce(
         "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 712 608\nwait 1.5\n"
@@ -153,6 +175,12 @@ TEST_F(HostileArt, AMakeUpPlayThroughOnADamagedPackFinishesAndNamesEachBadFileOn
     EXPECT_FALSE(has(log, " 0 kept)")) << log;
     EXPECT_TRUE(has(log, "'../outside/EyeShadows.png' leaves the sheet's folder")) << log;
     EXPECT_TRUE(has(log, "'../outside/particle_star.png' leaves the particle file's folder")) << log;
+    EXPECT_TRUE(has(log, "'default_makeup_cloth.png' could not be loaded: a folder, not a file")) << log;
+    EXPECT_TRUE(has(log, "'default_char_eye_close.png' could not be loaded: a FIFO, not a file")) << log;
+    EXPECT_TRUE(has(log, "'default_char_eye_open.png' could not be loaded: a symlink loop, not a file")) << log;
+    // Shorter than the mixer's first read of a header: refused, named once, and (under the
+    // sanitizers) nothing of its stream is left behind.
+    EXPECT_EQ(countOf(log, "btn_click.mp3' is damaged"), 1u) << log;
 }
 
 TEST_F(HostileArt, ADressUpPlayThroughOnADamagedPackFinishesAndNamesEachBadFileOnce) {

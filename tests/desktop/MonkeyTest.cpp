@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -47,7 +48,7 @@ TEST_F(MonkeyRulesOnMakeUp, EachRuleCatchesItsFault) {
         {"back hair for a style without one", [](MakeUpView* v) { v->hairBack->setVisible(true); },
          "hairBack shows but HairNo 0 has no back layer"},
         {"lashes of another family", [](MakeUpView*) { WhichEyelash = 4, EyelashNo = 2; },
-         "lashesOpen shows 'makeup_ela_1_1_open.png' but WhichEyelash and EyelashNo wants 'makeup_ela_4_2_open.png'"},
+         "lashesOpen shows 'makeup_ela_1_1_open.png' but EyelashNo wants 'makeup_ela_4_2_open.png'"},
         {"earrings shown with none chosen", [](MakeUpView* v) { v->earrings->setOpacity(255); },
          "earrings shows 'makeup_earring_1.png' but EarringNo is 0"},
         {"eye shadow chosen but hidden",
@@ -210,6 +211,46 @@ protected:
         s << f.rdbuf();
         return s.str();
     }
+    // Plays `prefix` on a small window (software GL draws it quickly, and the scenes lay
+    // themselves out for it), checks `atStart`, lets the monkey play, checks `atEnd` and dumps;
+    // then plays the prefix and the monkey's script in a fresh run and dumps again. Returns the
+    // monkey's script; both dumps must be the same.
+    std::string playThenReplay(const std::string& prefix, uint64_t seed, double seconds, host::MonkeyMode mode,
+                               const std::function<void()>& atStart, const std::function<void()>& atEnd) {
+        host::Options options;
+        std::string error, script;
+        std::vector<std::string> small = args("played");
+        small.insert(small.end(), {"--size", "192x256"});
+        EXPECT_TRUE(host::parseOptions(small, false, options, error)) << error;
+        {
+            host::Host host(options, out, err);
+            if (!host.start(error)) {
+                ADD_FAILURE() << error;
+                return "";
+            }
+            std::vector<host::Command> commands;
+            EXPECT_TRUE(host::parseScript(prefix, commands, error)) << error;
+            std::ostringstream progress;
+            EXPECT_EQ(host::ScriptRunner(host, progress).run(commands, "prefix", error), 0) << error;
+            atStart();
+            host::Monkey monkey(host, seed, seconds, out, err, mode);
+            EXPECT_EQ(monkey.run(), 0) << err.str();
+            script = readFile(monkey.scriptPath());
+            atEnd();
+            EXPECT_TRUE(host.writeDump((dir / "played.json").string(), error)) << error;
+        }
+        resetLookState();
+        Sound_flag = true;
+        const std::string replay = (dir / "replay.play").string();
+        std::ofstream(replay) << prefix << script << "dump " << (dir / "replayed.json").string() << "\n";
+        std::vector<std::string> a = args("replay");
+        a.insert(a.end(), {"--size", "192x256", "--script", replay});
+        EXPECT_EQ(host::hostMain(a, out, err), 0) << err.str();
+        const std::string first = readFile(dir / "played.json"), second = readFile(dir / "replayed.json");
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(first, second);
+        return script;
+    }
     fs::path dir;
     std::ostringstream out, err;
 };
@@ -247,39 +288,24 @@ TEST_F(MonkeyRun, ItsInputReplaysAsAScriptWithTheSameSeed) {
 // the monkey's script replays the same frames.
 TEST_F(MonkeyRun, RacesInTheMakeUpSceneReplayAsAScript) {
     const std::string prefix = "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\n";
-    host::Options options;
-    std::string error;
-    // A small window: software GL draws it quickly, and the scene lays itself out for it.
-    std::vector<std::string> small = args("race");
-    small.insert(small.end(), {"--size", "192x256"});
-    ASSERT_TRUE(host::parseOptions(small, false, options, error)) << error;
-    std::string played, script;
-    {
-        host::Host host(options, out, err);
-        ASSERT_TRUE(host.start(error)) << error;
-        std::vector<host::Command> commands;
-        ASSERT_TRUE(host::parseScript(prefix, commands, error)) << error;
-        std::ostringstream progress;
-        ASSERT_EQ(host::ScriptRunner(host, progress).run(commands, "prefix", error), 0) << error;
-        ASSERT_EQ(host::runningScreenName(), "MakeUpView");
-        host::Monkey monkey(host, 3, 8, out, err, host::MonkeyMode::Race);
-        ASSERT_EQ(monkey.run(), 0) << err.str();
-        script = monkey.scriptPath();
-        ASSERT_TRUE(host.writeDump((dir / "played.json").string(), error)) << error;
-    }
+    playThenReplay(prefix, 3, 8, host::MonkeyMode::Race, [] { ASSERT_EQ(host::runningScreenName(), "MakeUpView"); },
+                   [] {});
     EXPECT_NE(out.str().find("monkey: mode race\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("monkey: races, a choice then: "), std::string::npos) << out.str();
+}
 
-    resetLookState();
-    Sound_flag = true;
-    const std::string replay = (dir / "replay.play").string();
-    std::ofstream(replay) << prefix << readFile(script) << "dump " << (dir / "replayed.json").string() << "\n";
-    std::vector<std::string> a = args("replay");
-    a.insert(a.end(), {"--size", "192x256", "--script", replay});
-    ASSERT_EQ(host::hostMain(a, out, err), 0) << err.str();
-    const std::string first = readFile(dir / "played.json"), second = readFile(dir / "replayed.json");
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first, second);
+// A save's message box is up when the monkey starts: its gestures are the box's until it is
+// closed, and the prefix with the monkey's script replays the same frames, box and all.
+TEST_F(MonkeyRun, AMessageBoxTakesTheGesturesUntilItClosesAndReplays) {
+    const std::string prefix = "wait 2.7\ntap 180 470\nwait 2\ntap 317 352\nwait 3.5\ntap 709.875 966.278\n"
+                               "wait 0.8\ntap 402 966.278\nwait 0.5\n";
+    auto& events = engine::Stage::instance().events();
+    const std::string played = playThenReplay(
+        prefix, 2, 4, host::MonkeyMode::Calm,
+        [&] { ASSERT_NE(events.modalRoot(), nullptr) << "no message box after the save"; },
+        [&] { EXPECT_EQ(events.modalRoot(), nullptr) << "the box is still up"; });
+    EXPECT_TRUE(played.find("tap messageBoxOk") != std::string::npos || played.find("key back") != std::string::npos)
+        << played;
 }
 
 TEST_F(MonkeyRun, ABrokenRuleStopsThePlayAndLeavesItsInput) {

@@ -1,7 +1,15 @@
 // The host's script language and command line: every line kind, and the errors that name a line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +17,10 @@
 #include "Host.h"
 #include "Options.h"
 #include "Script.h"
+
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 namespace {
 
@@ -26,6 +38,7 @@ TEST(Script, ParsesEveryKindOfLine) {
         {"wait 2.5", Command::Wait, {2.5f}, ""},
         {"wait 86400", Command::Wait, {86400}, ""},  // a day is the longest duration
         {"tap 384 512", Command::Tap, {384, 512}, ""},
+        {"tap messageBoxOk", Command::TapNode, {}, "messageBoxOk"},
         {"press 1 2", Command::Press, {1, 2}, ""},
         {"move -3.5 4", Command::Move, {-3.5f, 4}, ""},
         {"move +1.5e2 .5", Command::Move, {150, 0.5f}, ""},     // sign, exponent, bare fraction
@@ -92,6 +105,8 @@ TEST(Script, BadLinesNameTheirLine) {
         {"wait\n", "line 1:"},                    // missing number
         {"wait 1\n\ntap 1\n", "line 3:"},         // too few
         {"tap 1 2 3\n", "line 1:"},               // too many
+        {"tap 12\n", "line 1:"},                  // one number is no node's name
+        {"tap message-box\n", "line 1:"},         // nor is a word with a dash
         {"# c\nwait x\n", "line 2:"},             // not a number
         {"tap 1 2px\n", "line 1:"},               // trailing junk
         {"wait -1\n", "line 1:"},                 // negative time
@@ -190,6 +205,53 @@ TEST(HostMain, ScriptErrorsAndBadArgumentsExitWithTwo) {
         EXPECT_EQ(host::hostMain(c.first, out, err), 2);
         EXPECT_NE(err.str().find(c.second), std::string::npos) << err.str();
     }
+}
+
+TEST(Script, AFifoSwappedOntoThePathWhileItIsLoadedNeverHoldsTheLoad) {
+    // Another process swaps a FIFO and the script back and forth under the name. Every load
+    // either reads the script or says what it found; a load stuck opening the FIFO would wait for
+    // a writer for ever, so a watcher plays the writer when loads stop moving, and counts it.
+    const std::string tmp = GLIMMER_TEST_TMP;
+    const std::string path = tmp + "/swapped.play", other = tmp + "/swapped.other";
+    std::remove(path.c_str());
+    std::remove(other.c_str());
+    std::ofstream(path) << "wait 0.1\n";
+    ASSERT_EQ(::mkfifo(other.c_str(), 0644), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> loads{0}, stuck{0};
+    std::thread swapper([&] {
+        int seen = -1;
+        auto quiet = std::chrono::steady_clock::now();
+        while (!done) {
+            ::syscall(SYS_renameat2, AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+            if (loads != seen) {
+                seen = loads;
+                quiet = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - quiet > std::chrono::milliseconds(300)) {
+                for (const std::string& name : {path, other}) {
+                    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0) {
+                        ++stuck;
+                        ::close(fd);
+                    }
+                }
+                quiet = std::chrono::steady_clock::now();
+            }
+        }
+    });
+    int read = 0, refused = 0;
+    for (int i = 0; i < 3000; ++i, ++loads) {
+        std::vector<Command> commands;
+        std::string error;
+        if (host::loadScript(path, commands, error) && commands.size() == 1) ++read;
+        else if (error.find("is not a regular file") != std::string::npos) ++refused;
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(stuck, 0) << "loads held in open() by the FIFO";
+    EXPECT_EQ(read + refused, 3000);
+    std::remove(path.c_str());
+    std::remove(other.c_str());
 }
 
 TEST(Options, WindowSizesFitTheDisplaysUsableArea) {

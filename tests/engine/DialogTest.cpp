@@ -30,7 +30,7 @@ protected:
     int rated = 0;
 };
 
-TEST_F(DialogTest, MessageBoxLogsWithoutAPortAndForwardsWithOne) {
+TEST_F(DialogTest, MessageBoxLogsAndForwardsToThePort) {
     MessageBox::show("Image has been downloaded", "Image Downloaded...");
     ASSERT_EQ(log.sink.lines.size(), 1u);
     EXPECT_NE(log.sink.lines[0].find("Image Downloaded..."), std::string::npos);
@@ -43,7 +43,8 @@ TEST_F(DialogTest, MessageBoxLogsWithoutAPortAndForwardsWithOne) {
     EXPECT_EQ(dialogs.calls[0].kind, DialogCall::Message);
     EXPECT_EQ(dialogs.calls[0].title, "");
     EXPECT_EQ(dialogs.calls[0].text, "There is some problem");
-    EXPECT_EQ(log.sink.lines.size(), 1u);  // shown, not logged
+    ASSERT_EQ(log.sink.lines.size(), 2u);  // the same line with a box as without one
+    EXPECT_EQ(log.sink.lines[1], "MessageBox: [] There is some problem");
 }
 
 TEST_F(DialogTest, ReviewPromptShowsItsTextsAndRatesOnlyOnTheRateButton) {

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include "support/FaultyDisk.h"
 #include "support/StageFixture.h"
@@ -116,6 +119,93 @@ TEST(FailingWrite, WhatIsNotARegularFileIsNeverReplaced) {
     EXPECT_EQ(kindAt(dir + "new.png"), mode_t(S_IFREG));
 }
 
+// The real write calls, except that while the new bytes are written something else is put
+// where the file is to go.
+class SwappingDisk : public WriteCalls {
+public:
+    explicit SwappingDisk(std::function<void()> swap) : swap_(std::move(swap)) {}
+    int createTemporary(std::string& pattern) override {
+        swap_();
+        return WriteCalls::createTemporary(pattern);
+    }
+
+private:
+    std::function<void()> swap_;
+};
+
+TEST(FailingWrite, WhatTakesThePathWhileTheBytesAreWrittenIsNeverReplaced) {
+    const std::string dir = freshDir("swapped");
+    const std::string path = dir + "picture.jpg";
+    const struct Case {
+        const char* what;
+        bool fileBefore;
+        std::function<void()> swap;
+        mode_t kind;
+    } cases[] = {
+        {"a FIFO in place of the file", true, [&] { fs::remove(path); ::mkfifo(path.c_str(), 0644); }, S_IFIFO},
+        {"a symlink in place of the file", true, [&] { fs::remove(path); fs::create_symlink("elsewhere", path); },
+         S_IFLNK},
+        {"a folder on the free name", false, [&] { fs::create_directory(path); }, S_IFDIR},
+        {"a FIFO on the free name", false, [&] { ::mkfifo(path.c_str(), 0644); }, S_IFIFO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string error;
+        if (c.fileBefore) {
+            ASSERT_TRUE(writeFileAtomically(path, "earlier", 7, &error)) << error;
+        }
+        SwappingDisk disk(c.swap);
+        EXPECT_FALSE(writeFileAtomically(path, "new", 3, &error, &disk));
+        EXPECT_NE(error.find(path + " is not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(kindAt(path), c.kind);
+        EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"picture.jpg"});
+    }
+    // Taken by a regular file meanwhile (another writer): that one is replaced, as any file is.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SwappingDisk writer([&] { std::ofstream(path) << "another writer's"; });
+    std::string error;
+    EXPECT_TRUE(writeFileAtomically(path, "new", 3, &error, &writer)) << error;
+    EXPECT_EQ(contentsOf(path), "new");
+    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"picture.jpg"});
+}
+
+TEST(LeftoverTemporaries, OnlyTheWritesOwnOldTemporariesGo) {
+    const std::string dir = freshDir("leftovers");
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"my_image.jpg.tmp-AbC123", true},
+        {".incoming-xY9zQ1", true},
+        {"my_image.jpg", false},               // the picture itself
+        {"other.jpg.tmp-AbC123", false},       // not written here by the game
+        {"my_image.jpg.tmp-AbC12", false},     // not what mkstemp makes
+        {"my_image.jpg.tmp-AbC12!", false},
+        {"notes.incoming-abcdef", false},
+    };
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& c : cases) {
+        std::ofstream(dir + c.name) << "x";
+        fs::last_write_time(dir + c.name, old);
+    }
+    std::ofstream(dir + "my_image.jpg.tmp-Fresh1") << "being written";  // maybe by another copy of the game
+    fs::create_directory(dir + ".incoming-folder");
+    fs::create_directory(dir + ".incoming-Dir123");
+    fs::create_symlink("my_image.jpg", dir + ".incoming-Link12");
+    ScopedLogCapture log;
+    EXPECT_EQ(removeLeftoverTemporaries(dir, {"my_image.jpg"}), 2u);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(dir + "my_image.jpg.tmp-Fresh1"));
+    EXPECT_TRUE(fs::is_directory(dir + ".incoming-Dir123"));
+    EXPECT_TRUE(fs::is_symlink(dir + ".incoming-Link12"));
+    EXPECT_EQ(contentsOf(dir + "my_image.jpg"), "x");  // the link's target too
+    EXPECT_TRUE(log.sink.contains("removed " + dir + ".incoming-xY9zQ1, left half written by an earlier run"));
+    EXPECT_EQ(removeLeftoverTemporaries(dir + "no-such-folder", {"my_image.jpg"}), 0u);
+}
+
 TEST(FailingWrite, ADeviceNodeIsNeverReplaced) {
     const std::string dir = freshDir("device");
     // A private copy of the null device: making one needs the right to create device nodes.
@@ -135,16 +225,17 @@ protected:
     // Saves a small picture as `name` and plays the frames that draw, read and write it; returns
     // what the completion callback was given: the path, and whether the save worked.
     std::vector<std::pair<std::string, bool>> save(const std::string& name) {
-        std::vector<std::pair<std::string, bool>> calls;
+        // Shared with the callback, which may come after this returns.
+        auto calls = std::make_shared<std::vector<std::pair<std::string, bool>>>();
         RenderTarget* target = RenderTarget::create(32, 24);
         target->begin();
         target->visit(scene);
         target->end();
-        target->saveJpeg(name, [&](RenderTarget*, const std::string& path, bool saved) {
-            calls.emplace_back(path, saved);
+        target->saveJpeg(name, [calls](RenderTarget*, const std::string& path, bool saved) {
+            calls->emplace_back(path, saved);
         });
         frames(1 + RenderTarget::kSaveDeliveryFrames);
-        return calls;
+        return *calls;
     }
     Scene* scene = nullptr;
 };

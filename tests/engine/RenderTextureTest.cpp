@@ -66,11 +66,11 @@ TEST_F(RenderTextureTest, SaveWritesAJpegOfTheTargetSizeWithWhatWasVisibleAtTheV
     hidden->setVisible(true);
 
     std::vector<std::string> paths;
-    t->saveJpeg("my_image.jpg", [&](RenderTarget* target, const std::string& full, bool saved) {
+    t->saveJpeg("my_image.jpg", whileTestRuns([&](RenderTarget* target, const std::string& full, bool saved) {
         EXPECT_EQ(target, t);
         EXPECT_TRUE(saved);
         paths.push_back(full);
-    });
+    }));
     stage().advance(1.0f / 60);
     stage().render();
     // Read after the drawn frame; the callback comes at its fixed frame, however fast the write was.
@@ -118,11 +118,11 @@ TEST_F(RenderTextureTest, ShutdownFinishesASaveAskedForWithNoFrameAfterIt) {
         if (c.drawnBefore) frames(1);
         int calls = 0;
         bool saved = false, sceneThere = false;
-        t->saveJpeg("last.jpg", [&](RenderTarget*, const std::string&, bool ok) {
+        t->saveJpeg("last.jpg", whileTestRuns([&](RenderTarget*, const std::string&, bool ok) {
             ++calls;
             saved = ok;
             sceneThere = stage().runningScene() != nullptr;
-        });
+        }));
         frames(c.framesBefore);
         EXPECT_EQ(calls, 0);
         stage().shutdown();
@@ -152,11 +152,11 @@ TEST_F(RenderTextureTest, ACallerReferenceDroppedInTheCallbackFreesTheTargetAfte
     t->visit(scene);
     t->end();
     bool called = false;
-    t->saveJpeg("a.jpg", [&](RenderTarget* target, const std::string&, bool) {
+    t->saveJpeg("a.jpg", whileTestRuns([&](RenderTarget* target, const std::string&, bool) {
         target->release();
         called = true;
         EXPECT_EQ(target->width(), 64);  // still alive after the release
-    });
+    }));
     AutoreleasePool::instance().drain();
     frames(kSaveFrames);
     EXPECT_TRUE(called);
@@ -168,9 +168,12 @@ TEST_F(RenderTextureTest, SavesOfOneTargetCompleteInOrder) {
     RenderTarget* t = RenderTarget::create(32, 32);
     t->retain();
     std::vector<int> order;
-    t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(1); });
-    t->saveJpeg("same.jpg", [&](RenderTarget*, const std::string&, bool) { order.push_back(2); });
+    t->saveJpeg("same.jpg", whileTestRuns([&](RenderTarget*, const std::string&, bool) { order.push_back(1); }));
+    t->saveJpeg("same.jpg", whileTestRuns([&](RenderTarget*, const std::string&, bool) { order.push_back(2); }));
     frames(kSaveFrames);
+    // The second write to the file waits for the first callback, then has its own frames.
+    EXPECT_EQ(order, (std::vector<int>{1}));
+    frames(RenderTarget::kSaveDeliveryFrames);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(fs::exists(dir + "same.jpg"));
     t->release();
@@ -185,7 +188,7 @@ TEST_F(RenderTextureTest, WithoutABackendTheSaveWritesABlankPictureOfTheSize) {
     t->visit(scene);
     t->end();
     std::string path;
-    t->saveJpeg("blank.jpg", [&](RenderTarget*, const std::string& full, bool) { path = full; });
+    t->saveJpeg("blank.jpg", whileTestRuns([&](RenderTarget*, const std::string& full, bool) { path = full; }));
     frames(kSaveFrames);
     Image pic;
     std::string why;
@@ -212,10 +215,10 @@ TEST_F(RenderTextureTest, BadInputIsLoggedAndNeverCrashes) {
     // Still recording at the save: it is ended first, and an empty name fails but calls back.
     int calls = 0;
     bool saved = true;
-    t->saveJpeg("", [&](RenderTarget*, const std::string&, bool ok) {
+    t->saveJpeg("", whileTestRuns([&](RenderTarget*, const std::string&, bool ok) {
         ++calls;
         saved = ok;
-    });
+    }));
     frames(kSaveFrames);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(saved);
@@ -233,7 +236,12 @@ public:
                 holdNext_ = false;
                 held_ = true;
                 changed_.notify_all();
-                changed_.wait(lock, [this] { return !held_; });
+                // A game thread that waits for this write would wait for ever: after a while the
+                // write goes on by itself, and the test sees that it was not let go.
+                if (!changed_.wait_for(lock, std::chrono::seconds(5), [this] { return !held_; })) {
+                    held_ = false;
+                    gaveUp_ = true;
+                }
             }
         }
         return WriteCalls::write(fd, data, size);
@@ -251,6 +259,15 @@ public:
         held_ = holdNext_ = false;
         changed_.notify_all();
     }
+    // True while a held write still waits to be let go.
+    bool holding() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_;
+    }
+    bool gaveUp() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return gaveUp_;
+    }
     std::vector<std::thread::id> writeThreads() {
         std::lock_guard<std::mutex> lock(mutex_);
         return threads_;
@@ -259,7 +276,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool holdNext_ = false, held_ = false;
+    bool holdNext_ = false, held_ = false, gaveUp_ = false;
     std::vector<std::thread::id> threads_;
 };
 
@@ -310,6 +327,31 @@ TEST_F(SaveWorkerTest, CallbacksComeBackOnTheGameThreadInOrderWithTheirFlags) {
     for (const auto& id : writers) EXPECT_NE(id, std::this_thread::get_id());  // written on the worker
     EXPECT_TRUE(fs::exists(dir + "a.jpg"));
     EXPECT_TRUE(fs::exists(dir + "b.jpg"));
+}
+
+TEST_F(SaveWorkerTest, TheCallbackComesFourFramesAfterTheReadAndNoFrameBeforeWaitsForTheWrite) {
+    // The numbers are written out: a shorter delay would make a frame wait for a slow disk, and a
+    // longer one would hold every gallery copy back.
+    RefPtr<RenderTarget> t(RenderTarget::create(32, 32));
+    disk.holdTheNextWrite();
+    t->saveJpeg("pinned.jpg", note(1));
+    frames(1);  // the read; the worker now sits in the write
+    disk.waitUntilHeld();
+    frames(3);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(disk.holding()) << "a frame before the callback's waited for the write";
+    disk.letGo();
+    frames(1);  // the fourth frame after the read waits for the write if it must, then calls back
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].saved);
+    EXPECT_FALSE(disk.gaveUp());
+
+    // A write that is done at once is still called back in that same frame, never earlier.
+    t->saveJpeg("quick.jpg", note(2));
+    frames(4);
+    EXPECT_EQ(calls.size(), 1u);
+    frames(1);
+    EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(SaveWorkerTest, ASaveWhileTheLastOneIsStillBeingWrittenKeepsBothPictures) {

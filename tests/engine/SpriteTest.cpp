@@ -44,9 +44,10 @@ protected:
         ASSERT_TRUE(encodePng(img, png, nullptr));
         writeBytes(name, std::string(png.begin(), png.end()));
     }
-    // An atlas of 64 x 32 and a sheet with a whole, a trimmed and a rotated frame.
-    void writeSheet() {
-        writePng("atlas.png", testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
+    // An atlas of 64 x 32 (red throughout unless given) and a sheet with a whole, a trimmed and a
+    // rotated frame.
+    void writeSheet(const Image* atlas = nullptr) {
+        writePng("atlas.png", atlas ? *atlas : testing_support::solidImage(64, 32, Color4B(255, 0, 0, 255)));
         writeBytes("sheet.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>frames</key><dict>
@@ -286,15 +287,31 @@ TEST_F(SpriteTest, FilePicturesDrawOnlyTheirVisiblePartWhereItLiesInTheWhole) {
 }
 
 // A 40 x 256 figure, rows from the top: a neck of columns 18..21 over rows 0..127 and shoulders
-// of columns 2..37 below. Its visible rectangle is nearly a third clear.
-Image figurePicture(int height = 256) {
+// of columns 2..37 below. Its visible rectangle is nearly a third clear. `noisy` gives every
+// visible texel a colour of its own, so the file is too large to decode at once.
+Image figurePicture(int height = 256, bool noisy = false) {
     Image img = testing_support::solidImage(40, height, Color4B(0, 0, 0, 0));
+    uint32_t seed = 12345;
     for (int y = 0; y < height; ++y)
         for (int x = y < height / 2 ? 18 : 2; x <= (y < height / 2 ? 21 : 37); ++x) {
             uint8_t* p = &img.pixels[(size_t(y) * 40 + x) * 4];
             p[1] = p[3] = 255;
+            if (noisy) {
+                seed = seed * 1664525u + 1013904223u;
+                p[0] = uint8_t(seed >> 24);
+                p[2] = uint8_t(seed >> 16);
+            }
         }
     return img;
+}
+
+// Opaque columns [0, right) on each of the rows [from, to) of `img`.
+void fillRows(Image& img, int from, int to, int right) {
+    for (int y = from; y < to; ++y)
+        for (int x = 0; x < right; ++x) {
+            uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+            p[2] = p[3] = 255;
+        }
 }
 
 TEST_F(SpriteTest, ATallSparsePictureDrawsAsStackedBandsOverWhatItShows) {
@@ -357,6 +374,49 @@ TEST_F(SpriteTest, ATallSparsePictureDrawsAsStackedBandsOverWhatItShows) {
         const Quad& q = one.quads[0].quad;
         EXPECT_NEAR(std::hypot(q.br.x - q.bl.x, q.br.y - q.bl.y), c.width * 1.25f, 1e-3f);
     }
+}
+
+// A picture decoded on a loader thread comes with the same bands as one decoded at once.
+TEST_F(SpriteTest, APictureDecodedAsideKeepsItsBands) {
+    writePng("noisy.png", figurePicture(256, true));
+    ASSERT_GE(fs::file_size(dir + "/noisy.png"), 4096u) << "files under 4 KiB decode at once, not aside";
+    Texture* t = Sprite::create("noisy.png")->texture();
+    EXPECT_EQ(t->drawnRect(), Rect(1, 0, 38, 256));
+    EXPECT_EQ(t->drawnBands(), (std::vector<Rect>{Rect(17, 0, 6, 96), Rect(1, 96, 38, 160)}));
+}
+
+// Bands of equal width on either side of a clear band stay apart: one band over both would draw
+// the clear rows too.
+TEST_F(SpriteTest, BandsDoNotJoinAcrossAClearBand) {
+    // Rows from the top: narrow 0..94, clear 95..128 (so samples in rows 96..127 read nothing),
+    // narrow 129..191, wide 192..255.
+    Image img = testing_support::solidImage(64, 256, Color4B(0, 0, 0, 0));
+    fillRows(img, 0, 95, 8);
+    fillRows(img, 129, 192, 8);
+    fillRows(img, 192, 256, 64);
+    writePng("gap.png", img);
+    EXPECT_EQ(Sprite::create("gap.png")->texture()->drawnBands(),
+              (std::vector<Rect>{Rect(0, 0, 9, 96), Rect(0, 128, 9, 32), Rect(0, 160, 64, 96)}));
+}
+
+// A frame packed turned is drawn whole, however much of its atlas is clear: the atlas's visible
+// rectangle is in atlas rows and columns, which a turned frame's quad does not run along.
+TEST_F(SpriteTest, ARotatedFrameIsDrawnWholeFromAMostlyClearAtlas) {
+    Image atlas = testing_support::solidImage(64, 32, Color4B(0, 0, 0, 0));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 32; x < 40; ++x) {
+            uint8_t* p = &atlas.pixels[(size_t(y) * 64 + size_t(x)) * 4];
+            p[0] = p[3] = 255;
+        }
+    writeSheet(&atlas);
+    ASSERT_EQ(stage().frames().addSheet("sheet.plist"), 3);
+    Sprite* rot = Sprite::createWithFrame("rot.png");
+    ASSERT_EQ(rot->texture()->drawnRect(), Rect(31, 0, 10, 13));
+    const Quad q = rot->worldQuad(Transform());
+    expectVertex(q.tl, 0, 8, 40 / 64.f, 0);
+    expectVertex(q.tr, 12, 8, 40 / 64.f, 12 / 32.f);
+    expectVertex(q.bl, 0, 0, 32 / 64.f, 0);
+    expectVertex(q.br, 12, 0, 32 / 64.f, 12 / 32.f);
 }
 
 TEST_F(SpriteTest, AnOpaquePictureOverTheWholeWindowDropsWhatItHides) {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -114,15 +115,21 @@ protected:
         return all.empty() ? nullptr : all.back();
     }
 
-    // One strip of the catalogue: its thumbnails, clicked while `page` is on screen, set `*global`
-    // to the item number plus `offset`.
+    // One strip of the catalogue: its thumbnails, clicked while its row's page is on screen, set
+    // `*global` to the item number plus `offset`.
     struct StripEnds {
         const char* member;
         Thumbs View::*thumbs;
-        int page;
         int32_t* global;
         int offset = 0;
     };
+    // The page of the row whose strip is `member`; 0 when no row has it.
+    int pageOfStrip(const std::string& member) const {
+        for (const Category& c : view->table())
+            for (const Strip& s : c.strips)
+                if (member == s.member) return c.page;
+        return 0;
+    }
     // Clicks the first and the last thumbnail of every strip in `rows` and checks the value each
     // sets; fails too when the catalogue has a strip `rows` does not list.
     void expectStripEndsSetTheirValue(const std::vector<StripEnds>& rows) {
@@ -130,7 +137,9 @@ protected:
         std::set<std::string> listed;
         for (const StripEnds& row : rows) {
             listed.insert(row.member);
-            goToPage(row.page);
+            const int page = pageOfStrip(row.member);
+            ASSERT_GT(page, 0) << "no row has the strip " << row.member;
+            goToPage(page);
             const Thumbs& thumbs = view->*row.thumbs;
             size_t first = 0;
             while (first < thumbs.size() && !thumbs[first]) ++first;
@@ -146,6 +155,30 @@ protected:
         EXPECT_EQ(listed, stripMembers()) << "a strip of the catalogue has no row here";
     }
 
+    // Every look value a row sets may go up to the last item its thumbnails offer, no further (the
+    // monkey's range check uses these bounds), and that item has its picture in the art pack.
+    void expectLookRangesMatchTheCatalogueAndTheArt() {
+        open();
+        for (const Category& c : view->table()) {
+            if (c.strips.empty()) continue;  // chosen by tools, not thumbnails
+            SCOPED_TRACE("category " + std::to_string(c.number));
+            int offered = 0;
+            for (const Strip& st : c.strips) offered = std::max(offered, st.items.last + st.valueOffset);
+            const look::Item* item = nullptr;
+            for (const look::Item& v : look::items())
+                if (v.value == c.item) item = &v;
+            ASSERT_NE(item, nullptr) << "the row's look value is not in the look lists";
+            EXPECT_EQ(item->largest, offered) << item->name;
+            if (c.pictures.empty() || c.pictures.front().args.size() != 1) continue;
+            const Picture& p = c.pictures.front();
+            const std::string name = glimmer::assets::format(p.pattern, item->largest);
+            struct stat st {};
+            const bool there = p.file ? stat((std::string(GLIMMER_ART_DIR) + "/" + name).c_str(), &st) == 0
+                                      : stage().frames().has(name);
+            EXPECT_TRUE(there) << item->name << " " << item->largest << " has no picture '" << name << "'";
+        }
+    }
+
     // The layers one stored percent recolours when the scene is built, the value the test stores
     // in it, and whether they take it while nothing of theirs has been chosen.
     struct RestoreLine {
@@ -157,7 +190,7 @@ protected:
     // Builds the scene with every percent of `lines` at its value, once after `chooseAll` and once
     // with nothing chosen: the slider shows `sliderPercent`, each layer carries its line's hue or,
     // not worn, none; with everything chosen the scene's latest manager, kept in `latest`, holds
-    // `latestPercent`.
+    // `latestPercent`. Fails too when a row of the scene's table recolours a layer no line lists.
     void expectStoredHuesRestored(const std::vector<RestoreLine>& lines, const std::function<void()>& chooseAll,
                                   float sliderPercent, const engine::RefPtr<HueManger>& latest,
                                   float latestPercent) {
@@ -180,6 +213,14 @@ protected:
                 }
             if (chosen) expectMat(held(latest.get()), expected(latestPercent));
         }
+        // Every layer a row recolours is listed, so a new row cannot go untested.
+        std::set<const engine::Sprite*> listed;
+        for (const RestoreLine& line : lines)
+            for (engine::Sprite* View::*member : line.layers) listed.insert(view->*member);
+        for (const Category& c : view->table())
+            for (const engine::Sprite* s : c.recolours)
+                EXPECT_TRUE(listed.count(s)) << "category " << c.number << " recolours " << s->name()
+                                             << ", which no line here lists";
     }
 
     engine::RecordingAudio audio;

@@ -189,7 +189,7 @@ TEST(AssetManifest, DollLayersShareTheBodyCanvas) {
     for (const char* id : {"dressup.dress", "dressup.dressFront"})
         for (const auto& n : A::expand(*A::findPattern(id))) EXPECT_EQ(pngSize(n), dbody) << n;
     for (const A::Pattern& p : A::allPatterns()) {
-        if (p.kind != A::Kind::Frame || p.sheet == A::kSheetMakeupBtn) continue;
+        if (p.kind != A::Kind::Frame || p.sheet == A::kSheetMakeupBtn || p.sheet == A::kSheetMessageBox) continue;
         const Sheet& s = sheet(std::string(p.sheet));
         auto expect = p.sheet == A::kSheetDressup ? dbody : body;
         for (const auto& n : A::expand(p)) {
@@ -502,6 +502,29 @@ TEST(AssetManifest, MenuPicturesNearTheEdgesStayInsideBothWindowShapes) {
         Box rate = placedBox(kEdgePictures[2], images[kEdgePictures[2].file], W, H, true);
         EXPECT_LT(more.r, rate.l) << W << "x" << H;
     }
+}
+
+// On a window taller than 9:16 the bottom panel's last rows are laid under it again and again,
+// and the splash's first row is stretched above it: a seam or a streak would show.
+TEST(AssetManifest, RowsCarriedToATallWindowsEdgeJoinSeamlessly) {
+    const auto rowsDiffer = [](const engine::Image& im, int a, int b, int count) {
+        int most = 0;
+        for (int y = 0; y < count; ++y)
+            for (int x = 0; x < im.width * 4; ++x)
+                most = std::max(most, std::abs(int(im.pixels[size_t(((a + y) * im.width) * 4 + x)]) -
+                                               int(im.pixels[size_t(((b + y) * im.width) * 4 + x)])));
+        return most;
+    };
+    engine::Image panel, splash;
+    std::string err;
+    ASSERT_TRUE(engine::loadImageFile(artPath(A::kPanelBottom), panel, &err)) << err;
+    ASSERT_TRUE(engine::loadImageFile(artPath(A::kSplash), splash, &err)) << err;
+    const int rows = A::kPanelBottomRepeatRows;
+    ASSERT_GE(panel.height, 2 * rows);
+    // The copy under the picture continues its last block as the block above it does.
+    EXPECT_LE(rowsDiffer(panel, panel.height - 2 * rows, panel.height - rows, rows), 2);
+    // The stretched row is the background's stripes alone: the rows under it are the same.
+    for (int y = 1; y < 4; ++y) EXPECT_LE(rowsDiffer(splash, 0, y, 1), 2) << "row " << y;
 }
 #endif
 

@@ -139,7 +139,7 @@ TEST_F(DressupViewApply, ApplicationTable) {
         row.before();
         open();
         engine::Button* thumb = row.thumb(view);
-        goToPage(dressup_test::pageOf(thumb->tag() >= 2000 ? 11 : thumb->tag() / 100));
+        goToPage(dressup_test::pageOf(view, thumb->tag() >= 2000 ? 11 : thumb->tag() / 100));
         const size_t sounds = audio.effectCount("particle.mp3");
         view->onOptionButtonCallback(thumb);
         seconds(0.45f);
@@ -153,35 +153,33 @@ TEST_F(DressupViewApply, ApplicationTable) {
     }
 }
 
-// Item 0 of the four removable categories takes the item off at the click: nothing flies, no
-// application, no burst, no sound.
+// Item 0 of every category with a take-off thumbnail takes the item off at the click: nothing
+// flies, no application, no burst, no sound. The categories come from the scene's rows, so a new
+// one that can be taken off is tried too.
 TEST_F(DressupViewApply, ItemZeroTakesOffAtOnce) {
-    struct Row {
-        int32_t* global;
-        std::function<engine::Button*(DressupView*)> thumb;
-        std::function<std::vector<engine::Sprite*>(DressupView*)> layers;
-    };
-    const Row rows[] = {
-        {&BraceletNo, [](DressupView* v) { return v->braceletThumbs[0]; },
-         [](DressupView* v) { return std::vector<engine::Sprite*>{v->bracelet}; }},
-        {&EarringNo, [](DressupView* v) { return v->earringThumbs[0]; },
-         [](DressupView* v) { return std::vector<engine::Sprite*>{v->earrings}; }},
-        {&HandsonNo, [](DressupView* v) { return v->handItemThumbs[0]; },
-         [](DressupView* v) { return std::vector<engine::Sprite*>{v->handItem, v->handItemBack}; }},
-        {&NeckLaceNo, [](DressupView* v) { return v->necklaceThumbs[0]; },
-         [](DressupView* v) { return std::vector<engine::Sprite*>{v->necklace}; }},
-    };
-    for (const Row& row : rows) {
+    open();
+    std::vector<std::pair<int, int32_t*>> removable;  // category number and look value
+    for (const Category& c : view->table())
+        if (c.removable && !c.strips.empty() && c.strips.front().items.first == 0)
+            removable.push_back({c.number, c.item});
+    ASSERT_GE(removable.size(), 4u) << "bracelet, earrings, hand-held item and necklace at least";
+    for (const auto& [number, item] : removable) {
+        SCOPED_TRACE("category " + std::to_string(number));
         resetLookState();
-        *row.global = 1;
+        *item = 1;
         open();
-        goToPage(2);
-        engine::Button* thumb = row.thumb(view);
-        SCOPED_TRACE(thumb->name());
-        const std::vector<engine::Sprite*> layers = row.layers(view);
+        const Category* c = nullptr;
+        for (const Category& row : view->table())
+            if (row.number == number) c = &row;
+        ASSERT_NE(c, nullptr);
+        goToPage(c->page);
+        engine::Button* thumb = (*c->strips.at(0).thumbs).at(0);
+        ASSERT_NE(thumb, nullptr);
+        std::vector<engine::Sprite*> layers = {c->pictures.front().layer};
+        if (c->back.layer) layers.push_back(c->back.layer);
         for (engine::Sprite* s : layers) ASSERT_TRUE(s->isVisible()) << s->name();
         view->onOptionButtonCallback(thumb);
-        EXPECT_EQ(*row.global, 0);
+        EXPECT_EQ(*c->item, 0);
         for (engine::Sprite* s : layers) EXPECT_FALSE(s->isVisible()) << s->name();
         EXPECT_EQ(layers.front()->opacity(), 0);
         EXPECT_FALSE(view->hueSlider->isVisible());
@@ -223,7 +221,7 @@ TEST_F(DressupViewApply, BurstPositionsWithTheLaunchOffset) {
     engine::RefPtr<engine::Button> probe(engine::Button::create("thumb_dress (1).png"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tag);
-        goToPage(pageOf(row.tag >= 2000 ? 11 : row.tag / 100));
+        goToPage(pageOf(view, row.tag >= 2000 ? 11 : row.tag / 100));
         const size_t before = sparkles();
         probe->setTag(row.tag);
         view->onOptionButtonCallback(probe.get());
@@ -301,7 +299,7 @@ TEST_F(DressupViewApply, SparkleFliesFromTheThumbnailToWhereTheItemLands) {
         SCOPED_TRACE(row.category);
         resetLookState();
         open();
-        goToPage(pageOf(row.category));
+        goToPage(pageOf(view, row.category));
         tap(buttonAt(row.category));
         seconds(1.6f);
         tapNode(row.thumb(view));

@@ -2,6 +2,7 @@
 // opening categories, the thumbnail click's accepted tags, page tests and busy guard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -235,6 +236,8 @@ using DressupViewPages = DressupFixture;
 
 TEST_F(DressupViewPages, ArrowsTurnOncePerHoldAndDimAtTheEnds) {
     open();
+    ASSERT_GE(view->lastPage(), 2);
+    EXPECT_EQ(view->categoryPages.size(), size_t(view->lastPage()) + 1) << "one page per page the rows use";
     EXPECT_EQ(view->prevPageButton->opacity(), 150);
     EXPECT_EQ(view->nextPageButton->opacity(), 255);
     tap({45, 159});  // dimmed: nothing
@@ -254,13 +257,10 @@ TEST_F(DressupViewPages, ArrowsTurnOncePerHoldAndDimAtTheEnds) {
     seconds(0.3f);
     EXPECT_EQ(view->categoryPages[2]->position(), Vec2(0, 0));
     EXPECT_EQ(view->categoryPages[1]->position(), Vec2(-5000, 0));
-    EXPECT_EQ(view->nextPageButton->opacity(), 150);
     EXPECT_EQ(view->prevPageButton->opacity(), 255);
     EXPECT_EQ(view->currentCategory, 1) << "turning keeps the open category";
     seconds(0.5f);
     EXPECT_FLOAT_EQ(view->nextPageButton->scaleX(), 1.0f) << "the pulse settles at sx";
-    tap({723, 159});  // dimmed on page 2
-    EXPECT_EQ(view->currentPage, 2);
 
     // Page 1's buttons are dead; page 2's open their category and bring the panel back.
     tap(buttonAt(6));
@@ -270,12 +270,18 @@ TEST_F(DressupViewPages, ArrowsTurnOncePerHoldAndDimAtTheEnds) {
     EXPECT_TRUE(view->sidePanelLayer->isVisible());
     EXPECT_TRUE(view->hueSlider->isVisible());
 
+    // The next arrow dims on the last page the rows use, and only there.
+    goToPage(view->lastPage());
+    EXPECT_EQ(view->nextPageButton->opacity(), 150);
+    tap({723, 159});
     seconds(1.1f);
-    tap({45, 159});
+    EXPECT_EQ(view->currentPage, view->lastPage());
+
+    goToPage(1);
     seconds(0.6f);
-    EXPECT_EQ(view->currentPage, 1);
     EXPECT_EQ(view->categoryPages[2]->position(), Vec2(5000, 0));
     EXPECT_EQ(view->prevPageButton->opacity(), 150);
+    EXPECT_EQ(view->nextPageButton->opacity(), 255);
 }
 
 TEST_F(DressupViewPages, OpeningACategoryMovesTheWiggleAndTheStrip) {
@@ -301,22 +307,28 @@ TEST_F(DressupViewPages, OpeningACategoryMovesTheWiggleAndTheStrip) {
     EXPECT_TRUE(view->hintHand->isVisible()) << "opening a category leaves the hint";
 }
 
-// Opening one category after another shows only the open strip's thumbnails, each at full
-// scale; every other strip is collapsed to its last thumbnail.
-TEST_F(DressupViewPages, OnlyTheOpenStripsThumbnailsShow) {
+// Tapping every row's button on its page opens that row's category, and only its strip's
+// thumbnails show, each at full scale. The rows come from the scene, so a new category's button is
+// tapped too, and a button hidden under another opens the wrong category.
+TEST_F(DressupViewPages, EachButtonOpensItsCategoryAndOnlyItsStripShows) {
     open();
-    const auto strips = allThumbs(view);  // in category order
-    for (int category : {1, 4, 11, 2, 5, 6, 3, 7, 8, 9, 10}) {
-        SCOPED_TRACE(category);
-        goToPage(dressup_test::pageOf(category));
-        tap(buttonAt(category));
-        ASSERT_EQ(view->currentCategory, category);
-        for (size_t k = 0; k < strips.size(); ++k)
-            for (const engine::Button* b : *strips[k].first) {
-                if (b) {
-                    EXPECT_EQ(b->scaleX(), int(k) + 1 == category ? 1.0f : 0.0f) << b->name();
-                }
-            }
+    std::vector<int> numbers;
+    for (const Category& c : view->table()) numbers.push_back(c.number);
+    ASSERT_GE(numbers.size(), 11u);
+    for (int number : numbers) {
+        SCOPED_TRACE("category " + std::to_string(number));
+        const Category& c = *std::find_if(view->table().begin(), view->table().end(),
+                                          [&](const Category& r) { return r.number == number; });
+        goToPage(c.page);
+        seconds(1.1f);
+        tapNode(view->categoryButtons.at(size_t(number)));
+        ASSERT_EQ(view->currentCategory, number);
+        ASSERT_FALSE(c.strips.empty());
+        const std::string open = c.strips.front().member;
+        for (const engine::Node* b : view->thumbScroll->container()->children()) {
+            const bool ours = b->name().compare(0, open.size() + 1, open + "/") == 0;
+            EXPECT_EQ(b->scaleX(), ours ? 1.0f : 0.0f) << b->name();
+        }
     }
 }
 
@@ -381,22 +393,23 @@ TEST_F(DressupViewCatalogue, AcceptedRangesAndPageTests) {
     }
 }
 
+TEST_F(DressupViewCatalogue, LookRangesMatchTheCatalogueAndTheArt) { expectLookRangesMatchTheCatalogueAndTheArt(); }
+
 // The first and the last thumbnail of every strip set their look value, so the accepted tags
 // reach both ends of each strip.
 TEST_F(DressupViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {
-    using dressup_test::pageOf;
     expectStripEndsSetTheirValue({
-        {"dressThumbs", &DressupView::dressThumbs, pageOf(1), &DressNo},
-        {"topThumbs", &DressupView::topThumbs, pageOf(4), &TopNo},
-        {"bottomThumbs", &DressupView::bottomThumbs, pageOf(11), &BottomNo},
-        {"sandalThumbs", &DressupView::sandalThumbs, pageOf(2), &SandalNo},
-        {"hairThumbs", &DressupView::hairThumbs, pageOf(5), &HairNo},
-        {"socksThumbs", &DressupView::socksThumbs, pageOf(6), &SocksNo},
-        {"braceletThumbs", &DressupView::braceletThumbs, pageOf(3), &BraceletNo},
-        {"earringThumbs", &DressupView::earringThumbs, pageOf(7), &EarringNo},
-        {"handItemThumbs", &DressupView::handItemThumbs, pageOf(8), &HandsonNo},
-        {"necklaceThumbs", &DressupView::necklaceThumbs, pageOf(9), &NeckLaceNo},
-        {"backgroundThumbs", &DressupView::backgroundThumbs, pageOf(10), &BgNo},
+        {"dressThumbs", &DressupView::dressThumbs, &DressNo},
+        {"topThumbs", &DressupView::topThumbs, &TopNo},
+        {"bottomThumbs", &DressupView::bottomThumbs, &BottomNo},
+        {"sandalThumbs", &DressupView::sandalThumbs, &SandalNo},
+        {"hairThumbs", &DressupView::hairThumbs, &HairNo},
+        {"socksThumbs", &DressupView::socksThumbs, &SocksNo},
+        {"braceletThumbs", &DressupView::braceletThumbs, &BraceletNo},
+        {"earringThumbs", &DressupView::earringThumbs, &EarringNo},
+        {"handItemThumbs", &DressupView::handItemThumbs, &HandsonNo},
+        {"necklaceThumbs", &DressupView::necklaceThumbs, &NeckLaceNo},
+        {"backgroundThumbs", &DressupView::backgroundThumbs, &BgNo},
     });
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "HueExpect.h"
@@ -54,6 +56,28 @@ TEST_F(KeptLook, EveryChosenValueComesBack) {
     swapped.replace(swapped.find("HairNo=15 LensNo=5"), 18, "LensNo=5 HairNo=15");
     ASSERT_TRUE(kept_look::read(swapped, read, nullptr));
     EXPECT_TRUE(read == chosen);
+}
+
+// The names each version writes, in order. A value added to the lists in LookState.h (a new
+// category's item and hue) changes them: the version must go up with it, so that an older kept
+// look is refused as another version, and the new version's names join this table.
+TEST_F(KeptLook, EachVersionWritesTheNamesOfItsOwn) {
+    const std::map<int, std::string> names = {
+        {1,
+         "HairNo LensNo WhicheyeBrow WhichEyelash EyelashNo EyeShadowNo GlowNo LipsNo EarringNo NeckLaceNo "
+         "DressNo TopNo BottomNo SandalNo SocksNo BraceletNo HandsonNo BgNo IsEyeGlow IsCheekGlowApply "
+         "Sound_flag Hairpercent LensPercent EyebrowPercent LashesPercent EyeshadowPercent GlowPercent "
+         "LipsPercent EarringPercent NecklacePercent DressPercent TopPercent BottomPercent SandalPercent "
+         "BraceletPercent CrownPercent HandonPercent BgPercent"},
+    };
+    std::string written;
+    std::istringstream words(kept_look::write(look::current()));
+    std::string word;
+    words >> word;  // the version
+    while (words >> word && word != "end") written += (written.empty() ? "" : " ") + word.substr(0, word.find('='));
+    ASSERT_TRUE(names.count(kept_look::kVersion)) << "version " << kept_look::kVersion << " has no names here";
+    EXPECT_EQ(written, names.at(kept_look::kVersion))
+        << "the look's lists changed: raise kept_look::kVersion and give the new version its names here";
 }
 
 TEST_F(KeptLook, ADamagedOrForeignTextIsRefusedWholeWithItsReason) {

@@ -121,9 +121,9 @@ TEST_F(MakeUpViewHue, StoredHuesComeBackOnEveryLayerTheDollShows) {
             EarringNo = 4;
             GlowNo = 1;
         },
-        // The slider shows the hair; the cheek colour comes last of those restored, so the latest
+        // The slider shows the hair; the necklace's row comes last in the table, so the latest
         // manager is its own.
-        3, huemanger, 31);
+        3, huemanger, 19);
 }
 
 TEST_F(MakeUpViewHue, BackHairAndLashesGetAStateEvenAtZero) {

@@ -201,23 +201,25 @@ TEST_F(MakeUpViewCatalogue, NecklaceZeroHidesAtOnce) {
     EXPECT_FALSE(applicationPending());
 }
 
+TEST_F(MakeUpViewCatalogue, LookRangesMatchTheCatalogueAndTheArt) { expectLookRangesMatchTheCatalogueAndTheArt(); }
+
 // The first and the last thumbnail of every strip set their look value, so the accepted tags
 // reach both ends of each strip.
 TEST_F(MakeUpViewCatalogue, FirstAndLastThumbnailOfEveryStripSetTheirValue) {
     // Gloss thumbnail i sets LipsNo 10 + i.
     expectStripEndsSetTheirValue({
-        {"hairThumbs", &MakeUpView::hairThumbs, 1, &HairNo},
-        {"eyeColorThumbs", &MakeUpView::eyeColorThumbs, 1, &LensNo},
-        {"eyeShadowThumbs", &MakeUpView::eyeShadowThumbs, 1, &EyeShadowNo},
-        {"cheekGlowThumbs", &MakeUpView::cheekGlowThumbs, 1, &GlowNo},
-        {"lipstickThumbs", &MakeUpView::lipstickThumbs, 1, &LipsNo},
-        {"lipGlossThumbs", &MakeUpView::lipGlossThumbs, 1, &LipsNo, 10},
-        {"earringThumbs", &MakeUpView::earringThumbs, 1, &EarringNo},
-        {"necklaceThumbs", &MakeUpView::necklaceThumbs, 1, &NeckLaceNo},
-        {"lashThumbs1", &MakeUpView::lashThumbs1, 3, &EyelashNo},
-        {"lashThumbs2", &MakeUpView::lashThumbs2, 3, &EyelashNo},
-        {"lashThumbs3", &MakeUpView::lashThumbs3, 3, &EyelashNo},
-        {"lashThumbs4", &MakeUpView::lashThumbs4, 3, &EyelashNo},
+        {"hairThumbs", &MakeUpView::hairThumbs, &HairNo},
+        {"eyeColorThumbs", &MakeUpView::eyeColorThumbs, &LensNo},
+        {"eyeShadowThumbs", &MakeUpView::eyeShadowThumbs, &EyeShadowNo},
+        {"cheekGlowThumbs", &MakeUpView::cheekGlowThumbs, &GlowNo},
+        {"lipstickThumbs", &MakeUpView::lipstickThumbs, &LipsNo},
+        {"lipGlossThumbs", &MakeUpView::lipGlossThumbs, &LipsNo, 10},
+        {"earringThumbs", &MakeUpView::earringThumbs, &EarringNo},
+        {"necklaceThumbs", &MakeUpView::necklaceThumbs, &NeckLaceNo},
+        {"lashThumbs1", &MakeUpView::lashThumbs1, &EyelashNo},
+        {"lashThumbs2", &MakeUpView::lashThumbs2, &EyelashNo},
+        {"lashThumbs3", &MakeUpView::lashThumbs3, &EyelashNo},
+        {"lashThumbs4", &MakeUpView::lashThumbs4, &EyelashNo},
     });
 }
 

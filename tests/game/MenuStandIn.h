@@ -53,8 +53,7 @@ public:
 
         SceneMenu::Setup setup;
         setup.layer = this;
-        setup.sx = sx;
-        setup.sy = sy;
+        setup.canvas = DesignCanvas::ofWindow();
         setup.onSettings = [this](engine::MenuItem* s) { menuSettingsCallback(s); };
         setup.onHome = [this](engine::MenuItem* s) { menuChooseOptionCallback(s); };
         setup.onMusic = [this](engine::MenuItem* s) { menuMusicCallback(s); };

@@ -57,14 +57,17 @@ protected:
             menu_ = &v->gameMenu;
             title_ = v->title;
             doll_ = v->dollBody;
-            pages_.assign(std::begin(v->toolPages) + 1, std::end(v->toolPages));
         } else {
             auto* v = static_cast<DressupView*>(scene_);
             menu_ = &v->gameMenu;
             title_ = v->title;
             doll_ = v->dollBody;
-            pages_ = {v->categoryPages[1], v->categoryPages[2]};
         }
+        // The pages of buttons, found by their names ("toolPages/i", "categoryPages/i") rather
+        // than by what the scene hands the menu.
+        pages_.clear();
+        for (engine::Node* child : scene_->children())
+            if (child->name().find("Pages/") != std::string::npos) pages_.push_back(child);
         frames(1);
     }
     void tapItem(const engine::Node* item) { tap(centre(item)); }
@@ -303,6 +306,26 @@ TEST_F(SceneMenuInScenesTest, CapturesLeaveTheInterfaceOutOfAWindowSizedPicture)
         }
         EXPECT_EQ(calls("saveImageToLibrary"), 1u);
         EXPECT_EQ(calls("OpenShareActivityWithScore"), 1u);
+    }
+}
+
+// Whichever page of buttons is on screen, a capture draws none of the interface.
+TEST_F(SceneMenuInScenesTest, NoInterfaceInACaptureOnAnyPage) {
+    for (Which which : {Which::MakeUp, Which::Dressup}) {
+        SCOPED_TRACE(nameOf(which));
+        openScene(which);
+        ASSERT_GE(pages_.size(), size_t(scene_->lastPage()));
+        for (int page = 1;; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            ASSERT_EQ(scene_->currentPage, page);
+            menu_->capture(SceneMenu::Capture::Save);
+            frames(1);
+            ASSERT_TRUE(captured(doll_));
+            for (engine::Node* n : interface()) EXPECT_FALSE(captured(n)) << n->name();
+            if (page == scene_->lastPage()) break;
+            tap(scene_->nextPageButton->position());
+            seconds(1.1f);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "MenuStandIn.h"
 #include "NativeInterface.h"
 #include "SceneMenu.h"
+#include "DesktopActivity.h"
 #include "support/FaultyDisk.h"
 
 namespace {
@@ -330,7 +331,7 @@ TEST_F(SceneMenuTest, ShareAddsTheTitleForThePictureOnlyAndOpensTheShareDialog) 
     EXPECT_TRUE(has(drawn, "doll"));
     EXPECT_FALSE(has(drawn, "slider"));
     EXPECT_EQ(quadsOfTheMenu(), 0u);
-    EXPECT_EQ(methods(), std::vector<std::string>{"OpenShareActivityWithScore"});
+    ASSERT_EQ(methods(), std::vector<std::string>{"OpenShareActivityWithScore"});
     ASSERT_EQ(port.calls[0].args.size(), 1u);
     EXPECT_EQ(port.calls[0].args[0].number, 0);
     EXPECT_TRUE(dialogs.calls.empty());
@@ -342,10 +343,61 @@ TEST_F(SceneMenuTest, TwoQuickSavesGiveTwoWritesAndTwoRequestsInOrder) {
     openPanel();
     tapItem(menu().saveItem);
     tapItem(menu().saveItem);
-    frames(kSaveFrames);
+    frames(kSaveFrames + engine::RenderTarget::kSaveDeliveryFrames);  // the second write waits for the first
     EXPECT_EQ(methods(), (std::vector<std::string>{"saveImageToLibrary", "saveImageToLibrary"}));
     EXPECT_EQ(log.sink.count("Image finally saved\u2026"), 2u);
     EXPECT_EQ(counting.live, 1);
+}
+
+TEST_F(SceneMenuTest, CapturesCloseTogetherEachHandTheActivityTheirOwnPicture) {
+    // The desktop's activity copies what "my_image.jpg" holds when it is called: the write of the
+    // next capture must not land in the file before that. The doll is white in the first capture
+    // and blue in the second.
+    const struct Case {
+        int framesApart;
+        SceneMenu::Capture second;
+    } cases[] = {
+        {1, SceneMenu::Capture::Save},  {2, SceneMenu::Capture::Save},  {3, SceneMenu::Capture::Save},
+        {4, SceneMenu::Capture::Save},  {10, SceneMenu::Capture::Save}, {1, SceneMenu::Capture::Share},
+        {2, SceneMenu::Capture::Share}, {3, SceneMenu::Capture::Share}, {10, SceneMenu::Capture::Share},
+    };
+    const fs::path pictures = art / "Pictures";
+    auto dollIn = [](const fs::path& file) {
+        engine::Image pic;
+        std::string why;
+        EXPECT_TRUE(engine::loadImageFile(file.string(), pic, &why)) << why;
+        if (pic.empty()) return std::string("unreadable");
+        const uint8_t* p = &pic.pixels[(size_t(pic.height / 2) * pic.width + pic.width / 2) * 4];
+        return std::string(p[0] > 200 && p[2] > 200 ? "white" : p[0] < 60 && p[2] > 200 ? "blue" : "other");
+    };
+    for (const Case& c : cases) {
+        const bool share = c.second == SceneMenu::Capture::Share;
+        SCOPED_TRACE(std::to_string(c.framesApart) + (share ? " frames, then a share" : " frames, two saves"));
+        stage().shutdown();
+        fs::remove_all(pictures);
+        host::DesktopActivity activity;
+        activity.setPicturesDirectory(pictures.string());
+        std::vector<bool> reports;
+        activity.setImageReport([&](bool ok) { reports.push_back(ok); });
+        port.setBehind(&activity);
+        StandInScene* s = open();
+        openPanel();
+        tapItem(menu().saveItem);
+        frames(c.framesApart - 1);
+        s->doll->setColor(engine::Color3B(0, 0, 255));
+        tapItem(share ? menu().shareItem : menu().saveItem);  // a tap takes a frame
+        frames(3 * kSaveFrames);
+        port.setBehind(nullptr);
+
+        std::vector<std::string> copies;
+        for (const char* name : {"glimmerloft_1.jpg", "glimmerloft_2.jpg", "glimmerloft_3.jpg"})
+            if (fs::exists(pictures / "glimmerloft" / name)) copies.push_back(dollIn(pictures / "glimmerloft" / name));
+        const std::vector<std::string> expected =
+            share ? std::vector<std::string>{"white"} : std::vector<std::string>{"white", "blue"};
+        EXPECT_EQ(copies, expected);
+        EXPECT_EQ(reports, std::vector<bool>(share ? 1 : 2, true));
+        EXPECT_EQ(dollIn(data / "my_image.jpg"), "blue");  // the file ends as the last capture left it
+    }
 }
 
 TEST_F(SceneMenuTest, AFailedWriteIsNeverPassedOnAsAPicture) {
@@ -461,7 +513,7 @@ TEST_F(SceneMenuTest, TheCaptureTargetIsMadeOnceRemadeForANewWindowSizeAndGoesWi
     // of its own, which goes after its callback, so neither picture is drawn over by the other.
     menu().capture(SceneMenu::Capture::Save);
     menu().capture(SceneMenu::Capture::Share);
-    frames(kSaveFrames);
+    frames(kSaveFrames + engine::RenderTarget::kSaveDeliveryFrames);
     EXPECT_EQ(counting.made, before + 2);
     EXPECT_EQ(counting.live, 1);
     EXPECT_EQ(menu().captureTarget(), kept);

@@ -58,7 +58,9 @@ protected:
             return run;
         }
         auto checkpoint = [&](const char* name) {
-            if (losing) EXPECT_TRUE(game->loseContext()) << name;
+            if (losing) {
+                EXPECT_TRUE(game->loseContext()) << name;
+            }
             engine::Stage::instance().render();
             engine::Image img;
             EXPECT_TRUE(engine::Stage::instance().backend()->readScreen(img)) << name;
@@ -75,6 +77,7 @@ protected:
             std::string why;
             EXPECT_TRUE(engine::loadImageFile((dir / "data" / "my_image.jpg").string(), pic, &why)) << why;
             run.saved.push_back(std::move(pic));
+            host_play::closeMessageBox(*game);
         };
         auto hue = [](ActivityScene* view, float percent) {
             view->hueSlider->setPercent(percent);

@@ -1,5 +1,6 @@
 // Playing the whole game on a headless host as a player does: frames by game time, a tap on a
-// node where it shows, and waiting until a screen has arrived with its fade over.
+// node where it shows, waiting until a screen has arrived with its fade over, and closing the
+// message box a save's report brings.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,6 +40,23 @@ T* arrive(host::Host& game) {
     }
     ADD_FAILURE() << "never arrived; on " << host::runningScreenName();
     return nullptr;
+}
+
+// Waits (at most two seconds) for the gallery's report of a save and closes its message box with
+// OK; false, with a failure, when no box came or it stayed.
+inline bool closeMessageBox(host::Host& game) {
+    for (int i = 0; i < 120; ++i) {
+        engine::Node* overlay = engine::Stage::instance().overlayIfAny();
+        if (engine::Node* ok = overlay ? overlay->findByName("messageBoxOk") : nullptr) {
+            tap(game, ok);
+            const bool closed = overlay->findByName("messageBox") == nullptr;
+            EXPECT_TRUE(closed) << "OK left the message box up";
+            return closed;
+        }
+        game.frame();
+    }
+    ADD_FAILURE() << "no message box came after the save";
+    return false;
 }
 
 }  // namespace host_play

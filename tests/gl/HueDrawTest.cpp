@@ -2,6 +2,8 @@
 // sprite's opacity scaling a recoloured layer.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "GlFixture.h"
 #include "HueManger.h"
 
@@ -27,10 +29,16 @@ TEST_F(HueDraw, RedAtOneHundredTwentyDegreesDrawsGreen) {
     EXPECT_TRUE(near(at(screen(), kWidth / 2, kHeight / 2), {0, 255, 0, 255}, 3));
 }
 
+// Greys lie on the axis the rotation turns about, so every angle leaves them as they are.
 TEST_F(HueDraw, GreyStaysGreyAtAnyAngle) {
-    recoloured({128, 128, 128, 255}, 200);
-    engine::Stage::instance().frame(1.0f / 60);
-    EXPECT_TRUE(near(at(screen(), kWidth / 2, kHeight / 2), {128, 128, 128, 255}, 3));
+    for (const Rgba grey : {Rgba{128, 128, 128, 255}, Rgba{40, 40, 40, 255}, Rgba{230, 230, 230, 255}})
+        for (float degrees : {0.0f, 45.0f, 118.8f, 180.0f, 200.0f, 300.0f, 360.0f}) {
+            SCOPED_TRACE(std::to_string(grey.r) + " at " + std::to_string(degrees) + " degrees");
+            engine::Sprite* s = recoloured(grey, degrees);
+            engine::Stage::instance().frame(1.0f / 60);
+            EXPECT_TRUE(near(at(screen(), kWidth / 2, kHeight / 2), grey, 3));
+            s->removeFromParent();
+        }
 }
 
 TEST_F(HueDraw, RecolouredLayerAtHalfOpacityDrawsAtHalfStrength) {

@@ -70,7 +70,8 @@ protected:
     }
 
     // Main menu, option screen, the make-up scene with a hairstyle chosen, home to the option
-    // screen, the dress-up scene with a dress chosen, a saved picture and a preview, home to the
+    // screen, the dress-up scene with a dress chosen, a saved picture (its message box closed) and a
+    // preview, home to the
     // option screen and home again.
     bool roundTrip() {
         MainScreen* main = arrive<MainScreen>();
@@ -98,7 +99,7 @@ protected:
         tap(dressUp->gameMenu.settingsItem);
         seconds(0.6f);
         tap(dressUp->gameMenu.saveItem);
-        seconds(0.3f);
+        if (!host_play::closeMessageBox(*game)) return false;
         tap(dressUp->gameMenu.previewToggle);
         seconds(0.2f);
         tap(dressUp->gameMenu.previewToggle);

@@ -33,6 +33,7 @@ public:
         touch->began = [this](engine::Touch* t) { return record("began", t), true; };
         touch->moved = [this](engine::Touch* t) { record("moved", t); };
         touch->ended = [this](engine::Touch* t) { record("ended", t); };
+        touch->cancelled = [this](engine::Touch* t) { record("cancelled", t); };
         stage.events().addTouchListener(touch, scene);
         return true;
     }
@@ -199,6 +200,30 @@ TEST_F(SdlAppLoop, BackgroundDropsInputUntilTheForeground) {
                                                       "ended 30,740", "back up"}));
         EXPECT_EQ(log.sink.count("in the background; touches dropped"), 1u);
         EXPECT_EQ(log.sink.count("in the background; keys dropped"), 1u);
+    }
+}
+
+// A finger or the mouse held when the game goes away is cancelled where it last was; its release
+// in the background ends nothing, and the next touch after the foreground begins afresh.
+TEST_F(SdlAppLoop, ATouchHeldOnTheWayToTheBackgroundIsCancelled) {
+    open();
+    for (bool useFinger : {true, false}) {
+        SCOPED_TRACE(useFinger ? "finger" : "mouse");
+        app.seen.clear();
+        if (useFinger)
+            play({finger(SDL_FINGERDOWN, 3, 1, 0.25f, 0.5f), finger(SDL_FINGERMOTION, 3, 1, 0.5f, 0.25f)});
+        else
+            play({mouse(SDL_MOUSEBUTTONDOWN, 10, 30), mouse(SDL_MOUSEMOTION, 20, 40)});
+        play({of(SDL_APP_WILLENTERBACKGROUND)});
+        play({useFinger ? finger(SDL_FINGERUP, 3, 1, 0.5f, 0.25f) : mouse(SDL_MOUSEBUTTONUP, 20, 40)});
+        play({of(SDL_APP_DIDENTERFOREGROUND)});
+        play({mouse(SDL_MOUSEBUTTONDOWN, 30, 60), mouse(SDL_MOUSEBUTTONUP, 30, 60)});
+        const std::vector<std::string> held =
+            useFinger ? std::vector<std::string>{"began 100,400", "moved 200,600", "cancelled 200,600"}
+                      : std::vector<std::string>{"began 10,770", "moved 20,760", "cancelled 20,760"};
+        std::vector<std::string> want = held;
+        want.insert(want.end(), {"background", "foreground", "began 30,740", "ended 30,740"});
+        EXPECT_EQ(app.seen, want);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,9 +65,9 @@ SDL_RWops* failingStream(Sint64 size, Sint64 good) {
 // remembers every path it was asked to open.
 class CutShortSource : public SdlFileSource {
 public:
-    SDL_RWops* open(const std::string& path) override {
+    SDL_RWops* open(const std::string& path, FileFound& found, std::string* error) override {
         opened.push_back(path);
-        SDL_RWops* real = SdlFileSource::open(path);
+        SDL_RWops* real = SdlFileSource::open(path, found, error);
         if (!real || fs::path(path).filename().string().rfind("cut", 0) != 0) return real;
         const Sint64 size = SDL_RWsize(real);
         SDL_RWclose(real);
@@ -195,6 +196,50 @@ TEST_F(SdlFilesTest, ASoundCutShortIsNamedOnceAndPlaysWhatDecodes) {
         EXPECT_EQ(log.sink.count(name), 1u) << ::testing::PrintToString(log.sink.lines);
     }
     EXPECT_EQ(log.sink.count("is damaged: cut short inside frame"), 2u) << ::testing::PrintToString(log.sink.lines);
+}
+
+TEST_F(SdlFilesTest, APictureIsOpenedOnceAndASoundOnlyUntilItIsLoaded) {
+    copyArt("default_title.png", "title.png");
+    copyArt("btn_click.mp3", "click.mp3");
+    SdlMixerAudio mixer(true, &source);
+    ASSERT_TRUE(mixer.isOpen());
+    Audio::instance().setBackend(&mixer);
+    source.opened.clear();
+    EXPECT_TRUE(stage().textures().add("title.png")->valid());
+    for (int i = 0; i < 10; ++i) EXPECT_NE(Audio::instance().playEffect("click.mp3"), 0u);
+    Audio::instance().setBackend(nullptr);
+    auto opens = [&](const char* name) {
+        return std::count(source.opened.begin(), source.opened.end(), (dir / name).string());
+    };
+    EXPECT_EQ(opens("title.png"), 1);
+    EXPECT_EQ(opens("click.mp3"), 2);  // found once, read once; nine more clicks open nothing
+}
+
+TEST_F(SdlFilesTest, WhatStandsInPlaceOfAFileIsNamed) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0644), 0);
+    fs::create_directories(dir / "folder.png");
+    fs::create_directory_symlink("loop-b.png", dir / "loop-a.png");
+    fs::create_directory_symlink("loop-a.png", dir / "loop-b.png");
+    const struct Case {
+        const char* name;
+        const char* named;
+    } cases[] = {
+        {"pipe.png", "a FIFO, not a file"},
+        {"folder.png", "a folder, not a file"},
+        {"loop-a.png", "a symlink loop, not a file"},
+        {"none.png", "file not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bytes;
+        std::string why;
+        EXPECT_FALSE(Files::instance().read(c.name, bytes, &why));
+        EXPECT_EQ(why, c.named);
+        EXPECT_EQ(Files::instance().resolve(c.name, &why), "");
+        EXPECT_EQ(why, c.named);
+        EXPECT_FALSE(stage().textures().add(c.name)->valid());
+        EXPECT_TRUE(log.sink.contains(std::string("'") + c.name + "' could not be loaded: " + c.named));
+    }
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST_F(JvmBridge, TheReportReachesTheExportedFunctionFromAnyJavaThread) {
         ASSERT_EQ(dialogs.calls.size(), 1u);
         EXPECT_EQ(dialogs.calls[0].text, c.text);
         EXPECT_EQ(dialogs.calls[0].title, c.title);
-        EXPECT_EQ(log.sink.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(log.sink.lines,
+                  (std::vector<std::string>{c.line, std::string("MessageBox: [") + c.title + "] " + c.text}));
     }
     // Two reports in a row give two messages, in order.
     dialogs.calls.clear();

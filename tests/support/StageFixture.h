@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/engine.h"
 #include "port/recording/recording_render.h"
@@ -22,6 +23,7 @@ protected:
         engine::Random::instance().seed(1);
     }
     void TearDown() override {
+        *testRunning_ = false;  // the body's locals are gone from here on
         auto& stage = engine::Stage::instance();
         stage.shutdown();
         stage.setBackend(nullptr);
@@ -33,8 +35,22 @@ protected:
     }
     // Advances by `seconds` in frames of 1/60 s.
     void seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
+    // A callback that captures the test body's locals, made safe to come late: called after the
+    // body has ended (a save delivered after the frames the test waited, then finished by the
+    // shutdown), it fails the test instead of touching what is gone.
+    template <class F>
+    auto whileTestRuns(F f) {
+        return [running = testRunning_, f = std::move(f)](auto&&... args) {
+            if (!*running) {
+                ADD_FAILURE() << "a callback came after the test body had ended";
+                return;
+            }
+            f(std::forward<decltype(args)>(args)...);
+        };
+    }
 
     engine::ScopedLogCapture log;
+    std::shared_ptr<bool> testRunning_ = std::make_shared<bool>(true);
     engine::RecordingRenderBackend backend;
 };
 

@@ -82,6 +82,9 @@ void flower(cairo_t* cr, double cx, double cy, double r, int petals);
 // Fills the current path with a soft vertical shade (light top, base, darker bottom) between
 // y0 and y1 and strokes it with a darker line of width lw (0: no line). The path is consumed.
 void shade(cairo_t* cr, Col base, double y0, double y1, double lw = 2.0, double lineDark = 0.35);
+// Fills the current path with the buttons' shade (lighter at y0, the tint, a little darker at y1)
+// and rims it in white, `rim` wide. The path is consumed.
+void buttonFill(cairo_t* cr, Col tint, double y0, double y1, double rim);
 // Fills the current path with a radial shade centred at (cx, cy) with radius r.
 void shadeRadial(cairo_t* cr, Col base, double cx, double cy, double r, double lw = 2.0);
 // A soft glossy highlight ellipse.
@@ -160,6 +163,7 @@ void registerMakeup(std::vector<Job>& jobs);
 void registerDressup(std::vector<Job>& jobs);
 void registerParticles(std::vector<Job>& jobs);
 void registerAudio(std::vector<Job>& jobs);
+void registerMessageBox(std::vector<Job>& jobs);
 void writeContactSheet(Output& out, const std::string& path);
 void writeReview(const std::string& dir);
 void writeDressupReview(const Output& o, const std::string& dir);

@@ -268,6 +268,20 @@ void shade(cairo_t* cr, Col base, double y0, double y1, double lw, double lineDa
     cairo_pattern_destroy(g);
 }
 
+void buttonFill(cairo_t* cr, Col tint, double y0, double y1, double rim) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    Col a = lighten(tint, 0.55), b = tint, d = darken(tint, 0.15);
+    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.6, b.r, b.g, b.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, d.r, d.g, d.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    set(cr, pal::white);
+    cairo_set_line_width(cr, rim);
+    cairo_stroke(cr);
+}
+
 void shadeRadial(cairo_t* cr, Col base, double cx, double cy, double r, double lw) {
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.05, cx, cy, r);
     Col top = lighten(base, 0.45), bot = darken(base, 0.18);

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     registerMakeup(jobs);
     registerUi(jobs);
     registerParticles(jobs);
+    registerMessageBox(jobs);
 
     Output out(outDir);
     std::atomic<size_t> next{0};

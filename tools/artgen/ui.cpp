@@ -126,17 +126,7 @@ void roundButton(cairo_t* cr, double cx, double cy, double r, Col tint) {
     softShadow(cr, cx, cy + r * 0.1, r * 1.05, r * 1.05, 0.3);
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    Col a = lighten(tint, 0.55), b = tint, d = darken(tint, 0.15);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.6, b.r, b.g, b.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, d.r, d.g, d.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    set(cr, pal::white);
-    cairo_set_line_width(cr, r * 0.1);
-    cairo_stroke(cr);
+    buttonFill(cr, tint, cy - r, cy + r, r * 0.1);
     gloss(cr, cx, cy - r * 0.5, r * 0.6, r * 0.25, 0.5);
 }
 
@@ -348,6 +338,8 @@ static DressLook menuLook() {
 
 void registerUi(std::vector<Job>& jobs) {
     addJob(jobs, [](Output& o) {
+        // The splash: its first row is stretched up to the top of a window taller than 9:16, so
+        // nothing but the background's vertical stripes may touch it.
         Surf s(kCanvasW, kCanvasH);
         Ctx c(s);
         roomBackground(c, 0xFFB8E0, 0xB070E0, 11);
@@ -663,20 +655,104 @@ void registerUi(std::vector<Job>& jobs) {
     });
     addJob(jobs, [](Output& o) {
         {
-            Surf s(768, 260);
+            // Placed at (384, 87) and scaled by (sx, sy): rows 0..217 show on a 3:4 window, the
+            // buttons straddle the rim at row 59, and the band below them is a ribbon over a
+            // quilted cushion. From row 160 down everything repeats every kPanelBottomRepeatRows
+            // rows (the corners lie below the picture, the dashes divide the period), so the
+            // last rows laid under the picture on a tall window carry the cushion on seamlessly.
+            const int W = 768, H = 260, P = A::kPanelBottomRepeatRows;
+            static_assert(A::kPanelBottomRepeatRows % 17 == 0, "the rim's dashes (10 + 7) must divide the period");
+            Surf s(W, H);
             Ctx c(s);
-            roundRect(c, 6, 44, 756, 250, 46);
+            roundRect(c, 6, 44, 756, 600, 46);
             // An opaque body: the scene behind must not show through the panel.
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 40, 0, 260);
-            cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.92, 0.97, 1);
-            cairo_pattern_add_color_stop_rgba(g, 1, 0.93, 0.72, 0.9, 1);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 40, 0, 160);
+            cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.93, 0.975, 1);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.99, 0.84, 0.94, 1);
             cairo_set_source(c, g);
             cairo_fill_preserve(c);
             cairo_pattern_destroy(g);
+            cairo_save(c);
+            cairo_clip(c);
+
+            // The cushion: a diamond quilt from row 128 down, each diamond softly padded, with a
+            // little heart where the stitches cross.
+            const double top = 128, dw = 48, dh = P;
+            cairo_save(c);
+            cairo_rectangle(c, 0, top, W, H - top);
+            cairo_clip(c);
+            set(c, hex(0xF9CDE7));
+            cairo_paint(c);
+            for (int row = -1; row * dh / 2 < H - top + dh; ++row)
+                for (int col = -9; col <= 9; ++col) {
+                    const double cx = W / 2.0 + col * dw + (row % 2 ? dw / 2 : 0), cy = top + row * dh / 2;
+                    cairo_pattern_t* pad = cairo_pattern_create_radial(cx, cy - 4, 2, cx, cy, dw * 0.55);
+                    cairo_pattern_add_color_stop_rgba(pad, 0, 1, 0.97, 0.99, 0.95);
+                    cairo_pattern_add_color_stop_rgba(pad, 1, 0.98, 0.8, 0.91, 0);
+                    cairo_set_source(c, pad);
+                    cairo_move_to(c, cx, cy - dh / 2);
+                    cairo_line_to(c, cx + dw / 2, cy);
+                    cairo_line_to(c, cx, cy + dh / 2);
+                    cairo_line_to(c, cx - dw / 2, cy);
+                    cairo_close_path(c);
+                    cairo_fill(c);
+                    cairo_pattern_destroy(pad);
+                }
+            // The stitches: two families of lines through the diamonds' corners, all starting on
+            // one row, with six dashes to a diamond's side so they repeat with the diamonds.
+            const double side = std::hypot(dw / 2, dh / 2) * 2 / 6, dash2[] = {side * 0.6, side * 0.4};
+            cairo_set_line_width(c, 1.6);
+            for (int k = -40; k <= 40; ++k)
+                for (int sign : {-1, 1}) {
+                    const double x0 = W / 2.0 + k * dw + dw / 2;
+                    // Down from (x0, top - dh / 2) with slope dh / dw, long enough to leave the picture.
+                    const double len = (H - top + dh) / dh;
+                    cairo_move_to(c, x0, top - dh / 2);
+                    cairo_line_to(c, x0 + sign * len * dw, top - dh / 2 + len * dh);
+                }
+            set(c, alpha(pal::panelDark, 0.35));
+            cairo_set_dash(c, dash2, 2, 0);
+            cairo_stroke(c);
+            cairo_set_dash(c, nullptr, 0, 0);
+            for (int row = 0; top + (row - 1) * dh / 2 < H; ++row)
+                for (int col = -9; col <= 9; ++col) {
+                    const double cx = W / 2.0 + col * dw + (row % 2 ? 0 : dw / 2), cy = top + (row - 1) * dh / 2;
+                    heart(c, cx, cy, 7);
+                    set(c, (col + 64) % 2 ? hex(0xF57DB4) : hex(0xC99BF0));
+                    cairo_fill(c);
+                }
+            cairo_restore(c);
+
+            // The ribbon under the buttons: satin with stitched edges and a shine along it.
+            const double ry = 104, rh = 24;
+            cairo_rectangle(c, 0, ry + 3, W, rh);
+            set(c, alpha(pal::plum, 0.18));
+            cairo_fill(c);
+            cairo_rectangle(c, 0, ry, W, rh);
+            shade(c, hex(0xFF8CC4), ry, ry + rh, 0);
+            gloss(c, W / 2.0, ry + rh * 0.3, W / 2.0, rh * 0.22, 0.35);
+            const double stitch[] = {6, 5};
+            cairo_set_dash(c, stitch, 2, 0);
+            cairo_set_line_width(c, 1.5);
+            for (double y : {ry + 4, ry + rh - 4}) {
+                cairo_move_to(c, 0, y);
+                cairo_line_to(c, W, y);
+            }
+            set(c, alpha(pal::white, 0.85));
+            cairo_stroke(c);
+            cairo_set_dash(c, nullptr, 0, 0);
+            for (int i = 0; i < 12; ++i) {
+                heart(c, 32 + i * 64, ry + rh / 2, 9);
+                set(c, pal::white);
+                cairo_fill(c);
+            }
+            cairo_restore(c);
+
+            roundRect(c, 6, 44, 756, 600, 46);
             set(c, pal::white);
             cairo_set_line_width(c, 7);
             cairo_stroke(c);
-            roundRect(c, 16, 54, 736, 250, 38);
+            roundRect(c, 16, 54, 736, 600, 38);
             set(c, alpha(pal::panelDark, 0.5));
             cairo_set_line_width(c, 2.5);
             double dash[] = {10, 7};

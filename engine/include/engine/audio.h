@@ -6,6 +6,8 @@
 // later starts at the same levels.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,9 +61,12 @@ public:
     void reset();
 
 private:
-    // Full path of a sound, or "" after logging (once) that it is missing.
+    // Full path of a sound, or "" after logging (once) that it is missing. Each name is looked
+    // up once while the file lookup stays the same: a click is not a search of the disk.
     std::string locate(const std::string& file);
 
+    std::map<std::string, std::string> located_;  // name -> full path, "" when not found
+    uint64_t locatedSerial_ = 0;                   // Files::lookupSerial() the names were found at
     AudioBackend* backend_ = nullptr;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
     std::string music_;

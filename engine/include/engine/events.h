@@ -4,11 +4,14 @@
 // listeners that returned true also keep it, unless a claimer swallows). A swallowing listener
 // that claims a touch stops it from reaching the listeners after it.
 // Scene-graph priority: listeners are bound to a node and tried front-most node first (reverse of
-// drawing order); listeners of nodes that are not on stage, hidden or paused are skipped.
+// drawing order; the stage's overlay is drawn over every scene); listeners of nodes that are not on
+// stage, hidden or paused are skipped.
 // Fixed priority listeners (lower first) come before scene-graph ones when negative, after otherwise
 // (0 counts as after). Listeners of one node, or of one fixed priority, go in order of addition.
 // Key listeners get every key in order of addition; one bound to a node needs it running, unpaused.
 // Listeners added during a dispatch take part from the next event on.
+// A modal root (a box over the screen) takes all input while it is set: only listeners bound to it
+// or inside it hear touches and keys, during a fade too.
 // The dispatcher retains its listeners; a listener does not retain its node, and a node leaving the
 // stage for good (destroyed) removes its listeners.
 #pragma once
@@ -77,7 +80,8 @@ public:
     size_t listenerCount() const;
 
     // Input from the host; positions in window pixels, given to listeners in the running scene's
-    // own (Stage::windowToScene: the same unless the scene was built for another window size).
+    // own (Stage::windowToScene: the same unless the scene was built for another window size), or
+    // as they are while a modal root (drawn in window pixels over the scenes) takes the input.
     // While disabled (during a fade) touches are dropped, and keys reach only the listeners bound
     // within the key scope, if there is one.
     void touchBegan(int id, Vec2 p);
@@ -91,6 +95,10 @@ public:
     // the scene coming on stage during a fade. Turning input on again clears it.
     void setEnabled(bool on, Node* keyScope = nullptr);
     bool isEnabled() const { return enabled_; }
+    // Gives all input to `root` and its subtree (not retained; null gives it back to everyone).
+    // Touches in flight are cancelled, so a finger that was down behind the box clicks nothing.
+    void setModalRoot(Node* root);
+    Node* modalRoot() const { return modal_; }
     void reset();
 
 private:
@@ -111,6 +119,8 @@ private:
     };
     // Indices into touchListeners_ in dispatch order (listeners that take no part left out).
     std::vector<size_t> ordered() const;
+    // A window point as the listeners hear it (see touchBegan).
+    Vec2 toListeners(Vec2 windowPoint) const;
     // Registered and not marked removed.
     bool isLive(const Ref* listener) const;
     void finishTouch(int id, Vec2 p, bool cancelled);
@@ -122,6 +132,7 @@ private:
     std::vector<std::pair<int, ActiveTouch>> active_;
     bool enabled_ = true;
     Node* keyScope_ = nullptr;
+    Node* modal_ = nullptr;
     int dispatching_ = 0;
 };
 

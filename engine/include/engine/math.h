@@ -54,8 +54,6 @@ struct Rect {
     bool contains(Vec2 p) const;
     // True when the two rectangles overlap or touch; empty ones never meet.
     bool intersects(const Rect& o) const;
-    // The smallest rectangle holding both (an empty one is ignored).
-    Rect united(const Rect& o) const;
     // The common part, or an empty rectangle.
     Rect intersection(const Rect& o) const;
     bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }

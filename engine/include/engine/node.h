@@ -37,7 +37,6 @@ public:
     Node* parent() const { return parent_; }
     // Children in drawing order (sorted by z-order, then arrival).
     const std::vector<Node*>& children();
-    Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;
     // Finds a descendant by name, depth first.
     Node* findByName(const std::string& name);
@@ -114,7 +113,6 @@ public:
     Action* run(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
-    void stopActionByTag(int tag);
     // Number of actions still running; a sequence or a repeat counts as one.
     size_t runningActionCount() const;
 
@@ -139,7 +137,6 @@ public:
     bool isCallPending(void (T::*fn)(float)) const { return isCallPending(memberKey(fn)); }
     // Calls update(dt) every frame while running and not paused.
     void enableUpdate();
-    void disableUpdate();
     virtual void update(float /*dt*/) {}
 
     // Pauses this node's actions, timers and update (not its children's).

@@ -6,7 +6,9 @@
 // bands (setDrawingFrames). A save reads the pixels after that drawing, on the game thread; the engine's save worker then encodes and writes the file
 // atomically, one save after another in the order they were asked for, and the completion callback
 // runs on the game thread kSaveDeliveryFrames frames after the read (waiting for the worker only if
-// it is later than that), whether or not the write worked, telling it which. The stage's shutdown
+// it is later than that), whether or not the write worked, telling it which. Saves to the same
+// file take turns: the next one is written only after the last one's callback has returned, so a
+// callback always finds its own picture in the file, however close together the saves were. The stage's shutdown
 // finishes every save under way: what is left of its drawing is drawn, it is read, written and
 // called back before the scenes go, also when it was asked for in the very last frame. The target
 // holds a reference to itself while drawing or a save is pending, so a caller may drop its own
@@ -61,7 +63,8 @@ public:
     // True while recorded drawing or a save has not been read back yet: what is drawn into the
     // target now would land in that picture.
     bool isBusy() const { return recording_ || flushPending_ || readsPending_ > 0; }
-    // Frames from a save's read to its callback: the worker's time to encode and write.
+    // Frames from the start of a save's write (its read, or the callback of the save to the same
+    // file before it) to its callback: the worker's time to encode and write.
     static constexpr int kSaveDeliveryFrames = 4;
     // Finishes every save now, in order: draws what is left of each target's drawing, reads the
     // pictures, waits for the worker and runs every callback (the stage's shutdown; tests that must

@@ -25,8 +25,7 @@ public:
     bool init() override;
     bool init(Size viewSize);
 
-    // The visible size (the node's content size); the inner area never gets smaller than it.
-    void setViewSize(Size s);
+    // The visible size is the node's content size; the inner area never gets smaller than it.
     Size viewSize() const { return contentSize(); }
     void setContentSize(Size s) override;
     // Size of the scrolled area; each side is raised to at least the view's. Shows the top.
@@ -57,8 +56,6 @@ public:
     // Directional focus is not supported; the switch is kept for callers that set it.
     void setKeyboardNavigation(bool on) { keyboardNavigation_ = on; }
     bool keyboardNavigation() const { return keyboardNavigation_; }
-    // Whether the view's own listener swallows the touches it claims (default on).
-    void setSwallowTouches(bool on);
 
     // Window coordinates where the current (or last) touch on the view began, including touches
     // that a child button took and forwarded.

@@ -22,13 +22,10 @@ public:
     // From a frame of the loaded sprite sheets; an unknown name gives an empty sprite (never null).
     static Sprite* createWithFrame(const std::string& frameName);
     static Sprite* createWithTexture(Texture* texture);
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // With no picture yet.
     static Sprite* createEmpty();
 
     bool init() override;
-    bool initWithTexture(Texture* texture);
-    bool initWithSpriteFrame(SpriteFrame* frame);
 
     // Swaps the picture to a file (loaded through the texture cache when it is not cached).
     void setTexture(const std::string& file);

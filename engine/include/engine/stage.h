@@ -7,7 +7,10 @@
 // at once, the first half darkens the old scene, the second half brightens the new one, and at the
 // end the old scene leaves the stage and is released. Touches are dropped during the fade; keys
 // reach only the incoming scene's listeners.
-// The stage retains the running scene(s). `shutdown()` tears everything down (tests, exit).
+// The overlay is a node of the stage's own, drawn over the scenes and their fade and advanced with
+// them: what the engine shows above every screen (its message box) lives there, outside any scene,
+// so scene changes and captures of a scene leave it alone.
+// The stage retains the running scene(s) and the overlay. `shutdown()` tears everything down.
 #pragma once
 
 #include <functional>
@@ -83,6 +86,10 @@ public:
     std::vector<Scene*> scenesOnStage() const;
     // Overlay alpha of the fade now (0..255; 0 when there is no fade).
     uint8_t fadeAlpha() const;
+    // The overlay, made and put on stage on first use; it stays until shutdown().
+    Node* overlay();
+    // The overlay when it has been made, else null.
+    Node* overlayIfAny() const { return overlay_; }
     // Asks the application to end; the host leaves its loop.
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
@@ -116,6 +123,7 @@ private:
     uint64_t statsLoggedAt_ = 0;  // frame of the last statistics line
     FrameStats lastStats_;
     Scene* scene_ = nullptr;  // retained
+    Node* overlay_ = nullptr;  // retained
     std::unique_ptr<Fade> fade_;
     unsigned fadeSerial_ = 0;  // changes whenever a fade starts or ends
     EventDispatcher events_;

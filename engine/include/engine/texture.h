@@ -36,8 +36,6 @@ class Texture : public Ref {
 public:
     // A texture from decoded pixels (premultiplied on the way in). `name` is for logs and dumps.
     static Texture* createFromImage(Image image, const std::string& name);
-    // An empty texture that draws nothing, standing for a file that could not be loaded.
-    static Texture* createFailed(const std::string& name);
 
     int width() const { return width_; }
     int height() const { return height_; }

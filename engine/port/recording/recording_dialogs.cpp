@@ -11,17 +11,17 @@ void RecordingDialogs::showMessage(const std::string& title, const std::string& 
     calls.push_back(c);
 }
 
-int RecordingDialogs::showChoice(const std::string& title, const std::string& text,
-                                 const std::vector<std::string>& buttons) {
+void RecordingDialogs::showChoice(const std::string& title, const std::string& text,
+                                  const std::vector<std::string>& buttons, std::function<void(int)> chosen) {
     DialogCall c;
     c.kind = DialogCall::Choice;
     c.title = title;
     c.text = text;
     c.buttons = buttons;
-    // A real dialog can only return one of its buttons or "dismissed".
+    // A real dialog can only answer one of its buttons or "dismissed".
     c.answer = (answer >= 0 && size_t(answer) < buttons.size()) ? answer : -1;
     calls.push_back(c);
-    return c.answer;
+    if (chosen) chosen(c.answer);
 }
 
 }  // namespace engine

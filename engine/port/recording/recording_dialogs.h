@@ -1,5 +1,5 @@
 // A dialog port for tests: it shows nothing, keeps every message and choice it is asked for, in
-// order, and answers every choice with a preset button index (-1: dismissed).
+// order, and answers every choice at once with a preset button index (-1: dismissed).
 #pragma once
 
 #include <string>
@@ -14,17 +14,17 @@ struct DialogCall {
     std::string title;
     std::string text;
     std::vector<std::string> buttons;  // Choice only
-    int answer = -1;                   // Choice only: what was returned
+    int answer = -1;                   // Choice only: what was answered
 };
 
 class RecordingDialogs : public DialogPort {
 public:
     explicit RecordingDialogs(int answer = -1) : answer(answer) {}
     void showMessage(const std::string& title, const std::string& text) override;
-    int showChoice(const std::string& title, const std::string& text,
-                   const std::vector<std::string>& buttons) override;
+    void showChoice(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                    std::function<void(int)> chosen) override;
 
-    // The index every choice returns; an index outside the buttons is returned as -1.
+    // The index every choice is answered with; an index outside the buttons answers -1.
     int answer;
     std::vector<DialogCall> calls;
 };

@@ -294,10 +294,14 @@ bool SdlApp::dropsInput(bool& logged, const char* kind) {
 }
 
 void SdlApp::touchBegan(Vec2 p) {
-    if (!dropsInput(touchDropLogged_, "touches")) Stage::instance().events().touchBegan(0, p);
+    if (dropsInput(touchDropLogged_, "touches")) return;
+    touchAt_ = p;
+    Stage::instance().events().touchBegan(0, p);
 }
 void SdlApp::touchMoved(Vec2 p) {
-    if (!dropsInput(touchDropLogged_, "touches")) Stage::instance().events().touchMoved(0, p);
+    if (dropsInput(touchDropLogged_, "touches")) return;
+    touchAt_ = p;
+    Stage::instance().events().touchMoved(0, p);
 }
 void SdlApp::touchEnded(Vec2 p) {
     if (!dropsInput(touchDropLogged_, "touches")) Stage::instance().events().touchEnded(0, p);
@@ -316,6 +320,12 @@ void SdlApp::backKeyUp() {
 
 void SdlApp::background() {
     if (background_) return;
+    // A finger held on the way out is lifted where the game cannot see it: the touch is cancelled
+    // now, where it last was, so none stays open and nothing takes it for a tap.
+    if (pointer_ != Pointer::None) {
+        pointer_ = Pointer::None;
+        Stage::instance().events().touchCancelled(0, touchAt_);
+    }
     background_ = true;
     touchDropLogged_ = keyDropLogged_ = false;
     app_.onBackground();

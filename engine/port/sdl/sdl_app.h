@@ -11,8 +11,9 @@
 // The back key is SDLK_AC_BACK, and with `keyboardBack` also Escape and Backspace; key repeats
 // and other keys are ignored.
 // Lifecycle: SDL's will-enter-background and did-enter-foreground (and, on the desktop, minimising
-// and restoring the window) call the App's background and foreground hooks; touches and keys that
-// arrive in the background are dropped, with one log line per kind and stay. SDL_APP_LOWMEMORY
+// and restoring the window) call the App's background and foreground hooks; a touch held then is
+// cancelled first, and touches and keys that arrive in the background are dropped, with one log
+// line per kind and stay. SDL_APP_LOWMEMORY
 // purges the texture cache. SDL_APP_TERMINATING, SDL_QUIT and closing the window end the run.
 // A lost context (SDL_RENDER_DEVICE_RESET, sent when SDL had to make a new one) has the backend
 // make its own objects again, and with them every texture, program and render target on its next
@@ -135,6 +136,7 @@ private:
     // Who holds touch 0: nobody, the mouse, or one finger (by device and finger id).
     enum class Pointer { None, Mouse, Finger } pointer_ = Pointer::None;
     int64_t fingerDevice_ = 0, fingerId_ = 0;
+    Vec2 touchAt_;  // where the touch in progress last was (window pixels)
     bool background_ = false, ended_ = false, stopped_ = false, launched_ = false, shutDown_ = false;
     bool backDown_ = false, touchDropLogged_ = false, keyDropLogged_ = false;
     double nextFrameAt_ = 0;

@@ -154,7 +154,7 @@ bool SdlMixerAudio::isMusicPlaying() const { return open_ && mix().PlayingMusic(
 
 bool SdlMixerAudio::readSound(const std::string& fullPath, std::vector<unsigned char>& bytes) {
     std::string why;
-    if (!files_->readAll(fullPath, bytes, &why)) {
+    if (files_->read(fullPath, bytes, &why) != FileFound::Yes) {
         logFileProblem(fullPath, "Audio: sound '%s' could not be loaded: %s", fullPath.c_str(), why.c_str());
         return false;
     }
@@ -193,8 +193,11 @@ Mix_Chunk* SdlMixerAudio::effect(const std::string& fullPath) {
     std::vector<unsigned char> bytes;
     Mix_Chunk* chunk = nullptr;
     if (readSound(fullPath, bytes)) {
-        // The chunk keeps decoded samples, not the file's bytes.
-        chunk = mix().LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        // The chunk keeps decoded samples, not the file's bytes. The stream is closed here: the
+        // mixer leaves it open when it gives up on a file shorter than a header.
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        chunk = rw ? mix().LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk)
             logFileProblem(fullPath, "Audio: sound '%s' could not be loaded: %s", fullPath.c_str(), Mix_GetError());
     }

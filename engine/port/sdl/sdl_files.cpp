@@ -4,37 +4,46 @@
 #include <SDL.h>
 
 #ifndef __ANDROID__
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #endif
 
 namespace engine {
 
-SDL_RWops* SdlFileSource::open(const std::string& path) {
+SDL_RWops* SdlFileSource::open(const std::string& path, FileFound& found, std::string* error) {
 #ifndef __ANDROID__
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        SDL_SetError("%s is not a regular file", path.c_str());
-        return nullptr;
-    }
-#endif
-    return SDL_RWFromFile(path.c_str(), "rb");
-}
-
-bool SdlFileSource::exists(const std::string& path) {
-    // An asset can only be asked for by opening it.
-    SDL_RWops* rw = open(path);
-    if (!rw) return false;
-    SDL_RWclose(rw);
-    return true;
-}
-
-bool SdlFileSource::readAll(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
-    out.clear();
-    SDL_RWops* rw = open(path);
+    const int fd = openRegularFile(path, found, error);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
     if (!rw) {
-        if (error) *error = std::string("cannot open the file: ") + SDL_GetError();
-        return false;
+        found = FileFound::Unreadable;
+        if (error) *error = std::string("cannot open the file: ") + (file ? SDL_GetError() : "out of memory");
+        if (file) std::fclose(file);
+        else ::close(fd);
     }
+    return rw;
+#else
+    // A phone's packaged assets can only be opened, by name.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    found = rw ? FileFound::Yes : FileFound::Missing;
+    if (!rw && error) *error = std::string("file not found: ") + SDL_GetError();
+    return rw;
+#endif
+}
+
+FileFound SdlFileSource::find(const std::string& path, std::string* error) {
+    FileFound found;
+    if (SDL_RWops* rw = open(path, found, error)) SDL_RWclose(rw);
+    return found;
+}
+
+FileFound SdlFileSource::read(const std::string& path, std::vector<unsigned char>& out, std::string* error) {
+    out.clear();
+    FileFound found;
+    SDL_RWops* rw = open(path, found, error);
+    if (!rw) return found;
     // SDL_RWread says 0 both at the end and on an error, so a stream of known size is read to
     // that size, and stopping before it is the error. A stream of unknown size is read to its end.
     const Sint64 size = SDL_RWsize(rw);
@@ -66,7 +75,7 @@ bool SdlFileSource::readAll(const std::string& path, std::vector<unsigned char>&
     }
     SDL_RWclose(rw);
     if (!ok) out.clear();
-    return ok;
+    return ok ? FileFound::Yes : FileFound::Unreadable;
 }
 
 void SdlFileSource::install(Files& files) { files.setSource(this); }

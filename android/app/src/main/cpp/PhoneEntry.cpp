@@ -26,7 +26,6 @@
 #include "port/android/jni_bridge.h"
 #include "port/sdl/sdl_app.h"
 #include "port/sdl/sdl_audio.h"
-#include "port/sdl/sdl_dialogs.h"
 #include "port/sdl/sdl_files.h"
 
 namespace {
@@ -137,6 +136,8 @@ int runGame(const Arguments& args) {
     const std::string writable = writableDirectory(args);
     if (writable.empty()) engine::logLine("glimmerloft: no writable folder; saving pictures will fail");
     files.setWritableDirectory(writable);
+    // A picture whose write a killed run left half done.
+    if (!writable.empty()) engine::removeLeftoverTemporaries(files.writableDirectory(), {NativeInterface::kPictureFile});
 
     GameApp game;
     engine::SdlApp loop(game);
@@ -151,7 +152,8 @@ int runGame(const Arguments& args) {
     // Pictures, sheets, particles and sounds come out of the app's assets through SDL.
     engine::SdlFileSource resources;
     resources.install(files);
-    engine::SdlDialogs dialogs(loop.surface()->window());
+    // The message boxes are the engine's, drawn over the game, which goes on behind them.
+    engine::DrawnDialogs dialogs(GameApp::dialogStyle());
     engine::setDialogPort(&dialogs);
 
     // Opening the device takes a while and the splash plays nothing: audio opens once the first

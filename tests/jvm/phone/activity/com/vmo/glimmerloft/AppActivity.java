@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -34,11 +35,20 @@ public class AppActivity {
 
     public static void saveImageToLibrary() {
         final int n = saves.incrementAndGet();
+        // Read in the call, as the phone's activity does: the next picture may be written after it.
+        byte[] read = null;
+        try {
+            read = Files.readAllBytes(Paths.get(dataDir, "my_image.jpg"));
+        } catch (IOException e) {
+            System.err.println("AppActivity: the picture cannot be read: " + e);
+        }
+        final byte[] picture = read;
         new Thread(() -> {
             boolean ok = false;
             try {
+                if (picture == null) throw new IOException("no picture");
                 Path copy = Paths.get(galleryDir, "glimmerloft_" + n + ".jpg");
-                Files.copy(Paths.get(dataDir, "my_image.jpg"), copy);
+                Files.write(copy, picture, StandardOpenOption.CREATE_NEW);
                 copiedBytes = Files.size(copy);
                 ok = copiedBytes > 0;
             } catch (IOException e) {

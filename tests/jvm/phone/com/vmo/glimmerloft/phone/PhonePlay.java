@@ -57,8 +57,17 @@ public class PhonePlay {
         assertEquals(0xFF, picture[picture.length - 2] & 0xFF);
         assertEquals(0xD9, picture[picture.length - 1] & 0xFF);
 
-        // Home to the option screen, Home to the main menu (More answers again there), then back.
-        assertTrue("no option screen again", PlayDriver.tapUntil(200, 966.278f, "w=", 3));
+        // The message box takes every touch until it is closed. The back key closes it (and then
+        // each box a second save put behind it) and does nothing in the scene once none is left.
+        // Then Home to the option screen, Home to the main menu (More answers again there), back.
+        long end = System.currentTimeMillis() + 120000;
+        while (PlayDriver.count("w=") < 3 && System.currentTimeMillis() < end) {
+            PlayDriver.back();
+            PlayDriver.frames(2);
+            PlayDriver.tapAt(200, 966.278f);
+            PlayDriver.frames(30);
+        }
+        assertTrue("no option screen again", PlayDriver.count("w=") >= 3);
         boolean menu = false;
         for (int i = 0; i < 20 && !menu; ++i) {
             PlayDriver.frames(45);  // past the option screen's fade in

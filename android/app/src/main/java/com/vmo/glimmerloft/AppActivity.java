@@ -22,11 +22,12 @@ import androidx.core.content.FileProvider;
 import org.libsdl.app.SDLActivity;
 
 import java.io.File;
-import java.io.FileInputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
+import java.util.Queue;
 import java.util.TimeZone;
+import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
@@ -42,6 +43,9 @@ public class AppActivity extends SDLActivity {
     private static final String TAG = "glimmerloft";
     private static final int SAVE_PERMISSION_REQUEST = 0x6c66;
     private static final AtomicInteger saves = new AtomicInteger();
+    // Pictures of saves waiting for the storage permission, one per request, oldest first; kept
+    // for the process, since the answer may come to an activity the system made anew.
+    private static final Queue<GallerySave.Source> awaitingPermission = new ConcurrentLinkedQueue<>();
 
     private static final String LOOK_STATE = "glimmerloft.look";
 
@@ -120,41 +124,48 @@ public class AppActivity extends SDLActivity {
             nativeImageDownloaded(false);
             return;
         }
-        // Before Android 10 the public Pictures folder needs the storage permission, asked for at the first save.
         final Context app = activity.getApplicationContext();
+        // Taken now: the game writes its next picture under the same name once this returns.
+        final GallerySave.Source picture = GallerySave.pictureAt(new File(app.getFilesDir(), PictureShare.FILE));
+        // Before Android 10 the public Pictures folder needs the storage permission, asked for at the first save.
         if (Build.VERSION.SDK_INT >= 23 && Build.VERSION.SDK_INT < GalleryPlace.SCOPED_STORAGE_SDK
                 && app.checkSelfPermission(Manifest.permission.WRITE_EXTERNAL_STORAGE)
                         != PackageManager.PERMISSION_GRANTED) {
+            awaitingPermission.add(picture);
             activity.runOnUiThread(() -> {
-                if (activity.gone()) nativeImageDownloaded(false);
-                else activity.requestPermissions(new String[] {Manifest.permission.WRITE_EXTERNAL_STORAGE},
-                        SAVE_PERMISSION_REQUEST);
+                if (activity.gone()) {
+                    awaitingPermission.remove(picture);
+                    nativeImageDownloaded(false);
+                } else {
+                    activity.requestPermissions(new String[] {Manifest.permission.WRITE_EXTERNAL_STORAGE},
+                            SAVE_PERMISSION_REQUEST);
+                }
             });
             return;
         }
-        startSave(app);
+        startSave(app, picture);
     }
 
     @Override
     public void onRequestPermissionsResult(int requestCode, String[] permissions, int[] grantResults) {
         super.onRequestPermissionsResult(requestCode, permissions, grantResults);
         if (requestCode != SAVE_PERMISSION_REQUEST) return;
+        final GallerySave.Source picture = awaitingPermission.poll();
+        if (picture == null) return;
         boolean granted = grantResults.length > 0 && grantResults[0] == PackageManager.PERMISSION_GRANTED;
-        if (granted) startSave(getApplicationContext());
+        if (granted) startSave(getApplicationContext(), picture);
         else nativeImageDownloaded(false);
     }
 
     // Everything here holds the application's context, never the activity: the copy may finish
     // after the activity is destroyed.
-    private static void startSave(final Context app) {
+    private static void startSave(final Context app, final GallerySave.Source source) {
         final GalleryPlace place = GalleryPlace.forSave(Build.VERSION.SDK_INT, System.currentTimeMillis(),
                 saves.incrementAndGet(), TimeZone.getDefault());
-        final File picture = new File(app.getFilesDir(), PictureShare.FILE);
         final SaveReport report = new SaveReport((ok, problem) -> {
             if (!ok) Log.w(TAG, "saveImageToLibrary: " + problem);
             nativeImageDownloaded(ok);
         });
-        final GallerySave.Source source = () -> new FileInputStream(picture);
         try {
             new Thread(() -> {
                 if (Build.VERSION.SDK_INT >= Build.VERSION_CODES.Q) GallerySave.run(source, place, new MediaStoreGallery(app), report);

@@ -1,5 +1,9 @@
 package com.vmo.glimmerloft;
 
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
+import java.io.File;
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
@@ -30,6 +34,28 @@ public final class GallerySave {
     }
 
     private GallerySave() {}
+
+    /**
+     * The picture `file` holds now, read at once on the calling thread: the game writes its next
+     * picture under the same name as soon as this call returns, and the copy, made later on a
+     * thread of its own, must still be this save's. A file that cannot be read fails the save
+     * when it is copied, with the reason, never here.
+     */
+    public static Source pictureAt(File file) {
+        final byte[] bytes;
+        try (InputStream in = new FileInputStream(file)) {
+            ByteArrayOutputStream all = new ByteArrayOutputStream();
+            byte[] buffer = new byte[64 * 1024];
+            for (int got; (got = in.read(buffer)) > 0; ) all.write(buffer, 0, got);
+            bytes = all.toByteArray();
+        } catch (IOException | RuntimeException | OutOfMemoryError e) {
+            final String why = e.getClass().getSimpleName() + ": " + e.getMessage();
+            return () -> {
+                throw new IOException(why);
+            };
+        }
+        return () -> new ByteArrayInputStream(bytes);
+    }
 
     /** Copies `source` into `gallery` at `place`; `report` hears the outcome once. True on success. */
     public static <E> boolean run(Source source, GalleryPlace place, Gallery<E> gallery, SaveReport report) {

@@ -7,10 +7,14 @@ import static org.junit.Assert.assertTrue;
 
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
+import java.io.File;
 import java.io.FileNotFoundException;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashSet;
@@ -131,6 +135,46 @@ public class GallerySaveTest {
             assertEquals(what, c[2], gallery.steps);
             assertTrue(what, reports.problem != null && !reports.problem.isEmpty());
         }
+    }
+
+    // The game's way of writing the picture: a new file put in place of the old one.
+    private static void writeInPlace(Path picture, byte[] bytes) throws IOException {
+        Path next = Files.createTempFile(picture.getParent(), "next", ".tmp");
+        Files.write(next, bytes);
+        Files.move(next, picture, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+    }
+
+    @Test
+    public void aSaveCopiesThePictureTheFileHeldWhenItWasAskedFor() throws IOException {
+        // The next capture's picture lands in the file before the copy's thread gets to read it.
+        Path dir = Files.createTempDirectory("gallery-save");
+        Path picture = dir.resolve("my_image.jpg");
+        byte[] second = Arrays.copyOf(JPEG, JPEG.length + 1);
+        second[JPEG.length] = 7;
+        writeInPlace(picture, JPEG);
+        GallerySave.Source first = GallerySave.pictureAt(picture.toFile());
+        writeInPlace(picture, second);
+        GallerySave.Source next = GallerySave.pictureAt(picture.toFile());
+        Files.delete(picture);
+
+        Gallery gallery = new Gallery();
+        Reports reports = new Reports();
+        assertTrue(GallerySave.run(first, PLACE, gallery, new SaveReport(reports)));
+        assertArrayEquals(JPEG, gallery.written.toByteArray());
+        Gallery nextGallery = new Gallery();
+        assertTrue(GallerySave.run(next, PLACE, nextGallery, new SaveReport(reports)));
+        assertArrayEquals(second, nextGallery.written.toByteArray());
+        assertEquals(Arrays.asList(true, true), reports.outcomes);
+
+        // No picture at all: the save fails when it is copied, with the reason, and only once.
+        GallerySave.Source missing = GallerySave.pictureAt(new File(dir.toFile(), "my_image.jpg"));
+        Gallery untouched = new Gallery();
+        Reports failed = new Reports();
+        assertFalse(GallerySave.run(missing, PLACE, untouched, new SaveReport(failed)));
+        assertEquals(Arrays.asList(false), failed.outcomes);
+        assertTrue(failed.problem, failed.problem.contains("my_image.jpg"));
+        assertEquals(Arrays.asList(), untouched.steps);
+        Files.delete(dir);
     }
 
     @Test
