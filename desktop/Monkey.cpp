@@ -518,12 +518,9 @@ void Monkey::report(std::ostream& to) const {
     const ObjectCounts peak = rules_.peak();
     to << "monkey: items applied " << rules_.itemsApplied() << "; peak live objects: " << peak.nodes << " nodes, "
        << peak.textures << " textures, " << peak.gpuObjects << " GL objects\n";
-    to << "monkey: frames drawn again from the last frame's commands: " << engine::Stage::instance().keptFramesDrawn()
-       << "\n";
 }
 
 int Monkey::run() {
-    engine::Stage::instance().setChecksKeptFrames(true);
     host_.setFrameObserver([this] {
         ++frames_;
         std::string broken = rules_.check();

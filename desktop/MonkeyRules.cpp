@@ -75,8 +75,6 @@ std::string MonkeyRules::check() {
         reach("home from an activity scene");
     }
 
-    // The monkey has the stage check each frame it draws again against a fresh visit.
-    if (stage.keptFrameMismatches() != 0) return "a frame drawn again from the last frame's commands differed from a fresh visit";
     std::string broken = checkLook();
     if (broken.empty()) {
         if (auto* makeUp = dynamic_cast<MakeUpView*>(screen)) {

@@ -101,7 +101,7 @@ public:
     // shows the gallery failure message (save) or only logs (share).
     void capture(Capture flow);
     // Frames a capture's drawing is spread over, so the frame after the tap is not drawn twice over.
-    static constexpr int kCaptureDrawingFrames = 6;
+    static constexpr int kCaptureDrawingFrames = 12;
     // The render target kept for captures; null before the first one.
     engine::RenderTarget* captureTarget() const { return target_.get(); }
 

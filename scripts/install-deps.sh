@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the art tool and the tests need (the JDK builds the JNI
 # port and runs it in a JVM in the tests; dpkg-dev unpacks the source trees of the phone build's
-# dry run, which clang compiles).
+# dry run, which clang compiles; valgrind gives the performance table its callgrind header and its
+# counted rows).
 # As root it runs apt-get; otherwise it prints the exact command to run.
 set -euo pipefail
 
@@ -15,6 +16,7 @@ packages=(
   libcairo2-dev libstb-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   openjdk-17-jdk-headless junit4 libhamcrest-java
   clang libclang-rt-dev
+  valgrind
 )
 
 missing=()

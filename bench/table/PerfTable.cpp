@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "AssetNames.h"
 #include "DressupView.h"
 #include "LevelScreen.h"
+#include "MainScreen.h"
 #include "MakeUpView.h"
 #include "References.h"
 #include "SaveRows.h"
@@ -128,6 +131,94 @@ double perFrame(const std::function<void()>& frame, int frames, int warm = 2) {
     return median(t);
 }
 
+// --instructions DIR: the rows that count instructions instead of timing. The table runs under
+// callgrind with collection off; each side of a row collects over exactly its frames and dumps its
+// counts under its own name, and `--report DIR` then reads the game thread's counts back.
+bool counting = false;
+std::string countDir;
+struct CountedRow {
+    std::string what, target;
+    int frames = 0;
+};
+std::vector<CountedRow> g_counted;
+
+// Collects callgrind's counts over `frames` calls of `frame` (after one warm call), and dumps them
+// under `name`. Outside callgrind the requests do nothing.
+void collect(const std::string& name, int frames, const std::function<void()>& frame) {
+    frame();
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < frames; ++i) frame();
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(name.c_str());
+}
+
+// One instruction row: ours and the reference, each after its set-up (not counted); `check` looks
+// at both sides' pictures first, as for the timed rows.
+void countRow(const std::string& what, const std::string& target, int frames, const std::function<void()>& oursSetUp,
+              const std::function<void()>& ours, const std::function<void()>& refSetUp,
+              const std::function<void()>& reference, const std::function<std::string()>& check) {
+    if (check) {
+        const std::string wrong = check();
+        if (!wrong.empty()) {
+            g_rows.push_back({what, "instructions", 0, 0, 0, target, true, wrong});
+            std::fprintf(stderr, "  %s: WRONG PICTURE: %s\n", what.c_str(), wrong.c_str());
+            return;
+        }
+    }
+    const std::string row = "row" + std::to_string(g_counted.size());
+    oursSetUp();
+    collect(row + "-ours", frames, ours);
+    refSetUp();
+    collect(row + "-reference", frames, reference);
+    g_counted.push_back({what, target, frames});
+    std::fprintf(stderr, "  %s counted\n", what.c_str());
+}
+
+// The rows counted in DIR: the list the counting run wrote, and the game thread's (callgrind's
+// thread 1) instructions in each dump. False when the list is missing.
+bool readCounts(const std::string& dir) {
+    FILE* list = std::fopen((dir + "/rows.txt").c_str(), "r");
+    if (!list) return false;
+    std::vector<CountedRow> rows;
+    char line[1024];
+    while (std::fgets(line, sizeof line, list)) {
+        std::string l(line);
+        if (!l.empty() && l.back() == '\n') l.pop_back();
+        const size_t a = l.find('\t'), b = l.find('\t', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        rows.push_back({l.substr(0, a), l.substr(a + 1, b - a - 1), std::atoi(l.c_str() + b + 1)});
+    }
+    std::fclose(list);
+    std::map<std::string, double> counts;  // dump name -> instructions
+    for (int n = 1;; ++n) {
+        FILE* f = std::fopen((dir + "/cg.out." + std::to_string(n) + "-01").c_str(), "r");
+        if (!f) break;
+        std::string name;
+        double total = -1;
+        while (std::fgets(line, sizeof line, f)) {
+            const std::string l(line);
+            const std::string trigger = "desc: Trigger: Client Request: ";
+            if (l.compare(0, trigger.size(), trigger) == 0) name = l.substr(trigger.size(), l.find_last_not_of("\r\n") + 1 - trigger.size());
+            if (l.compare(0, 9, "summary: ") == 0) total = std::atof(l.c_str() + 9);
+        }
+        std::fclose(f);
+        if (!name.empty() && total >= 0) counts[name] = total;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string row = "row" + std::to_string(i);
+        auto o = counts.find(row + "-ours"), r = counts.find(row + "-reference");
+        if (o == counts.end() || r == counts.end()) {
+            g_rows.push_back({rows[i].what, "M", 0, 0, 0, rows[i].target, true, "no counts (was it run under callgrind?)"});
+            continue;
+        }
+        const double frames = std::max(1, rows[i].frames);
+        const double ours = o->second / frames / 1e6, ref = r->second / frames / 1e6;
+        g_rows.push_back({rows[i].what, "M", ours, ref, ref > 0 ? ours / ref : 0, rows[i].target, true, ""});
+    }
+    return true;
+}
+
 struct Bench {
     std::string art, hostExe, bareExe;
     bool quick = false;
@@ -186,79 +277,107 @@ struct Bench {
             Stage::instance().textures().setSharedPages(kinds == 1);
             // Our sprites load their pictures from files, as the game's do.
             Files::instance().setSearchPaths({spriteDir + "/"});
-            const auto places = bench::spritePlaces(count, kinds, w, h);
-            const bench::ChannelSums want = bench::expectedSpriteSums(places, w, h);
+            const auto home = bench::spritePlaces(count, kinds, w, h);
             Scene* scene = Scene::create();
-            for (const auto& p : places) {
+            std::vector<Sprite*> nodes;
+            for (const auto& p : home) {
                 Sprite* s = Sprite::create("sprite" + std::to_string(p.picture) + ".png");
                 s->setAnchorPoint(Vec2(0, 0));
                 s->setPosition(p.x, p.y);
                 scene->addChild(s);
+                nodes.push_back(s);
             }
             Stage::instance().runScene(scene);
-            const int frames = count >= 100000 ? 3 : 10;
-            const std::string n = std::to_string(count);
-            auto oursFn = [&] {
-                backToOurs();
-                return perFrame([&] { ourFrame(); }, frames);
+            // Every sprite moves every frame, as a game's do: each side sets the frame's places
+            // (a whole pixel a step, so the pictures stay what the sums expect) and draws them.
+            int step = 0;
+            std::vector<bench::SpritePlace> places = home;
+            auto move = [&] {
+                const float dx = float(++step % 4);
+                for (size_t i = 0; i < home.size(); ++i) places[i].x = home[i].x + dx;
             };
+            auto oursMoving = [&] {
+                move();
+                for (size_t i = 0; i < home.size(); ++i) nodes[i]->setPosition(places[i].x, places[i].y);
+                ourFrame();
+            };
+            auto plainMoving = [&] {
+                move();
+                plain.frame(places);
+            };
+            auto sdlMoving = [&] {
+                move();
+                sdl.frameGeometry(places);
+            };
+            auto want = [&] { return bench::expectedSpriteSums(places, w, h); };
             auto oursPicture = [&] {
                 backToOurs();
-                ourFrame();
-                return bench::readSums(w, h).differsFrom(want, tolerance);
+                oursMoving();
+                return bench::readSums(w, h).differsFrom(want(), tolerance);
             };
-            const std::string pictureWord = kinds == 1 ? " sprites, one texture, " : " sprites, 4 separate textures, ";
+            const int frames = count >= 100000 ? 3 : 10;
+            const std::string n = std::to_string(count);
+            const std::string pictureWord =
+                kinds == 1 ? " moving sprites, one texture, " : " moving sprites, 4 separate textures, ";
+            auto oursTimed = [&] {
+                backToOurs();
+                return perFrame(oursMoving, frames);
+            };
             if (kinds == 1) {
-                compare(n + pictureWord + "vs a plain GLES2 loop", "<= 1.0", reps(), oursFn,
-                        [&] {
-                            backToOurs();
-                            return perFrame([&] { plain.frame(places); }, frames);
-                        },
-                        [&] {
-                            const std::string mine = oursPicture();
-                            plain.frame(places);
-                            return bothSides(mine, bench::readSums(w, h).differsFrom(want, tolerance));
-                        });
-                // The same with every frame visited and uploaded afresh, as a scene whose sprites
-                // all move would be: the path the row above skips when nothing has changed.
-                compare(n + pictureWord + "every frame visited afresh, vs a plain GLES2 loop", "(the full path)", reps(),
-                        [&] {
-                            Stage::instance().setKeepsUnchangedFrames(false);
-                            const double t = oursFn();
-                            Stage::instance().setKeepsUnchangedFrames(true);
-                            return t;
-                        },
-                        [&] {
-                            backToOurs();
-                            return perFrame([&] { plain.frame(places); }, frames);
-                        },
-                        [&] {
-                            Stage::instance().setKeepsUnchangedFrames(false);
-                            const std::string mine = oursPicture();
-                            Stage::instance().setKeepsUnchangedFrames(true);
-                            plain.frame(places);
-                            return bothSides(mine, bench::readSums(w, h).differsFrom(want, tolerance));
-                        });
-                // The game thread's part: the driver's vertex work and binning run there too, so
-                // on many cores it is what the frames differ by.
-                compare(n + pictureWord + "game-thread CPU vs the plain loop's", "(what the stage adds)", reps(),
-                        [&] {
-                            backToOurs();
-                            return cpuPerFrame([&] { ourFrame(); }, frames);
-                        },
-                        [&] {
-                            backToOurs();
-                            return cpuPerFrame([&] { plain.frame(places); }, frames);
-                        });
+                const std::string what = n + pictureWord + "vs a plain GLES2 loop";
+                auto check = [&] {
+                    const std::string mine = oursPicture();
+                    plainMoving();
+                    return bothSides(mine, bench::readSums(w, h).differsFrom(want(), tolerance));
+                };
+                if (counting) {
+                    countRow(what + ", game-thread instructions", "<= 1.0", frames, [&] { backToOurs(); }, oursMoving,
+                             [&] { backToOurs(); }, plainMoving, check);
+                } else {
+                    compare(what, "<= 1.0", reps(), oursTimed,
+                            [&] {
+                                backToOurs();
+                                return perFrame(plainMoving, frames);
+                            },
+                            check);
+                    // The game thread's part: the driver's vertex work and binning run there too, so
+                    // on many cores it is what the frames differ by.
+                    compare(n + pictureWord + "game-thread CPU vs the plain loop's", "(what the stage adds)", reps(),
+                            [&] {
+                                backToOurs();
+                                return cpuPerFrame(oursMoving, frames);
+                            },
+                            [&] {
+                                backToOurs();
+                                return cpuPerFrame(plainMoving, frames);
+                            });
+                }
             }
             if (sdl.ok()) {
-                compare(n + pictureWord + "vs SDL_RenderGeometry", "<= 1.0", reps(), oursFn,
-                        [&] { return perFrame([&] { sdl.frameGeometry(places); }, frames); },
-                        [&] {
-                            const std::string mine = oursPicture();
-                            sdl.frameGeometry(places);
-                            return bothSides(mine, sdl.sums().differsFrom(want, tolerance));
-                        });
+                const std::string what = n + pictureWord + "vs SDL_RenderGeometry";
+                auto check = [&] {
+                    const std::string mine = oursPicture();
+                    sdlMoving();
+                    return bothSides(mine, sdl.sums().differsFrom(want(), tolerance));
+                };
+                if (counting) {
+                    if (kinds == 1) {
+                        countRow(what + " (a call a sprite), game-thread instructions", "<= 1.0", frames,
+                                 [&] { backToOurs(); }, oursMoving, [] {}, sdlMoving, check);
+                        auto sdlRuns = [&] {
+                            move();
+                            sdl.frameGeometryRuns(places);
+                        };
+                        countRow(what + " (a call a run of one picture), game-thread instructions", "<= 1.0", frames,
+                                 [&] { backToOurs(); }, oursMoving, [] {}, sdlRuns, [&] {
+                                     const std::string mine = oursPicture();
+                                     sdlRuns();
+                                     return bothSides(mine, sdl.sums().differsFrom(want(), tolerance));
+                                 });
+                    }
+                } else {
+                    compare(what, "<= 1.0", reps(), oursTimed, [&] { return perFrame(sdlMoving, frames); }, check);
+                }
             }
             backToOurs();
             Stage::instance().shutdown();
@@ -297,6 +416,15 @@ struct Bench {
                     sink.out = &d.uniforms;
                     b.programState->applyUniforms(sink);
                 }
+                // The backend draws a stock batch whose corners are all opaque white without colour.
+                d.uncoloured = !b.programState &&
+                               std::all_of(pass.quads.begin() + long(b.firstQuad),
+                                           pass.quads.begin() + long(b.firstQuad + b.quadCount), [](const Quad& q) {
+                                               for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+                                                   if ((v->color.r & v->color.g & v->color.b & v->color.a) != 255)
+                                                       return false;
+                                               return true;
+                                           });
                 d.texture = b.texture ? b.texture->backendHandle() : 0;
                 d.blendSrc = b.blend.src;
                 d.blendDst = b.blend.dst;
@@ -316,9 +444,13 @@ struct Bench {
         struct S {
             const char* name;
             std::function<Scene*()> make;
+            bool timed;  // the main menu is counted only
         };
-        const S scenesToDraw[] = {{"make-up", MakeUpView::createScene}, {"dress-up", DressupView::createScene}};
+        const S scenesToDraw[] = {{"make-up", MakeUpView::createScene, true},
+                                  {"dress-up", DressupView::createScene, true},
+                                  {"main menu", MainScreen::createScene, false}};
         for (const S& s : scenesToDraw) {
+            if (!s.timed && !counting) continue;
             stageOn(w, h);
             loadSheets();
             auto& stage = Stage::instance();
@@ -332,8 +464,9 @@ struct Bench {
             // repetitions: the scene goes on playing while ours is timed, so the reference always
             // draws what ours drew last.
             RenderQueue q;
-            size_t drawCount = 0;
-            bench::PlainQuadReplay plain(w, h, Program::stockVertexSource(), Program::stockFragmentSource());
+            size_t drawCount = 0, uncolouredCount = 0;
+            bench::PlainQuadReplay plain(w, h, Program::stockVertexSource(), Program::stockFragmentSource(),
+                                         Program::uncolouredVertexSource(), Program::uncolouredFragmentSource());
             auto copyOurs = [&] {
                 q = RenderQueue();
                 q.beginFrame(w, h);
@@ -342,13 +475,48 @@ struct Bench {
                 std::vector<bench::PlainDraw> draws;
                 copyFrame(q, corners, draws);
                 drawCount = draws.size();
+                uncolouredCount = size_t(std::count_if(draws.begin(), draws.end(),
+                                                       [](const bench::PlainDraw& d) { return d.uncoloured; }));
                 plain.setFrame(std::move(corners), std::move(draws));
             };
             copyOurs();
             gles->forgetContextState();
+            auto check = [&] {
+                // Both draw the copied frame: the same draws with the same programs, and the same
+                // pixels, not empty.
+                copyOurs();
+                gles->forgetContextState();
+                const size_t uncolouredBefore = gles->stateCalls().uncolouredDraws;
+                const FrameStats st = renderFrame(*gles, q);
+                const size_t uncoloured = gles->stateCalls().uncolouredDraws - uncolouredBefore;
+                const bench::ChannelSums mine = bench::readSums(w, h);
+                plain.frame();
+                const bench::ChannelSums theirs = bench::readSums(w, h);
+                gles->forgetContextState();
+                if (mine.r + mine.g + mine.b == 0) return std::string("ours: nothing drawn");
+                if (st.drawCalls != drawCount)
+                    return "ours: " + std::to_string(st.drawCalls) + " draws where the copy has " +
+                           std::to_string(drawCount);
+                if (uncoloured != uncolouredCount)
+                    return "ours: " + std::to_string(uncoloured) + " draws with the uncoloured program where the copy has " +
+                           std::to_string(uncolouredCount);
+                return bothSides("", theirs.differsFrom(mine, 0.0));
+            };
             const int frames = quick ? 10 : 30;
-            compare(std::string(s.name) + " frame vs the same quads in the same draws, plain GLES2", "<= 1.05",
-                    reps(),
+            const std::string what = std::string(s.name) + " frame";
+            if (counting) {
+                // The game thread's whole frame: ours advances and draws the scene; the copy draws.
+                countRow(what + " ten seconds in vs the same quads in the same draws, game-thread instructions",
+                         "(what the stage adds)", 10, [&] { gles->forgetContextState(); }, [&] { ourFrame(); },
+                         [&] {
+                             copyOurs();
+                             gles->forgetContextState();
+                         },
+                         [&] { plain.frame(); }, check);
+                stage.shutdown();
+                continue;
+            }
+            compare(what + " vs the same quads in the same draws, plain GLES2", "<= 1.05", reps(),
                     [&] {
                         gles->forgetContextState();
                         return perFrame([&] { ourFrame(); }, frames);
@@ -357,24 +525,9 @@ struct Bench {
                         copyOurs();
                         return perFrame([&] { plain.frame(); }, frames);
                     },
-                    [&] {
-                        // Both draw the copied frame: the pictures must be the same, and not empty.
-                        copyOurs();
-                        gles->forgetContextState();
-                        const FrameStats st = renderFrame(*gles, q);
-                        const bench::ChannelSums mine = bench::readSums(w, h);
-                        plain.frame();
-                        const bench::ChannelSums theirs = bench::readSums(w, h);
-                        gles->forgetContextState();
-                        if (mine.r + mine.g + mine.b == 0) return std::string("ours: nothing drawn");
-                        if (st.drawCalls != drawCount)
-                            return "ours: " + std::to_string(st.drawCalls) + " draws where the copy has " +
-                                   std::to_string(drawCount);
-                        return bothSides("", theirs.differsFrom(mine, 0.0));
-                    });
+                    check);
             // The same, counting the game thread's CPU only: the stage's own work stands out from the fill.
-            compare(std::string(s.name) + " frame, game-thread CPU vs the plain loop's", "(what the stage adds)",
-                    reps(),
+            compare(what + ", game-thread CPU vs the plain loop's", "(what the stage adds)", reps(),
                     [&] {
                         gles->forgetContextState();
                         return cpuPerFrame([&] { ourFrame(); }, frames);
@@ -414,6 +567,27 @@ struct Bench {
                 figure(where + ": draw calls (" + std::to_string(st.quads) + " quads)", "calls", double(st.drawCalls),
                        "<= 40");
             }
+            // The fade a player sees on the way in, from the option screen: its frames' largest figures.
+            stage.shutdown();
+            stage.setWindowSize(Size(float(w), float(h)));
+            loadSheets();
+            stage.runScene(LevelScreen::createScene());
+            for (int i = 0; i < 10; ++i) stage.frame(1.0f / 60);
+            stage.replaceScene(s.make(), 0.5f);
+            FrameStats worst;
+            int fadeFrames = 0;
+            while (stage.isFading() && fadeFrames < 600) {
+                stage.frame(1.0f / 60);
+                const FrameStats& st = stage.lastFrameStats();
+                worst.fragmentsPerPixel = std::max(worst.fragmentsPerPixel, st.fragmentsPerPixel);
+                if (st.drawCalls > worst.drawCalls) worst = FrameStats{st.drawCalls, st.quads, st.passes, worst.fragmentsPerPixel};
+                ++fadeFrames;
+            }
+            const std::string fade = std::string(s.name) + " frame at " + std::to_string(w) + "x" + std::to_string(h) +
+                                     ", the " + std::to_string(fadeFrames) + " frames fading in from the option screen";
+            figure(fade + ": most fragments per window pixel", "x", worst.fragmentsPerPixel, "<= 3.0");
+            figure(fade + ": most draw calls (" + std::to_string(worst.quads) + " quads)", "calls",
+                   double(worst.drawCalls), "<= 40");
             stage.shutdown();
         }
         Stage::instance().setBackend(gles);
@@ -714,13 +888,29 @@ int main(int argc, char** argv) {
     b.hostExe = argv[2];
     b.bareExe = argv[3];
     std::string only;  // --only startup|frames|scenes|builds|sprites|save runs one part
+    std::string report;
     for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--instructions") == 0 && i + 1 < argc) {
+            counting = true;
+            countDir = argv[++i];
+        }
+        if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) report = argv[++i];
         if (std::strcmp(argv[i], "--quick") == 0) b.quick = true;
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
         if (std::strcmp(argv[i], "--sprites") == 0 && i + 1 < argc) b.spriteCount = std::atoi(argv[++i]);
         if (std::strcmp(argv[i], "--textures") == 0 && i + 1 < argc) b.spriteKinds = std::atoi(argv[++i]);
     }
     auto part = [&only](const char* name) { return only.empty() || only == name; };
+    if (!report.empty()) {
+        if (!readCounts(report)) {
+            std::fprintf(stderr, "no counted rows in %s\n", report.c_str());
+            return 1;
+        }
+        printTable("(counted under callgrind: instructions of the game thread per frame, millions)");
+        for (const TableRow& r : g_rows)
+            if (!r.wrongPicture.empty()) return 1;
+        return 0;
+    }
     ScopedLogCapture quiet;
     SurfaceOptions o;
     o.width = 768;
@@ -736,6 +926,26 @@ int main(int argc, char** argv) {
     const std::string renderer = b.gles->describe();
     std::fprintf(stderr, "GL renderer: %s\n", renderer.c_str());
     Files::instance().setWritableDirectory("/tmp/glimmer-bench-data");
+    if (counting) {
+        // Only the rows that count: sprites, and the activity frames and the main menu against their copies.
+        if (part("frames")) b.sameDraws();
+        if (part("sprites")) b.sprites();
+        Stage::instance().shutdown();
+        Stage::instance().setBackend(nullptr);
+        FILE* list = std::fopen((countDir + "/rows.txt").c_str(), "w");
+        if (!list) {
+            std::fprintf(stderr, "cannot write %s/rows.txt\n", countDir.c_str());
+            return 1;
+        }
+        for (const CountedRow& r : g_counted) std::fprintf(list, "%s\t%s\t%d\n", r.what.c_str(), r.target.c_str(), r.frames);
+        std::fclose(list);
+        for (const TableRow& r : g_rows)
+            if (!r.wrongPicture.empty()) {
+                printTable(renderer);
+                return 1;
+            }
+        return 0;
+    }
     if (part("startup")) b.startUp();
     if (part("frames")) {
         b.frameCounts(768, 1024);

@@ -283,6 +283,39 @@ void SdlRendererSprites::frameGeometry(const std::vector<SpritePlace>& places) {
     SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, px, 4);
 }
 
+void SdlRendererSprites::frameGeometryRuns(const std::vector<SpritePlace>& places) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const float s = float(kSpriteSide);
+    runVertices_.resize(places.size() * 4 * sizeof(SDL_Vertex));
+    SDL_Vertex* v = reinterpret_cast<SDL_Vertex*>(runVertices_.data());
+    for (size_t i = 0; i < places.size(); ++i) {
+        const SpritePlace& p = places[i];
+        const float top = float(height_) - p.y - s;  // SDL's y runs down from the top
+        v[i * 4 + 0] = {{p.x, top + s}, {255, 255, 255, 255}, {0, 1}};
+        v[i * 4 + 1] = {{p.x + s, top + s}, {255, 255, 255, 255}, {1, 1}};
+        v[i * 4 + 2] = {{p.x, top}, {255, 255, 255, 255}, {0, 0}};
+        v[i * 4 + 3] = {{p.x + s, top}, {255, 255, 255, 255}, {1, 0}};
+    }
+    size_t i = 0;
+    while (i < places.size()) {
+        size_t end = i + 1;
+        while (end < places.size() && places[end].picture == places[i].picture) ++end;
+        runIndices_.resize((end - i) * 6);
+        for (size_t q = 0; q < end - i; ++q) {
+            const int b = int(q * 4);
+            const int six[6] = {b, b + 1, b + 2, b + 1, b + 3, b + 2};
+            std::copy(six, six + 6, &runIndices_[q * 6]);
+        }
+        SDL_RenderGeometry(renderer_, textures_[places[i].picture], v + i * 4, int((end - i) * 4), runIndices_.data(),
+                           int(runIndices_.size()));
+        i = end;
+    }
+    uint8_t px[4];
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, px, 4);
+}
+
 ChannelSums SdlRendererSprites::sums() {
     std::vector<uint8_t> px(size_t(width_) * height_ * 4);
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), width_ * 4);
@@ -369,20 +402,29 @@ bool PlainCapture::capture(const std::string& path) {
     return ok;
 }
 
-PlainQuadReplay::PlainQuadReplay(int width, int height, const std::string& stockVertex,
-                                 const std::string& stockFragment)
-    : width_(width), height_(height) {
-    stock_ = glCreateProgram();
-    GLuint vs = shader(GL_VERTEX_SHADER, stockVertex.c_str()), fs = shader(GL_FRAGMENT_SHADER, stockFragment.c_str());
-    glAttachShader(stock_, vs);
-    glAttachShader(stock_, fs);
-    // The engine binds these slots before linking; so does this loop, so its programs share them.
-    glBindAttribLocation(stock_, 0, "a_position");
-    glBindAttribLocation(stock_, 1, "a_texCoord");
-    glBindAttribLocation(stock_, 2, "a_color");
-    glLinkProgram(stock_);
+namespace {
+// A program from the engine's sources with the engine's attribute slots, so both share one layout.
+GLuint linkedProgram(const std::string& vertex, const std::string& fragment) {
+    GLuint p = glCreateProgram();
+    GLuint vs = shader(GL_VERTEX_SHADER, vertex.c_str()), fs = shader(GL_FRAGMENT_SHADER, fragment.c_str());
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, 0, "a_position");
+    glBindAttribLocation(p, 1, "a_texCoord");
+    glBindAttribLocation(p, 2, "a_color");
+    glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
+    return p;
+}
+}  // namespace
+
+PlainQuadReplay::PlainQuadReplay(int width, int height, const std::string& stockVertex,
+                                 const std::string& stockFragment, const std::string& uncolouredVertex,
+                                 const std::string& uncolouredFragment)
+    : width_(width), height_(height) {
+    stock_ = linkedProgram(stockVertex, stockFragment);
+    uncoloured_ = linkedProgram(uncolouredVertex, uncolouredFragment);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -400,6 +442,7 @@ PlainQuadReplay::~PlainQuadReplay() {
     glDeleteBuffers(2, buffers);
     glDeleteTextures(1, &white_);
     glDeleteProgram(stock_);
+    glDeleteProgram(uncoloured_);
 }
 
 void PlainQuadReplay::setFrame(std::vector<PlainVertex> corners, std::vector<PlainDraw> draws) {
@@ -444,10 +487,12 @@ void PlainQuadReplay::frame() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PlainVertex), reinterpret_cast<const void*>(16));
     const float projection[16] = {2.0f / width_, 0, 0, 0, 0, 2.0f / height_, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
     const PlainDraw* last = nullptr;
+    GLuint lastProgram = 0;
     for (const PlainDraw& d : draws_) {
         if (d.firstQuad + d.quadCount > indexQuads_) continue;  // scenes stay far below 16384 quads
-        const GLuint program = d.program ? d.program : stock_;
-        if (!last || program != (last->program ? last->program : stock_)) {
+        const GLuint program = d.program ? d.program : d.uncoloured ? uncoloured_ : stock_;
+        if (program != lastProgram) {
+            lastProgram = program;
             glUseProgram(program);
             glUniformMatrix4fv(location(program, "u_projection"), 1, GL_FALSE, projection);
             glUniform1i(location(program, "u_texture"), 0);

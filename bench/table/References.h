@@ -56,6 +56,8 @@ public:
     ~SdlRendererSprites();
     bool ok() const { return renderer_ != nullptr; }
     void frameGeometry(const std::vector<SpritePlace>& places);
+    // The same with one SDL_RenderGeometry call for each run of sprites of one picture.
+    void frameGeometryRuns(const std::vector<SpritePlace>& places);
     void frameCopy(const std::vector<SpritePlace>& places);
     // The sums of the picture the last frame left in SDL's window.
     ChannelSums sums();
@@ -65,6 +67,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* textures_[4] = {};
     int width_, height_;
+    std::vector<uint8_t> runVertices_;  // SDL_Vertex, kept between frames
+    std::vector<int> runIndices_;
 };
 
 // Reads and decodes each file with libspng or TurboJPEG; returns the decoded bytes (to keep the
@@ -104,7 +108,8 @@ struct PlainVertex {
     uint8_t rgba[4];
 };
 struct PlainDraw {
-    uint32_t program = 0;  // 0: the loop's own copy of the stock sprite program
+    uint32_t program = 0;  // 0: the loop's own copy of the stock sprite program (or its uncoloured twin)
+    bool uncoloured = false;  // a stock draw whose corners are all opaque white, as ours draws it
     uint32_t texture = 0;  // 0: a white texel (plain colour)
     uint32_t blendSrc = 1, blendDst = 0x0303;
     bool clipped = false;
@@ -114,8 +119,9 @@ struct PlainDraw {
 };
 class PlainQuadReplay {
 public:
-    // Compiles the stock program from the engine's sources on the context current now.
-    PlainQuadReplay(int width, int height, const std::string& stockVertex, const std::string& stockFragment);
+    // Compiles the stock program and its uncoloured twin from the engine's sources on the context current now.
+    PlainQuadReplay(int width, int height, const std::string& stockVertex, const std::string& stockFragment,
+                    const std::string& uncolouredVertex, const std::string& uncolouredFragment);
     ~PlainQuadReplay();
     void setFrame(std::vector<PlainVertex> corners, std::vector<PlainDraw> draws);
     // Clears, draws the frame's quads and waits for the pixels.
@@ -124,7 +130,7 @@ public:
 private:
     int location(uint32_t program, const std::string& name);
     int width_, height_;
-    uint32_t stock_ = 0, white_ = 0, vbo_ = 0, ibo_ = 0;
+    uint32_t stock_ = 0, uncoloured_ = 0, white_ = 0, vbo_ = 0, ibo_ = 0;
     size_t indexQuads_ = 0;
     std::vector<PlainVertex> corners_;
     std::vector<PlainDraw> draws_;

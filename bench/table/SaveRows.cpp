@@ -96,6 +96,10 @@ bool saveRows(const SaveRowsSetup& setup) {
     stage.runScene(scene);
     for (int i = 0; i < 30; ++i) frame();
     MakeUpView* view = static_cast<MakeUpView*>(scene->children().at(0));
+    // A player saves from the settings panel: it is opened, and has slid out, before the first save.
+    view->gameMenu.toggleSettings();
+    for (int i = 0; i < 60; ++i) frame();
+    if (!view->gameMenu.isMenuOpen) std::fprintf(stderr, "save rows: the settings panel did not open\n");
 
     // The frames from the save button's handler to the gallery copy's report, each timed.
     auto saveFrames = [&] {
@@ -115,7 +119,8 @@ bool saveRows(const SaveRowsSetup& setup) {
     // On two cores llvmpipe's frames fall in two modes (8 and 14 ms here), so the longest of a
     // few frames is either; four times the repetitions keep the median from landing on a mode.
     size_t saveLength = 1;
-    setup.compare("720x1280 make-up scene: the longest frame of a save vs the longest of as many normal frames",
+    setup.compare("720x1280 make-up scene, saved from the settings panel: the longest frame of a save vs the longest "
+                  "of as many normal frames",
                   "<= 1.3", setup.reps * 4,
                   [&] {
                       const std::vector<double> t = saveFrames();

@@ -107,7 +107,6 @@ float Label::measure(const std::string& text) const {
 void Label::layout() {
     lines_.clear();
     glyphs_.clear();
-    drawingChanged();
     // Greedy breaking: as many words on a line as fit; a word wider than a line is cut where it must.
     const bool wraps = wrapWidth_ > 0;
     auto fits = [&](const std::string& s) { return !wraps || measure(s) <= wrapWidth_; };

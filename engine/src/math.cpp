@@ -29,15 +29,6 @@ Rect Rect::intersection(const Rect& o) const {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-Transform Transform::translation(float x, float y) {
-    Transform t;
-    t.tx = x;
-    t.ty = y;
-    return t;
-}
-
-Vec2 Transform::apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-
 Rect Transform::apply(const Rect& r) const {
     Vec2 p[4] = {apply(Vec2(r.minX(), r.minY())), apply(Vec2(r.maxX(), r.minY())),
                  apply(Vec2(r.minX(), r.maxY())), apply(Vec2(r.maxX(), r.maxY()))};
@@ -49,17 +40,6 @@ Rect Transform::apply(const Rect& r) const {
         y1 = std::max(y1, q.y);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-Transform Transform::operator*(const Transform& o) const {
-    Transform r;
-    r.a = a * o.a + c * o.b;
-    r.b = b * o.a + d * o.b;
-    r.c = a * o.c + c * o.d;
-    r.d = b * o.c + d * o.d;
-    r.tx = a * o.tx + c * o.ty + tx;
-    r.ty = b * o.tx + d * o.ty + ty;
-    return r;
 }
 
 bool Transform::isSingular() const {

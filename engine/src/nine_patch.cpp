@@ -33,7 +33,6 @@ void NinePatch::setCornerScale(float s) {
 
 void NinePatch::layout() {
     for (auto& p : parts_) p.reset();
-    drawingChanged();
     if (!frame_) return;
     const Size src = frame_->sourceSize();
     const Size size = contentSize();

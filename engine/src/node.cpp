@@ -23,8 +23,6 @@ uint64_t g_timerId = 0;
 // Counts every change that may give a node something to tick (a child, an action, a call, an
 // update, a resume, entering the stage), so a parent whose children were all idle need not look again.
 uint64_t g_tickWorkAdded = 0;
-// Counts every change that may alter what a frame draws (see Node::drawingChanges).
-uint64_t g_drawingChanges = 0;
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
@@ -46,9 +44,6 @@ size_t liveNodes = 0;  // the game thread is the only one that makes nodes
 }  // namespace
 
 size_t Node::liveCount() { return liveNodes; }
-
-uint64_t Node::drawingChanges() { return g_drawingChanges; }
-void Node::drawingChanged() { ++g_drawingChanges; }
 
 Node::Node() { ++liveNodes; }
 
@@ -89,7 +84,6 @@ void Node::addChild(Node* child, int zOrder) {
     child->arrival_ = ++g_arrival;
     children_.push_back(child);
     ++g_tickWorkAdded;
-    ++g_drawingChanges;
     childrenDirty_ = true;
     if (running_) child->onEnterStage();
 }
@@ -108,7 +102,6 @@ void Node::removeChild(Node* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (!child || it == children_.end()) return;
     children_.erase(it);
-    ++g_drawingChanges;
     if (child->running_) child->onLeaveStage();
     child->stopEverything();
     child->parent_ = nullptr;
@@ -158,42 +151,43 @@ Node* Node::findByName(const std::string& name) {
 void Node::setPosition(Vec2 p) {
     position_ = p;
     localStale_ = true;
-    ++g_drawingChanges;
 }
 void Node::setAnchorPoint(Vec2 a) {
     anchor_ = a;
     localStale_ = true;
-    ++g_drawingChanges;
 }
 void Node::setContentSize(Size s) {
     contentSize_ = s;
     localStale_ = true;
-    ++g_drawingChanges;
 }
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
     localStale_ = true;
-    ++g_drawingChanges;
 }
 void Node::setRotation(float degreesClockwise) {
     rotation_ = degreesClockwise;
     localStale_ = true;
-    ++g_drawingChanges;
 }
 void Node::setSkewX(float degrees) {
     skewX_ = degrees;
     localStale_ = true;
-    ++g_drawingChanges;
 }
 void Node::setSkewY(float degrees) {
     skewY_ = degrees;
     localStale_ = true;
-    ++g_drawingChanges;
 }
 
 Transform Node::localTransform() const {
     if (!localStale_) return local_;
+    const float ax = -anchor_.x * contentSize_.width, ay = -anchor_.y * contentSize_.height;
+    if (rotation_ == 0 && skewX_ == 0 && skewY_ == 0) {
+        // Nearly every node: the products below with their zero and one terms left out, which
+        // changes no bit of the result (only, at most, the sign of a zero).
+        local_ = Transform{scaleX_, 0, 0, scaleY_, scaleX_ * ax + position_.x, scaleY_ * ay + position_.y};
+        localStale_ = false;
+        return local_;
+    }
     Transform t = Transform::translation(position_.x, position_.y);
     if (rotation_ != 0) {
         // Clockwise on screen with y up.
@@ -216,7 +210,7 @@ Transform Node::localTransform() const {
     s.a = scaleX_;
     s.d = scaleY_;
     t = t * s;
-    local_ = t * Transform::translation(-anchor_.x * contentSize_.width, -anchor_.y * contentSize_.height);
+    local_ = t * Transform::translation(ax, ay);
     localStale_ = false;
     return local_;
 }
@@ -248,7 +242,6 @@ Rect Node::worldBoundingBox() const {
 
 void Node::setOpacity(uint8_t o) {
     opacity_ = o;
-    ++g_drawingChanges;
 }
 
 uint8_t Node::displayedOpacity() const {
@@ -262,7 +255,6 @@ uint8_t Node::displayedOpacity() const {
 void Node::setLocalZOrder(int z) {
     zOrder_ = z;
     arrival_ = ++g_arrival;
-    ++g_drawingChanges;
     if (parent_) parent_->childrenDirty_ = true;
 }
 
@@ -282,7 +274,6 @@ std::string Node::className() const {
 void Node::onEnterStage() {
     running_ = true;
     ++g_tickWorkAdded;
-    ++g_drawingChanges;
     RetainedSnapshot snap(children());
     for (Node* c : snap.nodes)
         if (c->parent_ == this && !c->running_) c->onEnterStage();
@@ -290,7 +281,6 @@ void Node::onEnterStage() {
 
 void Node::onLeaveStage() {
     running_ = false;
-    ++g_drawingChanges;
     RetainedSnapshot snap(children());
     for (Node* c : snap.nodes)
         if (c->parent_ == this && c->running_) c->onLeaveStage();
@@ -395,7 +385,6 @@ void Node::tickTimers(float dt) {
         t.elapsed += dt;
         if (t.elapsed >= t.delay - kTimeSlack) due.push_back(t.id);
     }
-    if (!due.empty()) ++g_drawingChanges;  // a call may change what any node draws
     for (uint64_t id : due) {
         auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
         if (it == timers_.end()) continue;
@@ -430,8 +419,6 @@ void Node::tick(float dt) {
     if (!running_) return;
     retain();  // a callback may remove this node from its parent
     if (!paused_) {
-        // An update, a due call or an action may change what this node or any other draws.
-        if (updateEnabled_ || !actions_.empty()) ++g_drawingChanges;
         ticking_ = true;
         if (updateEnabled_) update(dt);
         if (running_ && !timers_.empty()) tickTimers(dt);

@@ -364,7 +364,6 @@ void ParticleSystem::onEnterStage() {
 void ParticleSystem::stopSystem() { active_ = false; }
 
 void ParticleSystem::resetSystem() {
-    drawingChanged();
     particles_.clear();
     elapsed_ = 0;
     rateSlots_ = 0;
@@ -435,7 +434,6 @@ void ParticleSystem::emitOne() {
 
 void ParticleSystem::update(float dt) {
     if (!(dt > 0)) return;
-    if (!particles_.empty() || active_) drawingChanged();  // particles age, move or are emitted
     const bool gravity = config_.mode == EmitterMode::Gravity;
     const Vec2 g = config_.gravity;
 

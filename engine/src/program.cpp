@@ -58,12 +58,6 @@ const char* Program::stockKey() { return kStockKey; }
 const char* Program::uncolouredVertexSource() { return kUncolouredVertex; }
 const char* Program::uncolouredFragmentSource() { return kUncolouredFragment; }
 
-// Whether clear texels stay clear decides how much of a sprite is queued.
-void Program::setClearStaysClear(bool on) {
-    clearStaysClear_ = on;
-    Node::drawingChanged();
-}
-
 Program* Program::create(const std::string& key, const std::string& vertexSource, const std::string& fragmentSource) {
     if (key.empty() || vertexSource.empty() || fragmentSource.empty()) {
         logLine("Program::create: program '%s' needs a key and both shader sources", key.c_str());

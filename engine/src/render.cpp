@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/log.h"
 #include "engine/program.h"
@@ -112,7 +111,7 @@ void RenderQueue::addQuads(const Node* owner, Texture* texture, ProgramState* st
         if (state) held_.emplace_back(static_cast<Ref*>(state));
     }
     pass.quads.insert(pass.quads.end(), quads, quads + count);
-    pass.owners.insert(pass.owners.end(), count, owner);
+    if (keepsOwners_) pass.owners.insert(pass.owners.end(), count, owner);
 }
 
 void RenderQueue::coverWindow() {
@@ -201,7 +200,6 @@ void RenderQueue::clear() {
         spare_.batches.swap(first.batches);
     }
     passes_.clear();
-    redrawn_ = false;
     passStack_.clear();
     clipStack_.clear();
     savedClips_.clear();
@@ -277,34 +275,6 @@ double RenderQueue::screenFragmentsPerPixel() const {
         }
     }
     return covered / (double(width_) * double(height_));
-}
-
-bool RenderQueue::drawableAgain() const {
-    return passes_.size() == 1 && passes_[0].toScreen && passes_[0].after.empty() && passStack_.empty();
-}
-
-bool RenderQueue::sameCommands(const RenderQueue& other) const {
-    if (width_ != other.width_ || height_ != other.height_ || passes_.size() != other.passes_.size()) return false;
-    for (size_t p = 0; p < passes_.size(); ++p) {
-        const RenderPass& a = passes_[p];
-        const RenderPass& b = other.passes_[p];
-        if (a.toScreen != b.toScreen || a.target.handle != b.target.handle || a.clear != b.clear ||
-            std::memcmp(&a.clearColor, &b.clearColor, sizeof a.clearColor) != 0 || a.quads.size() != b.quads.size() ||
-            a.batches.size() != b.batches.size() || a.owners != b.owners || a.after.size() != b.after.size())
-            return false;
-        // Bit for bit: the same state gives the same arithmetic.
-        if (!a.quads.empty() && std::memcmp(a.quads.data(), b.quads.data(), a.quads.size() * sizeof(Quad)) != 0)
-            return false;
-        for (size_t i = 0; i < a.batches.size(); ++i) {
-            const Batch& x = a.batches[i];
-            const Batch& y = b.batches[i];
-            if (x.texture != y.texture || x.programState != y.programState || x.blend.src != y.blend.src ||
-                x.blend.dst != y.blend.dst || x.clipped != y.clipped || x.firstQuad != y.firstQuad ||
-                x.quadCount != y.quadCount || (x.clipped && std::memcmp(&x.clip, &y.clip, sizeof x.clip) != 0))
-                return false;
-        }
-    }
-    return true;
 }
 
 FrameStats renderFrame(RenderBackend& backend, RenderQueue& queue) {

@@ -207,31 +207,62 @@ void RenderTarget::drawBand() {
         return;
     }
     // Band k of the picture's rows, from the bottom: every command clipped to it, so the bands
-    // together give exactly the pixels of one whole drawing.
+    // together give exactly the pixels of one whole drawing. A quad that lights no row of the
+    // band is left out of its draw, so a band costs the driver its own quads, not the picture's;
+    // a backend that reads the quads' owners (a recording one) is handed every quad in each band.
+    const bool cull = !b->readsOwners();
     const int k = bandsDrawn_++;
     const float y0 = float(height_ * k / bands), y1 = float(height_ * (k + 1) / bands);
-    const Rect band(0, y0, float(width_), y1 - y0);
-    // A command's own clip (a scroll view, a fitted scene) holds within each band: kept from
-    // before the first band, also for a drawing that starts again after a lost context.
-    const bool noteClips = recordedClips_.empty();
-    size_t i = 0;
+    const bool last = bandsDrawn_ >= bands;
+    const Rect rows(0, y0, float(width_), y1 - y0);
+    // The recorded commands stay as they were, so a drawing that starts again (after a lost
+    // context) has them whole; each band is a copy, every batch clipped to the band's rows
+    // within its own clip (a scroll view, a fitted scene).
+    bandQueue_.beginFrame(queue_.width(), queue_.height());
+    std::vector<RenderPass>& out = bandQueue_.passes();
+    out.clear();
     for (RenderPass& pass : queue_.passes()) {
-        if (pass.toScreen) continue;
-        if (k > 0) pass.clear = false;  // cleared with the first band only
-        for (Batch& batch : pass.batches) {
-            if (noteClips) recordedClips_.emplace_back(batch.clipped, batch.clip);
-            const auto& own = recordedClips_[i++];
-            batch.clip = own.first ? own.second.intersection(band) : band;
-            batch.clipped = true;
+        RenderPass band;
+        band.toScreen = pass.toScreen;
+        band.target = pass.target;
+        band.clear = pass.clear && (pass.toScreen || k == 0);  // a target is cleared with the first band only
+        band.clearColor = pass.clearColor;
+        if (last) band.after = std::move(pass.after);
+        if (pass.toScreen) {
+            band.quads = pass.quads;
+            band.owners = pass.owners;
+            band.batches = pass.batches;
+            out.push_back(std::move(band));
+            continue;
         }
+        const bool owned = pass.owners.size() == pass.quads.size();
+        for (const Batch& batch : pass.batches) {
+            Batch part = batch;
+            part.clip = batch.clipped ? batch.clip.intersection(rows) : rows;
+            part.clipped = true;
+            part.firstQuad = band.quads.size();
+            for (size_t i = batch.firstQuad; i < batch.firstQuad + batch.quadCount && i < pass.quads.size(); ++i) {
+                const Quad& q = pass.quads[i];
+                const float lo = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+                const float hi = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+                // Widened by a row, as the backends round a clip to whole pixels.
+                if (cull && !(hi > y0 - 1 && lo < y1 + 1)) continue;
+                band.quads.push_back(q);
+                if (owned) band.owners.push_back(pass.owners[i]);
+            }
+            part.quadCount = band.quads.size() - part.firstQuad;
+            if (part.quadCount > 0) band.batches.push_back(part);
+        }
+        out.push_back(std::move(band));
     }
-    if (bandsDrawn_ < bands) {
-        FrameStats ignored;
-        b->render(queue_, ignored);
+    FrameStats ignored;
+    b->render(bandQueue_, ignored);
+    bandQueue_.clear();
+    if (!last) {
         scheduleBand();
         return;
     }
-    renderFrame(*b, queue_);
+    queue_.clear();
     finishDrawing();
 }
 
@@ -242,7 +273,6 @@ void RenderTarget::completeDrawing() {
 void RenderTarget::finishDrawing() {
     flushPending_ = false;
     bandsDrawn_ = 0;
-    recordedClips_.clear();
     ++drawSerial_;
     noteUnfinished();
     std::vector<std::function<void()>> reads;

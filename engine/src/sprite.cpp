@@ -57,6 +57,7 @@ void Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTexture(Texture* texture) {
+    placed_ = PlacedPicture();
     texture_ = texture;
     frame_ = texture ? SpriteFrame::createFromTexture(texture) : nullptr;
     whole_ = frame_;
@@ -70,6 +71,7 @@ void Sprite::setFrame(const std::string& frameName) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    placed_ = PlacedPicture();
     frame_ = frame;
     whole_ = frame;
     texture_ = frame ? frame->texture() : nullptr;
@@ -80,6 +82,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setTextureRect(const Rect& rect) {
     if (!whole_) return;
+    placed_ = PlacedPicture();
     frame_ = whole_->cut(rect);
     setContentSize(rect.size);
 }
@@ -96,20 +99,48 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const 
     Texture* tex = frame_->texture();
     if (tex) tex->finishLoading();  // a decode that failed late leaves nothing to draw
     if (tex && !tex->valid()) return false;
+    const bool skips = tex && skipsClearTexels();
+    // The picture's corners and texture coordinates hold until the picture, its blend or its
+    // program changes (each setter forgets them); a loaded texture's layout no longer changes.
+    PlacedPicture fresh;
+    const PlacedPicture* p = &placed_;
+    if (band || !placed_.known || placed_.skips != skips) {
+        fresh = placePicture(tex, skips, band);
+        if (!band) placed_ = fresh;
+        p = band ? &fresh : &placed_;
+    }
+    if (!p->drawn) return false;
+    const Vec2 bl = world.apply(Vec2(p->x0, p->y0)), br = world.apply(Vec2(p->x1, p->y0));
+    const Vec2 tl = world.apply(Vec2(p->x0, p->y1)), tr = world.apply(Vec2(p->x1, p->y1));
+    const uint8_t op = displayedOpacity();
+    const Color3B c = color();
+    const Color4B vc(uint8_t((c.r * op + 127) / 255), uint8_t((c.g * op + 127) / 255), uint8_t((c.b * op + 127) / 255),
+                     op);
+    q.bl = {bl.x, bl.y, p->uv[0], p->uv[1], vc};
+    q.br = {br.x, br.y, p->uv[2], p->uv[3], vc};
+    q.tl = {tl.x, tl.y, p->uv[4], p->uv[5], vc};
+    q.tr = {tr.x, tr.y, p->uv[6], p->uv[7], vc};
+    return true;
+}
+
+Sprite::PlacedPicture Sprite::placePicture(Texture* tex, bool skips, const Rect* band) const {
+    PlacedPicture out;
+    out.known = true;
+    out.skips = skips;
     const Rect& reg = frame_->region();
     float ax = reg.origin.x, ay = reg.origin.y;
     float w = reg.size.width, h = reg.size.height;
-    if (!(w > 0) || !(h > 0)) return false;
+    if (!(w > 0) || !(h > 0)) return out;
     Size src = frame_->sourceSize();
     Vec2 off = frame_->offset();
     // The trimmed picture stands where it stood in the untrimmed source.
     float x0 = (src.width - w) * 0.5f + off.x, y0 = (src.height - h) * 0.5f + off.y;
-    if (tex && skipsClearTexels()) {
+    if (skips) {
         // Only the texture's visible part is drawn; the rest would leave every pixel as it was.
         const Rect& keep = band ? *band : tex->drawnRect();
         const float kx0 = std::max(ax, keep.minX()), kx1 = std::min(ax + w, keep.maxX());
         const float ky0 = std::max(ay, keep.minY()), ky1 = std::min(ay + h, keep.maxY());
-        if (kx1 <= kx0 || ky1 <= ky0) return false;
+        if (kx1 <= kx0 || ky1 <= ky0) return out;
         x0 += kx0 - ax;
         y0 += (ay + h) - ky1;  // texture rows run down, the node's y runs up
         ax = kx0;
@@ -117,9 +148,10 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const 
         w = kx1 - kx0;
         h = ky1 - ky0;
     }
-    float x1 = x0 + w, y1 = y0 + h;
-    Vec2 bl = world.apply(Vec2(x0, y0)), br = world.apply(Vec2(x1, y0));
-    Vec2 tl = world.apply(Vec2(x0, y1)), tr = world.apply(Vec2(x1, y1));
+    out.x0 = x0;
+    out.y0 = y0;
+    out.x1 = x0 + w;
+    out.y1 = y0 + h;
 
     // Texture pixels to the coordinates of the texture that holds them (a shared page, or itself).
     Texture* source = tex ? tex->pixelSource() : nullptr;
@@ -129,30 +161,19 @@ bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const 
         ax += tex->originInSource().x;
         ay += tex->originInSource().y;
     }
-    struct UV {
-        float u, v;
-    };
-    UV uvBL, uvBR, uvTL, uvTR;
+    // Corners bl, br, tl, tr, (u, v) each.
     if (!frame_->rotated()) {
-        uvTL = {ax / aw, ay / ah};
-        uvTR = {(ax + w) / aw, ay / ah};
-        uvBL = {ax / aw, (ay + h) / ah};
-        uvBR = {(ax + w) / aw, (ay + h) / ah};
+        const float uv[8] = {ax / aw, (ay + h) / ah, (ax + w) / aw, (ay + h) / ah,
+                             ax / aw, ay / ah,       (ax + w) / aw, ay / ah};
+        std::copy(uv, uv + 8, out.uv);
     } else {
         // Packed turned clockwise into (x, y, h, w): picture point (pu, pv) is atlas (x + h - pv, y + pu).
-        uvTL = {(ax + h) / aw, ay / ah};
-        uvTR = {(ax + h) / aw, (ay + w) / ah};
-        uvBL = {ax / aw, ay / ah};
-        uvBR = {ax / aw, (ay + w) / ah};
+        const float uv[8] = {ax / aw,       ay / ah,       ax / aw,       (ay + w) / ah,
+                             (ax + h) / aw, ay / ah,       (ax + h) / aw, (ay + w) / ah};
+        std::copy(uv, uv + 8, out.uv);
     }
-    uint8_t op = displayedOpacity();
-    Color3B c = color();
-    Color4B vc(uint8_t((c.r * op + 127) / 255), uint8_t((c.g * op + 127) / 255), uint8_t((c.b * op + 127) / 255), op);
-    q.bl = {bl.x, bl.y, uvBL.u, uvBL.v, vc};
-    q.br = {br.x, br.y, uvBR.u, uvBR.v, vc};
-    q.tl = {tl.x, tl.y, uvTL.u, uvTL.v, vc};
-    q.tr = {tr.x, tr.y, uvTR.u, uvTR.v, vc};
-    return true;
+    out.drawn = true;
+    return out;
 }
 
 bool Sprite::skipsClearTexels() const {

@@ -118,54 +118,21 @@ FrameStats Stage::render() {
     Scene* shown = scene_;
     if (fade_ && fade_->elapsed < fade_->duration * 0.5 - kTimeSlack) shown = fade_->from;
     RefPtr<Scene> hold(shown);
-    const bool fading = fade_ != nullptr;
-    // Most frames of a still screen change nothing: they draw the last frame's commands again.
-    const bool again = keepFrames_ && kept_.valid && backend_ && kept_.backend == backend_ &&
-                       kept_.backendSerial == backend_->serial() && kept_.scene == shown &&
-                       kept_.width == w && kept_.height == h && !fading && kept_.changes == Node::drawingChanges();
-    double fragments = 0;
-    if (again) {
-        fragments = kept_.fragments;
-        bool fresh = false;
-        if (checkKept_) {
-            visitFrame(checkQueue_, shown, w, h);
-            if (!checkQueue_.sameCommands(queue_)) {
-                ++keptMismatches_;
-                logLine("Stage: frame %llu would have been drawn from the last frame's commands, but a fresh visit "
-                        "draws differently: a change did not call Node::drawingChanged(); the fresh frame is drawn",
-                        static_cast<unsigned long long>(frames_));
-                std::swap(queue_, checkQueue_);
-                fragments = queue_.screenFragmentsPerPixel();
-                fresh = true;
-            }
-            checkQueue_.clear();
-        }
-        if (!fresh) {
-            queue_.markRedrawn();
-            ++keptDrawn_;
-        }
-    } else {
-        visitFrame(queue_, shown, w, h);
-        fragments = queue_.screenFragmentsPerPixel();
-    }
+    // Every frame visits the scene afresh: after the splash every screen has particles that move.
+    queue_.setKeepsOwners(!backend_ || backend_->readsOwners());
+    visitFrame(queue_, shown, w, h);
+    const double fragments = queue_.screenFragmentsPerPixel();
     FrameStats stats;
-    kept_.valid = false;
     if (backend_) {
         backend_->render(queue_, stats);
-        if (keepFrames_ && !fading && queue_.drawableAgain()) {
-            // Read after drawing and before the after-frame callbacks, which may change things.
-            kept_ = Kept{true, shown, backend_, w, h, Node::drawingChanges(), fragments, backend_->serial()};
-        } else {
-            queue_.clear();
-        }
     } else {
         for (auto& pass : queue_.passes()) {
             stats.passes++;
             stats.quads += pass.quads.size();
             stats.drawCalls += pass.batches.size();
         }
-        queue_.clear();
     }
+    queue_.clear();
     stats.fragmentsPerPixel = fragments;
     lastStats_ = stats;
     if (statsShown_) logStats();
@@ -309,7 +276,6 @@ void Stage::shutdown() {
     }
     events_.reset();
     queue_.clear();
-    kept_ = Kept();
     afterFrame_.clear();
     closePostedTasks();
     // Releasing one object can autorelease others; drain until nothing is left (bounded).

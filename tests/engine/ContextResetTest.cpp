@@ -133,15 +133,11 @@ TEST_F(ContextResetTest, ProgramsCompileAgainInTheNewContextAndGetTheirUniforms)
     ASSERT_EQ(backend.compileCount(), 1u);
     const auto uploads = backend.uniformUploads;
     ASSERT_FALSE(uploads.empty());
-    frames(1);
-    const uint64_t kept = stage().keptFramesDrawn();
-    ASSERT_GT(kept, 0u) << "a still frame is drawn again from its commands";
 
     backend.contextReset();
     frames(1);
     EXPECT_EQ(backend.compileCount(), 2u) << "the lost context's program is compiled again";
     EXPECT_EQ(backend.uniformUploads, uploads);
-    EXPECT_EQ(stage().keptFramesDrawn(), kept) << "the frame after a loss is drawn afresh";
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ TEST_F(SpriteTest, SwappingFramesAndTexturesUpdatesTheSprite) {
     s->setFrame("no-such-frame.png");
     EXPECT_EQ(s->frameName(), "trim.png");
     EXPECT_EQ(log.sink.count("no-such-frame.png"), 1u);
+    s->worldQuad(Transform());  // placed once: the swap below must place it afresh
     s->setTexture("whole.png");
     EXPECT_EQ(s->contentSize(), Size(5, 7));
     EXPECT_EQ(s->textureFile(), "whole.png");

@@ -36,13 +36,10 @@ protected:
         stage.setBackend(&surface->backend());
         scene = engine::Scene::create();
         stage.runScene(scene);
-        mismatchesBefore = stage.keptFrameMismatches();
     }
     void TearDown() override {
         // Textures and programs go while the backend that made them still exists.
         auto& stage = engine::Stage::instance();
-        EXPECT_EQ(stage.keptFrameMismatches(), mismatchesBefore)
-            << "a frame drawn again from the last frame's commands differed from a fresh visit";
         stage.shutdown();
         stage.setBackend(nullptr);
         surface.reset();
@@ -89,7 +86,6 @@ protected:
     std::unique_ptr<engine::SdlSurface> surface;
     engine::Scene* scene = nullptr;
     engine::ScopedLogCapture log;
-    uint64_t mismatchesBefore = 0;
 };
 
 // Colour channels within `tol` (GPU rounding, JPEG loss).

@@ -304,33 +304,27 @@ TEST_F(GlesBackendTest, TextureMadeUnderAFreedNameDrawsItsOwnPixels) {
 
 }  // namespace
 
-// A still frame goes up no second time; drawn from what the buffer holds, it shows the same
-// pixels, tinted quads (their colours in a block of their own) included, and a change shows.
-TEST_F(GlesBackendTest, AFrameDrawnAgainShowsTheSamePixelsAndTheNextChangeShows) {
+// Tinted quads take their colours from a block of their own after the packed positions; a frame
+// with only opaque white sends no colours, and a sprite that moves shows where it went.
+TEST_F(GlesBackendTest, TintedAndWhiteQuadsShowTheirColoursFrameAfterFrame) {
     Sprite* red = addSprite(solid(10, 10, {255, 0, 0, 255}), 10, 10);
     Sprite* tinted = addSprite(solid(10, 10, {255, 255, 255, 255}), 50, 10);
     tinted->setColor(Color3B(0, 0, 255));
     auto& stage = Stage::instance();
     stage.render();
     const Image first = screen();
-    const uint64_t again = stage.keptFramesDrawn();
-    stage.render();
-    EXPECT_EQ(stage.keptFramesDrawn(), again + 1);
-    EXPECT_EQ(screen().pixels, first.pixels);
+    EXPECT_TRUE(near(at(first, 15, 15), {255, 0, 0, 255}, 1));
     EXPECT_TRUE(near(at(first, 55, 15), {0, 0, 255, 255}, 1));
 
     red->setPosition(25, 10);
     stage.render();
-    stage.render();  // drawn again after the change
     const Image moved = screen();
     EXPECT_TRUE(near(at(moved, 12, 15), {0, 0, 0, 0}, 0));
     EXPECT_TRUE(near(at(moved, 30, 15), {255, 0, 0, 255}, 1));
     EXPECT_TRUE(near(at(moved, 55, 15), {0, 0, 255, 255}, 1));
-    // Only opaque white left: the buffer holds no colours, and the frame drawn again shows the same.
     tinted->setColor(Color3B(255, 255, 255));
     stage.render();
     const Image white = screen();
-    stage.render();
-    EXPECT_EQ(screen().pixels, white.pixels);
+    EXPECT_TRUE(near(at(white, 30, 15), {255, 0, 0, 255}, 1));
     EXPECT_TRUE(near(at(white, 55, 15), {255, 255, 255, 255}, 1));
 }

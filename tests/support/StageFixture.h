@@ -21,13 +21,10 @@ protected:
         stage.setWindowSize(engine::Size(768, 1024));
         stage.setBackend(&backend);
         engine::Random::instance().seed(1);
-        mismatchesBefore = stage.keptFrameMismatches();
     }
     void TearDown() override {
         *testRunning_ = false;  // the body's locals are gone from here on
         auto& stage = engine::Stage::instance();
-        EXPECT_EQ(stage.keptFrameMismatches(), mismatchesBefore)
-            << "a frame drawn again from the last frame's commands differed from a fresh visit";
         stage.shutdown();
         stage.setBackend(nullptr);
     }
@@ -53,7 +50,6 @@ protected:
     }
 
     engine::ScopedLogCapture log;
-    uint64_t mismatchesBefore = 0;
     std::shared_ptr<bool> testRunning_ = std::make_shared<bool>(true);
     engine::RecordingRenderBackend backend;
 };

@@ -83,13 +83,28 @@ struct Color4F {
 struct Transform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static Transform identity() { return {}; }
-    static Transform translation(float x, float y);
+    // Inline, as apply and operator* are: every visit of every node runs them.
+    static Transform translation(float x, float y) {
+        Transform t;
+        t.tx = x;
+        t.ty = y;
+        return t;
+    }
     // Apply to a point.
-    Vec2 apply(Vec2 p) const;
+    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // Apply to a rectangle: the bounding box of its four transformed corners.
     Rect apply(const Rect& r) const;
     // this * o: first o, then this.
-    Transform operator*(const Transform& o) const;
+    Transform operator*(const Transform& o) const {
+        Transform r;
+        r.a = a * o.a + c * o.b;
+        r.b = b * o.a + d * o.b;
+        r.c = a * o.c + c * o.d;
+        r.d = b * o.c + d * o.d;
+        r.tx = a * o.tx + c * o.ty + tx;
+        r.ty = b * o.tx + d * o.ty + ty;
+        return r;
+    }
     // The inverse; identity when the transform is singular (e.g. a scale of 0).
     Transform inverted() const;
     bool isSingular() const;

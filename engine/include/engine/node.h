@@ -76,25 +76,16 @@ public:
     Rect worldBoundingBox() const;
 
     // ---- look ----
-    void setVisible(bool v) {
-        if (visible_ != v) drawingChanged();
-        visible_ = v;
-    }
+    void setVisible(bool v) { visible_ = v; }
     bool isVisible() const { return visible_; }
     virtual void setOpacity(uint8_t o);
     uint8_t opacity() const { return opacity_; }
     // Own opacity times the cascaded opacity of ancestors that pass theirs on.
     uint8_t displayedOpacity() const;
     // When on, this node's opacity multiplies into its children's displayed opacity.
-    void setCascadeOpacity(bool on) {
-        cascadeOpacity_ = on;
-        drawingChanged();
-    }
+    void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
     bool cascadesOpacity() const { return cascadeOpacity_; }
-    virtual void setColor(Color3B c) {
-        color_ = c;
-        drawingChanged();
-    }
+    virtual void setColor(Color3B c) { color_ = c; }
     Color3B color() const { return color_; }
 
     // ---- identity ----
@@ -158,13 +149,6 @@ public:
     virtual void visit(RenderQueue& queue, const Transform& parentWorld);
     // Emits this node's own drawing; `world` is its local-to-world transform.
     virtual void draw(RenderQueue& /*queue*/, const Transform& /*world*/) {}
-    // A count that grows with every change that may alter what a frame draws: the tree, a
-    // transform or look setter, a tick that ran an update, a call or an action. While it stands
-    // still the stage draws again what it queued last. A node whose draw reads state of its own
-    // (a subclass's member, a picture that finished loading) calls drawingChanged() when it changes.
-    static uint64_t drawingChanges();
-    static void drawingChanged();
-
     // For the engine: advances this subtree by dt. On a running, unpaused node: update(dt) when
     // enabled, then due one-shot calls, then actions; then the children, even when this one is paused.
     void tick(float dt);

@@ -109,16 +109,10 @@ public:
 
     // ---- drawing ----
     Texture* texture() const { return texture_.get(); }
-    void setTexture(Texture* texture) {
-        texture_.reset(texture);
-        drawingChanged();
-    }
+    void setTexture(Texture* texture) { texture_.reset(texture); }
     // The blend used to draw: the file's, with SRC_ALPHA read as ONE since colours are premultiplied.
     BlendFunc blendFunc() const { return blend_; }
-    void setBlendFunc(BlendFunc b) {
-        blend_ = b;
-        drawingChanged();
-    }
+    void setBlendFunc(BlendFunc b) { blend_ = b; }
 
     void onEnterStage() override;
     // Emits and advances the particles by dt.

@@ -43,7 +43,7 @@ public:
     // may skip their pictures' transparent margins. True for the stock program; a custom program
     // says so itself (false until then).
     bool clearStaysClear() const { return clearStaysClear_; }
-    void setClearStaysClear(bool on);
+    void setClearStaysClear(bool on) { clearStaysClear_ = on; }
 
 private:
     std::string key_, vs_, fs_;

@@ -75,7 +75,7 @@ struct RenderPass {
     bool clear = false;
     Color4F clearColor{0, 0, 0, 1};
     std::vector<Quad> quads;
-    std::vector<const Node*> owners;  // the node of each quad, for recording backends
+    std::vector<const Node*> owners;  // the node of each quad, for recording backends (when the queue keeps them)
     std::vector<Batch> batches;
     // Runs after this pass is drawn, with the backend (e.g. to read the target's pixels).
     std::vector<std::function<void()>> after;
@@ -127,19 +127,13 @@ public:
     void endTarget();
     // Runs `fn` once the current pass has been drawn.
     void afterCurrentPass(std::function<void()> fn);
+    // Whether each quad's node is noted in its pass's owners (on at start); a backend that draws
+    // without them spares the queue a write for every quad.
+    void setKeepsOwners(bool on) { keepsOwners_ = on; }
     std::vector<RenderPass>& passes() { return passes_; }
     size_t passIndex() const { return current_; }
     // Clears everything and releases what the commands held.
     void clear();
-    // True when the queue is exactly one screen pass with nothing to run after it: such a frame
-    // can be drawn again as it stands.
-    bool drawableAgain() const;
-    // Said by the stage when it hands the backend the very commands of the last frame again, so a
-    // backend may keep what it made of them (the uploaded vertices). Cleared by beginFrame and clear.
-    void markRedrawn() { redrawn_ = true; }
-    bool redrawn() const { return redrawn_; }
-    // True when both hold the same passes, quads and batches (a kept frame against a fresh visit).
-    bool sameCommands(const RenderQueue& other) const;
     int width() const { return width_; }
     int height() const { return height_; }
     // Pixels the screen passes would cover, counting each quad's area clipped to the window (and to
@@ -156,7 +150,7 @@ private:
     // The screen pass's storage kept from the last frame, so a frame refills it in place.
     RenderPass spare_;
     int width_ = 0, height_ = 0;
-    bool redrawn_ = false;
+    bool keepsOwners_ = true;
 };
 
 // Uniform values a program state's callbacks upload.
@@ -205,6 +199,8 @@ public:
     virtual void releaseTexture(uint32_t handle) = 0;
     // Frees everything the backend made (before the context goes away).
     virtual void shutdown() {}
+    // Whether it reads RenderPass::owners; the stage's queue notes them only for a backend that does.
+    virtual bool readsOwners() const { return true; }
     // The objects made and freed so far.
     virtual GpuObjectCounts objectCounts() const { return {}; }
 

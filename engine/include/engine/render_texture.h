@@ -113,9 +113,9 @@ private:
     // context reset since: the lost surface's drawing starts again from its first band.
     RenderBackend* drawingBackend();
     RenderQueue queue_;
+    RenderQueue bandQueue_;  // one band's commands: the quads of queue_ that reach its rows
     bool recording_ = false, flushPending_ = false;
     int drawingFrames_ = 1, bandsDrawn_ = 0;
-    std::vector<std::pair<bool, Rect>> recordedClips_;  // each target batch's own clip, if any
     uint64_t drawSerial_ = 0;  // moves on when a drawing is finished; stale band callbacks see it
     std::vector<std::function<void()>> afterDrawn_;  // reads waiting for the drawing
     std::vector<std::function<void()>> readsAfterFrame_;  // reads with no drawing to wait for

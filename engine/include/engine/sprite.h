@@ -46,13 +46,13 @@ public:
 
     void setBlendFunc(BlendFunc b) {
         blend_ = b;
-        drawingChanged();
+        placed_ = PlacedPicture();
     }
     BlendFunc blendFunc() const { return blend_; }
     // A program state of its own draws the sprite in its own batch with that program; null for stock.
     void setProgramState(ProgramState* state) {
         programState_.reset(state);
-        drawingChanged();
+        placed_ = PlacedPicture();
     }
     ProgramState* programState() const { return programState_.get(); }
 
@@ -68,6 +68,15 @@ private:
     // worldQuad, and false when the sprite draws nothing; with `band`, the quad of that band of
     // the picture's rows (Texture::drawnBands) instead of its whole drawn rectangle.
     bool drawnQuad(const Transform& world, Quad& q, const Rect* band = nullptr) const;
+    // Where the picture's drawn part lies in the node (x0, y0 to x1, y1) and its corners' texture
+    // coordinates (bl, br, tl, tr), made by placePicture.
+    struct PlacedPicture {
+        bool known = false, drawn = false, skips = false;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float uv[8] = {};
+    };
+    // The placement of the whole drawn rectangle, or of `band`; not drawn when nothing would show.
+    PlacedPicture placePicture(Texture* tex, bool skips, const Rect* band) const;
     // True when texels that are clear may be left out: an unturned frame, the stock program or one
     // that keeps them clear, and a blend that leaves a clear fragment's pixel as it was.
     bool skipsClearTexels() const;
@@ -81,6 +90,7 @@ private:
     std::string textureFile_, frameName_;
     BlendFunc blend_;
     std::vector<Quad> bandQuads_;  // kept between frames: the band quads of the last draw
+    mutable PlacedPicture placed_;  // the whole picture's placement, until a setter changes it
 };
 
 }  // namespace engine

@@ -35,10 +35,7 @@ public:
 
     // ---- window ----
     // The drawing surface's size; it may change during play (split screen, a freeform window).
-    void setWindowSize(Size pixels) {
-        windowSize_ = pixels;
-        kept_.valid = false;
-    }
+    void setWindowSize(Size pixels) { windowSize_ = pixels; }
     // The window (drawing surface) size in pixels.
     Size windowSize() const { return windowSize_; }
     // How a scene shows in the window. A scene keeps the window size it was built at (its content
@@ -75,21 +72,6 @@ public:
     double gameTime() const { return gameTime_; }
     uint64_t frameCount() const { return frames_; }
     const FrameStats& lastFrameStats() const { return lastStats_; }
-    // A frame in which nothing that draws has changed (no Node::drawingChanged() since, the same
-    // scene, window and backend with its context, no fade) is drawn again from the last frame's
-    // commands, without a visit. On at start; off, every frame visits the scene.
-    void setKeepsUnchangedFrames(bool on) {
-        keepFrames_ = on;
-        kept_.valid = false;
-    }
-    bool keepsUnchangedFrames() const { return keepFrames_; }
-    // For tests and the monkey: a frame drawn again is also visited afresh and the two compared. A
-    // difference means a change that did not count itself; it is logged and counted, and the fresh
-    // frame is drawn.
-    void setChecksKeptFrames(bool on) { checkKept_ = on; }
-    // Frames drawn again, and differences the check found, since the process began.
-    uint64_t keptFramesDrawn() const { return keptDrawn_; }
-    uint64_t keptFrameMismatches() const { return keptMismatches_; }
 
     // ---- scenes ----
     // Runs the first scene directly.
@@ -118,10 +100,7 @@ public:
     FrameCache& frames() { return frameCache_; }
     ProgramCache& programs() { return programs_; }
     // The render backend (not owned); null means nothing is drawn.
-    void setBackend(RenderBackend* backend) {
-        backend_ = backend;
-        kept_.valid = false;
-    }
+    void setBackend(RenderBackend* backend) { backend_ = backend; }
     RenderBackend* backend() const { return backend_; }
     // Runs `fn` on the game thread after the next rendered frame (render-target completions).
     void afterNextFrame(std::function<void()> fn);
@@ -153,20 +132,7 @@ private:
     ProgramCache programs_;
     RenderBackend* backend_ = nullptr;
     RenderQueue queue_;
-    // What the queue's frame was made from, to tell whether the next frame may draw it again.
-    struct Kept {
-        bool valid = false;
-        const Scene* scene = nullptr;
-        const RenderBackend* backend = nullptr;
-        int width = 0, height = 0;
-        uint64_t changes = 0;  // Node::drawingChanges() once it was drawn
-        double fragments = 0;
-        uint64_t backendSerial = 0;  // a reset context renews it: its objects are not the kept frame's
-    };
-    Kept kept_;
-    bool keepFrames_ = true, checkKept_ = false;
-    uint64_t keptDrawn_ = 0, keptMismatches_ = 0;
-    RenderQueue checkQueue_;  // the fresh visit the check compares with
+    // Starts the frame in `queue` and queues the shown scene (fitted to the window) and the fade.
     void visitFrame(RenderQueue& queue, Scene* shown, int width, int height);
     std::vector<std::function<void()>> afterFrame_;
     void finishFade();

@@ -120,8 +120,7 @@ void GlesRenderBackend::rebuildAfterContextReset() {
     targets_.clear();  // nextTarget_ goes on counting, so an old handle never names a new target
     textures_.clear();
     whiteTexture_ = vertexBuffer_ = indexBuffer_ = stockProgram_ = uncolouredProgram_ = 0;
-    indexQuads_ = vertexQuads_ = 0;
-    vertexColours_ = false;
+    indexQuads_ = 0;
     forgetContextState();
     alive_ = true;
     makeOwnObjects();
@@ -457,8 +456,6 @@ void GlesRenderBackend::ensureIndices(size_t quads) {
 
 void GlesRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
     stats = FrameStats();
-    const bool sameVertices = queue.redrawn() && vertexQueue_ == &queue && queue.passes().size() == 1;
-    vertexQueue_ = nullptr;
     for (RenderPass& pass : queue.passes()) {
         ++stats.passes;
         if (!ready_) {
@@ -470,29 +467,25 @@ void GlesRenderBackend::render(RenderQueue& queue, FrameStats& stats) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             screenWidth_ = queue.width();
             screenHeight_ = queue.height();
-            drawPass(pass, queue.width(), queue.height(), stats, sameVertices);
+            drawPass(pass, queue.width(), queue.height(), stats);
         } else {
             auto it = targets_.find(pass.target.handle);
             if (it == targets_.end()) {
                 logLine("GL: pass into unknown render target %u skipped", pass.target.handle);
             } else {
                 glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
-                drawPass(pass, it->second.width, it->second.height, stats, false);
+                drawPass(pass, it->second.width, it->second.height, stats);
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
             }
         }
         for (auto& fn : pass.after)
             if (fn) fn();
     }
-    if (ready_ && queue.passes().size() == 1) vertexQueue_ = &queue;
 }
 
 // ---- context state ----
 
-void GlesRenderBackend::forgetContextState() {
-    state_ = ContextState();
-    vertexQueue_ = nullptr;
-}
+void GlesRenderBackend::forgetContextState() { state_ = ContextState(); }
 
 void GlesRenderBackend::useProgram(uint32_t program) {
     if (state_.known && state_.program == program) return;
@@ -561,7 +554,7 @@ void GlesRenderBackend::sendUniform(ProgramInfo& info, int location, const float
 
 // ---- drawing ----
 
-void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameStats& stats, bool sameVertices) {
+void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameStats& stats) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -578,10 +571,9 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     // The vertices go up packed: positions and texture coordinates at 16 bytes a vertex, the plain
     // loop's layout, which the driver fetches faster than the queue's 20; the colours follow as a
     // block of their own only when some batch reads them (nearly every quad is opaque white).
-    // A frame drawn again finds them, and the per-quad flags, where the last frame left them.
     const size_t quadCount = pass.quads.size();
-    bool needColours = vertexColours_;
-    if (!sameVertices || vertexQuads_ != quadCount) {
+    bool needColours = false;
+    {
         quadWhite_.resize(quadCount);
         upload_.resize(quadCount * (kPackedQuad + kColourQuad));
         unsigned char* packed = upload_.data();
@@ -599,7 +591,6 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
             }
             quadWhite_[i] = all == ~0u;
         }
-        needColours = false;
         for (const Batch& batch : pass.batches) {
             if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > quadCount) continue;
             if (batch.programState || !allOpaqueWhite(quadWhite_, batch.firstQuad, batch.quadCount)) {
@@ -610,10 +601,6 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
         const size_t bytes = quadCount * (needColours ? kPackedQuad + kColourQuad : kPackedQuad);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), upload_.data(), GL_STREAM_DRAW);
-        vertexQuads_ = quadCount;
-        vertexColours_ = needColours;
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     }
     // Indices for the whole pass where they reach, so batches draw from one set of vertex pointers.
     ensureIndices(quadCount);
@@ -711,6 +698,7 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
                            reinterpret_cast<const void*>(from * 6 * sizeof(GLushort)));
             ++stats.drawCalls;
             stats.quads += count;
+            if (program == uncolouredProgram_) ++calls_.uncolouredDraws;
         }
     }
 }

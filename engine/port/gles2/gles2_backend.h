@@ -37,6 +37,7 @@ public:
     void releaseTexture(uint32_t handle) override;
     void shutdown() override;
     GpuObjectCounts objectCounts() const override { return counts_; }
+    bool readsOwners() const override { return false; }
 
     // False when the stock program or the buffers could not be made (nothing will draw).
     bool ready() const { return ready_; }
@@ -59,6 +60,7 @@ public:
     // one the context holds, so these count real changes.
     struct StateCalls {
         size_t programs = 0, textures = 0, blends = 0, scissors = 0, uniforms = 0;
+        size_t uncolouredDraws = 0;  // draws made with the stock program's uncoloured twin
     };
     const StateCalls& stateCalls() const { return calls_; }
     // Forgets what the context holds (after other code has used it), so the next values are all sent.
@@ -78,8 +80,7 @@ private:
         int width = 0, height = 0;
     };
     // Draws one pass into the bound framebuffer of `width` x `height` pixels.
-    // `sameVertices`: the vertex buffer already holds this pass's vertices, as the last frame sent them.
-    void drawPass(RenderPass& pass, int width, int height, FrameStats& stats, bool sameVertices);
+    void drawPass(RenderPass& pass, int width, int height, FrameStats& stats);
     // The GL texture of a batch: uploaded on first use; 0 when it cannot draw.
     uint32_t textureFor(Texture* texture);
     // Reads a framebuffer's pixels; rows top first, or as GL gives them (bottom first) with `keepGlOrder`.
@@ -111,11 +112,6 @@ private:
     // then the colours (4 bytes a vertex) only when some batch reads them.
     std::vector<unsigned char> upload_;
     std::vector<unsigned char> quadWhite_;  // per quad of the pass: 1 when all four corners are opaque white
-    // The one-pass queue whose vertices the vertex buffer holds (null when unknown), their quads,
-    // and whether its colours went up too: a frame drawn again sends them no second time.
-    const RenderQueue* vertexQueue_ = nullptr;
-    size_t vertexQuads_ = 0;
-    bool vertexColours_ = false;
     std::map<uint32_t, ProgramInfo> programs_;
     std::map<uint32_t, Target> targets_;
     uint32_t nextTarget_ = 1;
