@@ -188,6 +188,8 @@ bool Host::start(std::string& error) {
     if (monkey && options_.picturesDir.empty()) options_.picturesDir = outputPath("pictures");
     services_ = attachPlatformServices(windowed, options_.picturesDir);
 
+    // The dumps report each frame's overdraw.
+    engine::Stage::instance().setMeasuresOverdraw(true);
     if (!loop_.launch()) {
         error = "the game did not launch";
         return false;

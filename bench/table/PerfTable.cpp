@@ -553,6 +553,7 @@ struct Bench {
             stage.shutdown();
             stage.setWindowSize(Size(float(w), float(h)));
             stage.setBackend(nullptr);  // counted, not drawn: the figures come from the queue
+            stage.setMeasuresOverdraw(true);
             Files::instance().setSearchPaths({art + "/"});
             loadSheets();
             stage.runScene(s.make());
@@ -570,6 +571,7 @@ struct Bench {
             // The fade a player sees on the way in, from the option screen: its frames' largest figures.
             stage.shutdown();
             stage.setWindowSize(Size(float(w), float(h)));
+            stage.setMeasuresOverdraw(true);
             loadSheets();
             stage.runScene(LevelScreen::createScene());
             for (int i = 0; i < 10; ++i) stage.frame(1.0f / 60);

@@ -94,7 +94,6 @@ Quad Sprite::worldQuad(const Transform& world) const {
 }
 
 bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const {
-    q = Quad{};
     if (!frame_) return false;
     Texture* tex = frame_->texture();
     if (tex) tex->finishLoading();  // a decode that failed late leaves nothing to draw

@@ -121,7 +121,7 @@ FrameStats Stage::render() {
     // Every frame visits the scene afresh: after the splash every screen has particles that move.
     queue_.setKeepsOwners(!backend_ || backend_->readsOwners());
     visitFrame(queue_, shown, w, h);
-    const double fragments = queue_.screenFragmentsPerPixel();
+    const double fragments = measuresOverdraw_ ? queue_.screenFragmentsPerPixel() : 0;
     FrameStats stats;
     if (backend_) {
         backend_->render(queue_, stats);
@@ -293,6 +293,7 @@ void Stage::shutdown() {
     lastStats_ = FrameStats();
     frameInterval_ = 1.0f / 60.0f;
     statsShown_ = false;
+    measuresOverdraw_ = false;
     looping_ = true;
     ended_ = false;
     shuttingDown_ = false;

@@ -71,6 +71,7 @@ TEST_F(DumpWriterTest, RenderStatisticsCountCallsQuadsAndClippedCoverageOfTheLas
     scene->addChild(back);
     scene->addChild(edge);
     scene->addChild(turned);
+    stage().setMeasuresOverdraw(true);  // as the desktop host does
     stage().runScene(scene);
     frames(1);
 

@@ -130,6 +130,21 @@ TEST_F(StageTest, FrameStatisticsAreLoggedOnceASecondOnlyWhileShown) {
     EXPECT_EQ(log.sink.count("draw calls"), 2u);
 }
 
+TEST_F(StageTest, OverdrawIsMeasuredOnlyWhileAskedForUntilShutdown) {
+    stage().setWindowSize(Size(100, 100));
+    TracedScene* scene = TracedScene::make("a");
+    Node* square = scene->childByName("a");
+    square->setPosition(50, 50);
+    square->setScale(10);  // a 20 x 20 square: 400 of the window's 10 000 pixels
+    stage().runScene(scene);
+    EXPECT_EQ(stage().render().fragmentsPerPixel, 0);
+    stage().setMeasuresOverdraw(true);
+    EXPECT_DOUBLE_EQ(stage().render().fragmentsPerPixel, 0.04);
+    EXPECT_DOUBLE_EQ(stage().lastFrameStats().fragmentsPerPixel, 0.04);
+    stage().shutdown();
+    EXPECT_FALSE(stage().measuresOverdraw());
+}
+
 TEST_F(StageTest, InputIsDroppedDuringTheFadeOnly) {
     TracedScene* a = TracedScene::make("a");
     stage().runScene(a);

@@ -51,6 +51,7 @@ std::vector<Shot> drawEveryScreen(SdlSurface& surface, bool savings) {
     auto& stage = Stage::instance();
     stage.shutdown();
     stage.setWindowSize(Size(float(surface.width()), float(surface.height())));
+    stage.setMeasuresOverdraw(true);
     stage.setBackend(&surface.backend());
     stage.textures().setTrimming(savings);
     stage.textures().setSharedPages(savings);
@@ -128,6 +129,7 @@ TEST(TrimmedPicturesGl, ATallFigureDrawnAsBandsShowsThePixelsOfItsWholeQuad) {
     auto draw = [&](bool savings, FrameStats& stats) {
         stage.shutdown();
         stage.setWindowSize(Size(float(surface->width()), float(surface->height())));
+        stage.setMeasuresOverdraw(true);
         stage.setBackend(&surface->backend());
         stage.textures().setTrimming(savings);
         Files::instance().setSearchPaths({dir + "/"});

@@ -100,7 +100,8 @@ struct FrameStats {
     size_t drawCalls = 0;
     size_t quads = 0;
     size_t passes = 0;
-    // Overdraw: the screen quads' areas, clipped to the window and their clips, over its pixels.
+    // Overdraw: the screen quads' areas, clipped to the window and their clips, over its pixels
+    // (0 unless the stage measures overdraw).
     double fragmentsPerPixel = 0;
 };
 

@@ -65,8 +65,9 @@ protected:
     Sprite() = default;
 
 private:
-    // worldQuad, and false when the sprite draws nothing; with `band`, the quad of that band of
-    // the picture's rows (Texture::drawnBands) instead of its whole drawn rectangle.
+    // worldQuad, and false (with `q` left as it was) when the sprite draws nothing; with `band`,
+    // the quad of that band of the picture's rows (Texture::drawnBands) instead of its whole
+    // drawn rectangle.
     bool drawnQuad(const Transform& world, Quad& q, const Rect* band = nullptr) const;
     // Where the picture's drawn part lies in the node (x0, y0 to x1, y1) and its corners' texture
     // coordinates (bl, br, tl, tr), made by placePicture.

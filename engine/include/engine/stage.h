@@ -57,6 +57,11 @@ public:
     // once a second of game time (the engine has no text to show them on screen). Off at start.
     void setStatsShown(bool on) { statsShown_ = on; }
     bool statsShown() const { return statsShown_; }
+    // Overdraw: while on, each frame's statistics carry its fragments per window pixel, worked out
+    // from every screen quad (a tenth of what a moving sprite costs the stage); off, they carry 0.
+    // Off at start: only a host that reports it (dumps, the benchmarks) asks for it.
+    void setMeasuresOverdraw(bool on) { measuresOverdraw_ = on; }
+    bool measuresOverdraw() const { return measuresOverdraw_; }
     // Advances game time by dt: per-frame updates, timers, actions, the fade; drains the
     // autorelease pool. Does nothing while the loop is stopped or after end().
     void advance(float dt);
@@ -117,7 +122,7 @@ private:
     struct Fade;
     Size windowSize_{768, 1024};
     float frameInterval_ = 1.0f / 60.0f;
-    bool statsShown_ = false, looping_ = true, ended_ = false, shuttingDown_ = false;
+    bool statsShown_ = false, measuresOverdraw_ = false, looping_ = true, ended_ = false, shuttingDown_ = false;
     double gameTime_ = 0;
     uint64_t frames_ = 0;
     uint64_t statsLoggedAt_ = 0;  // frame of the last statistics line
