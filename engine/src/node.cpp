@@ -118,8 +118,7 @@ void Node::removeAllChildren() {
     for (Node* c : snap.nodes) removeChild(c);
 }
 
-void Node::sortChildren() {
-    if (!childrenDirty_) return;
+void Node::sortChildrenNow() {
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
         return a->arrival_ < b->arrival_;
@@ -148,10 +147,6 @@ Node* Node::findByName(const std::string& name) {
 
 // ---- transform ----
 
-void Node::setPosition(Vec2 p) {
-    position_ = p;
-    localStale_ = true;
-}
 void Node::setAnchorPoint(Vec2 a) {
     anchor_ = a;
     localStale_ = true;
@@ -178,15 +173,16 @@ void Node::setSkewY(float degrees) {
     localStale_ = true;
 }
 
-Transform Node::localTransform() const {
-    if (!localStale_) return local_;
+void Node::makeLocal() const {
     const float ax = -anchor_.x * contentSize_.width, ay = -anchor_.y * contentSize_.height;
-    if (rotation_ == 0 && skewX_ == 0 && skewY_ == 0) {
+    localStale_ = false;
+    localUpright_ = rotation_ == 0 && skewX_ == 0 && skewY_ == 0;
+    if (localUpright_) {
         // Nearly every node: the products below with their zero and one terms left out, which
         // changes no bit of the result (only, at most, the sign of a zero).
-        local_ = Transform{scaleX_, 0, 0, scaleY_, scaleX_ * ax + position_.x, scaleY_ * ay + position_.y};
-        localStale_ = false;
-        return local_;
+        anchorShift_ = Vec2(scaleX_ * ax, scaleY_ * ay);
+        local_ = Transform{scaleX_, 0, 0, scaleY_, anchorShift_.x + position_.x, anchorShift_.y + position_.y};
+        return;
     }
     Transform t = Transform::translation(position_.x, position_.y);
     if (rotation_ != 0) {
@@ -211,8 +207,6 @@ Transform Node::localTransform() const {
     s.d = scaleY_;
     t = t * s;
     local_ = t * Transform::translation(ax, ay);
-    localStale_ = false;
-    return local_;
 }
 
 Transform Node::worldTransform() const {
@@ -244,8 +238,7 @@ void Node::setOpacity(uint8_t o) {
     opacity_ = o;
 }
 
-uint8_t Node::displayedOpacity() const {
-    if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
+uint8_t Node::cascadedOpacity() const {
     unsigned p = parent_->displayedOpacity();
     return uint8_t((opacity_ * p + 127) / 255);
 }
@@ -453,9 +446,23 @@ bool Node::hasTickWork() const {
 
 void Node::visit(RenderQueue& queue, const Transform& parentWorld) {
     if (!visible_) return;
-    Transform world = parentWorld * localTransform();
-    // Scaled to a point (a folded-away widget), the node and all below it draw nothing.
-    if (world.a == 0 && world.b == 0 && world.c == 0 && world.d == 0) return;
+    const Transform& local = this->local();
+    Transform world;
+    if (localUpright_ && parentWorld.upright()) {
+        // Both upright, as nearly every node is: the product with its zero terms left out, which
+        // changes no bit of the result (only, at most, the sign of a zero).
+        world = Transform{parentWorld.a * local.a, 0, 0, parentWorld.d * local.d, parentWorld.a * local.tx + parentWorld.tx,
+                          parentWorld.d * local.ty + parentWorld.ty};
+        // Scaled to a point (a folded-away widget), the node and all below it draw nothing.
+        if (bothZero(world.a, world.d)) return;
+    } else {
+        world = parentWorld * local;
+        if (world.a == 0 && world.b == 0 && world.c == 0 && world.d == 0) return;
+    }
+    if (children_.empty()) {
+        draw(queue, world);
+        return;
+    }
     sortChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(queue, world);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -79,6 +80,15 @@ struct Color4F {
     constexpr Color4F(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
 };
 
+// x == 0 && y == 0 (either sign of zero), read from the bits: the walk asks it of every node,
+// and two float compares cost several times as much. False for a NaN, as the compares are.
+inline bool bothZero(float x, float y) {
+    uint32_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    return ((bx | by) << 1) == 0;
+}
+
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Transform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -90,6 +100,8 @@ struct Transform {
         t.ty = y;
         return t;
     }
+    // No rotation or skew: only a scale (of either sign) and a move.
+    bool upright() const { return bothZero(b, c); }
     // Apply to a point.
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // Apply to a rectangle: the bounding box of its four transformed corners.

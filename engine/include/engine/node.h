@@ -42,7 +42,16 @@ public:
     Node* findByName(const std::string& name);
 
     // ---- transform ----
-    void setPosition(Vec2 p);
+    void setPosition(Vec2 p) {
+        position_ = p;
+        // Moving an upright node only moves its local transform: the same sums makeLocal makes.
+        if (!localStale_ && localUpright_) {
+            local_.tx = anchorShift_.x + p.x;
+            local_.ty = anchorShift_.y + p.y;
+        } else {
+            localStale_ = true;
+        }
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 position() const { return position_; }
     void setAnchorPoint(Vec2 a);
@@ -65,7 +74,7 @@ public:
     float skewY() const { return skewY_; }
 
     // Local to parent.
-    Transform localTransform() const;
+    Transform localTransform() const { return local(); }
     // Local to world (through every ancestor).
     Transform worldTransform() const;
     Vec2 localToWorld(Vec2 local) const;
@@ -81,7 +90,9 @@ public:
     virtual void setOpacity(uint8_t o);
     uint8_t opacity() const { return opacity_; }
     // Own opacity times the cascaded opacity of ancestors that pass theirs on.
-    uint8_t displayedOpacity() const;
+    uint8_t displayedOpacity() const {
+        return parent_ && parent_->cascadeOpacity_ ? cascadedOpacity() : opacity_;
+    }
     // When on, this node's opacity multiplies into its children's displayed opacity.
     void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
     bool cascadesOpacity() const { return cascadeOpacity_; }
@@ -177,7 +188,17 @@ private:
         uint64_t id = 0;                // tells a rescheduled key from the call it replaced
         uint64_t frame = 0;             // stage frame it was scheduled in; counts from the next
     };
-    void sortChildren();
+    void sortChildren() {
+        if (childrenDirty_) sortChildrenNow();
+    }
+    void sortChildrenNow();
+    // The local transform, made anew only after a setter marked it stale.
+    const Transform& local() const {
+        if (localStale_) makeLocal();
+        return local_;
+    }
+    void makeLocal() const;
+    uint8_t cascadedOpacity() const;
     void stopEverything();
     void tickTimers(float dt);
     void tickActions(float dt);
@@ -194,6 +215,8 @@ private:
     // and each frame's visit would otherwise make theirs anew.
     mutable Transform local_;
     mutable bool localStale_ = true;
+    mutable bool localUpright_ = true;  // local_ has no rotation or skew: b and c are 0
+    mutable Vec2 anchorShift_;          // upright: the scaled anchor offset local_ adds to the position
     uint64_t idleChildrenAt_ = UINT64_MAX;  // the change count when no child had anything to tick
     bool visible_ = true;
     uint8_t opacity_ = 255;
