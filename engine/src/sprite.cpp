@@ -57,7 +57,7 @@ void Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTexture(Texture* texture) {
-    placed_ = PlacedPicture();
+    plan_.known = false;
     texture_ = texture;
     frame_ = texture ? SpriteFrame::createFromTexture(texture) : nullptr;
     whole_ = frame_;
@@ -71,7 +71,7 @@ void Sprite::setFrame(const std::string& frameName) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
-    placed_ = PlacedPicture();
+    plan_.known = false;
     frame_ = frame;
     whole_ = frame;
     texture_ = frame ? frame->texture() : nullptr;
@@ -82,50 +82,79 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setTextureRect(const Rect& rect) {
     if (!whole_) return;
-    placed_ = PlacedPicture();
+    plan_.known = false;
     frame_ = whole_->cut(rect);
     setContentSize(rect.size);
 }
 
 Quad Sprite::worldQuad(const Transform& world) const {
     Quad q{};
-    drawnQuad(world, q);
+    const DrawPlan& p = plan();
+    if (p.whole.drawn) writeQuad(world, p.whole, displayedOpacity(), q);
     return q;
 }
 
-bool Sprite::drawnQuad(const Transform& world, Quad& q, const Rect* band) const {
-    if (!frame_) return false;
-    Texture* tex = frame_->texture();
+const Sprite::DrawPlan& Sprite::replan() const {
+    Texture* tex = frame_ ? frame_->texture() : nullptr;
+    // A program may be told at any time whether it keeps clear texels clear; nothing else that
+    // the plan rests on changes without a setter forgetting it.
+    if (plan_.known && !(programState_ && plan_.skips != (tex && skipsClearTexels()))) return plan_;
+    DrawPlan& p = plan_;
+    p = DrawPlan();
+    p.known = true;
+    if (!frame_) return p;
     if (tex) tex->finishLoading();  // a decode that failed late leaves nothing to draw
-    if (tex && !tex->valid()) return false;
-    const bool skips = tex && skipsClearTexels();
-    // The picture's corners and texture coordinates hold until the picture, its blend or its
-    // program changes (each setter forgets them); a loaded texture's layout no longer changes.
-    PlacedPicture fresh;
-    const PlacedPicture* p = &placed_;
-    if (band || !placed_.known || placed_.skips != skips) {
-        fresh = placePicture(tex, skips, band);
-        if (!band) placed_ = fresh;
-        p = band ? &fresh : &placed_;
+    if (tex && !tex->valid()) return p;
+    p.skips = tex && skipsClearTexels();
+    p.draws = texture_ && tex;
+    p.whole = placePicture(tex, p.skips, nullptr);
+    if (!tex) return p;
+    p.source = tex->pixelSource();
+    p.mayCover = !programState_ && blendHidesWhatIsUnder(blend_) && tex->opaque();
+    // Bands belong to the whole picture: a frame cut from a sheet keeps its one quad.
+    const Rect& reg = frame_->region();
+    p.bands = frame_.get() == whole_.get() && p.skips && reg.origin.x == 0 && reg.origin.y == 0 &&
+              reg.size.width == float(tex->width()) && reg.size.height == float(tex->height()) &&
+              !tex->drawnBands().empty();
+    if (p.bands)
+        for (const Rect& band : tex->drawnBands()) {
+            const PlacedPicture placed = placePicture(tex, p.skips, &band);
+            if (placed.drawn) p.bandPlaces.push_back(placed);
+        }
+    return p;
+}
+
+void Sprite::writeQuad(const Transform& world, const PlacedPicture& p, uint8_t opacity, Quad& q) const {
+    Vec2 bl, br, tl, tr;
+    if (world.upright()) {
+        // world.apply with its zero terms left out: no bit changes (only, at most, the sign of a
+        // zero), and the corners share their edges.
+        const float xl = world.a * p.x0 + world.tx, xr = world.a * p.x1 + world.tx;
+        const float yb = world.d * p.y0 + world.ty, yt = world.d * p.y1 + world.ty;
+        bl = Vec2(xl, yb);
+        br = Vec2(xr, yb);
+        tl = Vec2(xl, yt);
+        tr = Vec2(xr, yt);
+    } else {
+        bl = world.apply(Vec2(p.x0, p.y0));
+        br = world.apply(Vec2(p.x1, p.y0));
+        tl = world.apply(Vec2(p.x0, p.y1));
+        tr = world.apply(Vec2(p.x1, p.y1));
     }
-    if (!p->drawn) return false;
-    const Vec2 bl = world.apply(Vec2(p->x0, p->y0)), br = world.apply(Vec2(p->x1, p->y0));
-    const Vec2 tl = world.apply(Vec2(p->x0, p->y1)), tr = world.apply(Vec2(p->x1, p->y1));
-    const uint8_t op = displayedOpacity();
+    // White, as nearly every sprite is, premultiplies to the opacity itself: (255 * o + 127) / 255 == o.
     const Color3B c = color();
-    const Color4B vc(uint8_t((c.r * op + 127) / 255), uint8_t((c.g * op + 127) / 255), uint8_t((c.b * op + 127) / 255),
-                     op);
-    q.bl = {bl.x, bl.y, p->uv[0], p->uv[1], vc};
-    q.br = {br.x, br.y, p->uv[2], p->uv[3], vc};
-    q.tl = {tl.x, tl.y, p->uv[4], p->uv[5], vc};
-    q.tr = {tr.x, tr.y, p->uv[6], p->uv[7], vc};
-    return true;
+    const Color4B vc = c == Color3B(255, 255, 255)
+                           ? Color4B(opacity, opacity, opacity, opacity)
+                           : Color4B(uint8_t((c.r * opacity + 127) / 255), uint8_t((c.g * opacity + 127) / 255),
+                                     uint8_t((c.b * opacity + 127) / 255), opacity);
+    q.bl = {bl.x, bl.y, p.uv[0], p.uv[1], vc};
+    q.br = {br.x, br.y, p.uv[2], p.uv[3], vc};
+    q.tl = {tl.x, tl.y, p.uv[4], p.uv[5], vc};
+    q.tr = {tr.x, tr.y, p.uv[6], p.uv[7], vc};
 }
 
 Sprite::PlacedPicture Sprite::placePicture(Texture* tex, bool skips, const Rect* band) const {
     PlacedPicture out;
-    out.known = true;
-    out.skips = skips;
     const Rect& reg = frame_->region();
     float ax = reg.origin.x, ay = reg.origin.y;
     float w = reg.size.width, h = reg.size.height;
@@ -181,38 +210,25 @@ bool Sprite::skipsClearTexels() const {
     return frame_ && !frame_->rotated() && clearStaysClear && blendSkipsClearTexels(blend_);
 }
 
-bool Sprite::bandsDrawn(const Transform& world) const {
-    Texture* tex = frame_ ? frame_->texture() : nullptr;
-    if (!tex || frame_.get() != whole_.get() || world.b != 0 || world.c != 0 || !skipsClearTexels()) return false;
-    // Bands belong to the whole picture: a frame cut from a sheet keeps its one quad.
-    const Rect& reg = frame_->region();
-    if (reg.origin.x != 0 || reg.origin.y != 0 || reg.size.width != float(tex->width()) ||
-        reg.size.height != float(tex->height()))
-        return false;
-    return !tex->drawnBands().empty();
-}
-
 void Sprite::draw(RenderQueue& queue, const Transform& world) {
-    if (!frame_ || !texture_ || !texture_->valid()) return;
     // At opacity 0 the stock program gives clear fragments, which such a blend leaves unseen.
     const uint8_t opacity = displayedOpacity();
     if (opacity == 0 && !programState_ && blendSkipsClearTexels(blend_)) return;
-    Quad q;
-    if (bandsDrawn(world)) {
+    const DrawPlan& p = plan();
+    if (!p.draws) return;
+    if (p.bands && world.upright()) {
         // Adjacent bands share their edge rows, so their quads meet without a gap or an overlap.
-        bandQuads_.clear();
-        for (const Rect& band : frame_->texture()->drawnBands())
-            if (drawnQuad(world, q, &band)) bandQuads_.push_back(q);
+        bandQuads_.resize(p.bandPlaces.size());
+        for (size_t i = 0; i < p.bandPlaces.size(); ++i) writeQuad(world, p.bandPlaces[i], opacity, bandQuads_[i]);
         if (!bandQuads_.empty())
-            queue.addQuads(this, frame_->texture()->pixelSource(), programState_.get(), blend_, bandQuads_.data(),
-                           bandQuads_.size());
+            queue.addQuads(this, p.source, programState_.get(), blend_, bandQuads_.data(), bandQuads_.size());
         return;
     }
-    if (!drawnQuad(world, q)) return;
-    if (opacity == 255 && !programState_ && blendHidesWhatIsUnder(blend_) && frame_->texture()->opaque() &&
-        coversWindow(q, queue.width(), queue.height()))
-        queue.coverWindow();
-    queue.addQuads(this, frame_->texture()->pixelSource(), programState_.get(), blend_, &q, 1);
+    if (!p.whole.drawn) return;
+    Quad q;
+    writeQuad(world, p.whole, opacity, q);
+    if (opacity == 255 && p.mayCover && coversWindow(q, queue.width(), queue.height())) queue.coverWindow();
+    queue.addQuads(this, p.source, programState_.get(), blend_, &q, 1);
 }
 
 }  // namespace engine

@@ -46,13 +46,13 @@ public:
 
     void setBlendFunc(BlendFunc b) {
         blend_ = b;
-        placed_ = PlacedPicture();
+        plan_.known = false;
     }
     BlendFunc blendFunc() const { return blend_; }
     // A program state of its own draws the sprite in its own batch with that program; null for stock.
     void setProgramState(ProgramState* state) {
         programState_.reset(state);
-        placed_ = PlacedPicture();
+        plan_.known = false;
     }
     ProgramState* programState() const { return programState_.get(); }
 
@@ -65,24 +65,36 @@ protected:
     Sprite() = default;
 
 private:
-    // worldQuad, and false (with `q` left as it was) when the sprite draws nothing; with `band`,
-    // the quad of that band of the picture's rows (Texture::drawnBands) instead of its whole
-    // drawn rectangle.
-    bool drawnQuad(const Transform& world, Quad& q, const Rect* band = nullptr) const;
-    // Where the picture's drawn part lies in the node (x0, y0 to x1, y1) and its corners' texture
-    // coordinates (bl, br, tl, tr), made by placePicture.
+    // Where a drawn part of the picture lies in the node (x0, y0 to x1, y1) and its corners'
+    // texture coordinates (bl, br, tl, tr), made by placePicture.
     struct PlacedPicture {
-        bool known = false, drawn = false, skips = false;
+        bool drawn = false;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         float uv[8] = {};
     };
+    // What drawing the sprite comes to, apart from where it stands and how opaque it is: made on
+    // the first draw once the texture has finished loading (a loaded texture no longer changes),
+    // and kept until a setter of the picture, the blend or the program forgets it.
+    struct DrawPlan {
+        bool known = false;
+        bool skips = false;   // skipsClearTexels() with a texture, as the plan was made
+        bool draws = false;   // the texture is valid and `whole` shows something
+        bool bands = false;   // drawn as `bandPlaces` when its world is upright
+        bool mayCover = false;  // opaque with the stock program and a hiding blend
+        Texture* source = nullptr;  // the texture that holds the pixels (a shared page, or its own)
+        PlacedPicture whole;  // the whole drawn rectangle
+        std::vector<PlacedPicture> bandPlaces;  // the drawn ones of Texture::drawnBands()
+    };
+    // The plan, made afresh when forgotten or when the program has changed its mind about clear texels.
+    const DrawPlan& plan() const { return plan_.known && !programState_ ? plan_ : replan(); }
+    const DrawPlan& replan() const;
     // The placement of the whole drawn rectangle, or of `band`; not drawn when nothing would show.
     PlacedPicture placePicture(Texture* tex, bool skips, const Rect* band) const;
+    // The world-space quad of a placement, coloured by `opacity`.
+    void writeQuad(const Transform& world, const PlacedPicture& p, uint8_t opacity, Quad& q) const;
     // True when texels that are clear may be left out: an unturned frame, the stock program or one
     // that keeps them clear, and a blend that leaves a clear fragment's pixel as it was.
     bool skipsClearTexels() const;
-    // True when the picture is drawn as its bands: a whole, upright picture that has them.
-    bool bandsDrawn(const Transform& world) const;
 
     RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_;
@@ -91,7 +103,7 @@ private:
     std::string textureFile_, frameName_;
     BlendFunc blend_;
     std::vector<Quad> bandQuads_;  // kept between frames: the band quads of the last draw
-    mutable PlacedPicture placed_;  // the whole picture's placement, until a setter changes it
+    mutable DrawPlan plan_;
 };
 
 }  // namespace engine
