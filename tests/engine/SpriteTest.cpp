@@ -277,6 +277,15 @@ TEST_F(SpriteTest, FilePicturesDrawOnlyTheirVisiblePartWhereItLiesInTheWhole) {
         ASSERT_EQ(f.quads.size(), 1u);
         EXPECT_FLOAT_EQ(f.quads[0].quad.br.x - f.quads[0].quad.bl.x, c.width);
     }
+    // The sprite keeps what it worked out from its program, yet the program may vouch for clear
+    // texels, or stop, after the sprite has drawn with it.
+    for (bool vouches : {true, false}) {
+        SCOPED_TRACE(vouches ? "the program now vouches" : "the program no longer vouches");
+        s->programState()->program()->setClearStaysClear(vouches);
+        const RecordedFrame& f = draw();
+        ASSERT_EQ(f.quads.size(), 1u);
+        EXPECT_FLOAT_EQ(f.quads[0].quad.br.x - f.quads[0].quad.bl.x, vouches ? 6 : 20);
+    }
 
     // Nothing visible: nothing drawn, the node keeps its size.
     scene->removeAllChildren();
@@ -377,10 +386,19 @@ TEST_F(SpriteTest, ATallSparsePictureDrawsAsStackedBandsOverWhatItShows) {
 }
 
 // A picture decoded on a loader thread comes with the same bands as one decoded at once.
+// A sprite first drawn while its picture is still decoding draws it as decoded: the bands and
+// the visible rectangle the header alone could not tell.
 TEST_F(SpriteTest, APictureDecodedAsideKeepsItsBands) {
     writePng("noisy.png", figurePicture(256, true));
     ASSERT_GE(fs::file_size(dir + "/noisy.png"), 4096u) << "files under 4 KiB decode at once, not aside";
-    Texture* t = Sprite::create("noisy.png")->texture();
+    Sprite* s = Sprite::create("noisy.png");
+    s->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(s);
+    const RecordedFrame& f = draw();
+    ASSERT_EQ(f.quads.size(), 2u);
+    EXPECT_FLOAT_EQ(f.quads[0].quad.bl.x, 17);
+    EXPECT_FLOAT_EQ(f.quads[1].quad.br.x, 39);
+    Texture* t = s->texture();
     EXPECT_EQ(t->drawnRect(), Rect(1, 0, 38, 256));
     EXPECT_EQ(t->drawnBands(), (std::vector<Rect>{Rect(17, 0, 6, 96), Rect(1, 96, 38, 160)}));
 }
