@@ -444,6 +444,13 @@ bool Node::hasTickWork() const {
 
 // ---- drawing ----
 
+namespace {
+// parentWorld * local where either turns: out of line, so that the upright walk does not pay for
+// the products it leaves out.
+Transform turnedProduct(const Transform& parentWorld, const Transform& local) __attribute__((noinline));
+Transform turnedProduct(const Transform& parentWorld, const Transform& local) { return parentWorld * local; }
+}  // namespace
+
 void Node::visit(RenderQueue& queue, const Transform& parentWorld) {
     if (!visible_) return;
     const Transform& local = this->local();
@@ -451,12 +458,16 @@ void Node::visit(RenderQueue& queue, const Transform& parentWorld) {
     if (localUpright_ && parentWorld.upright()) {
         // Both upright, as nearly every node is: the product with its zero terms left out, which
         // changes no bit of the result (only, at most, the sign of a zero).
-        world = Transform{parentWorld.a * local.a, 0, 0, parentWorld.d * local.d, parentWorld.a * local.tx + parentWorld.tx,
+        world = Transform{parentWorld.a * local.a,
+                          0,
+                          0,
+                          parentWorld.d * local.d,
+                          parentWorld.a * local.tx + parentWorld.tx,
                           parentWorld.d * local.ty + parentWorld.ty};
         // Scaled to a point (a folded-away widget), the node and all below it draw nothing.
         if (bothZero(world.a, world.d)) return;
     } else {
-        world = parentWorld * local;
+        world = turnedProduct(parentWorld, local);
         if (world.a == 0 && world.b == 0 && world.c == 0 && world.d == 0) return;
     }
     if (children_.empty()) {

@@ -19,6 +19,15 @@ bool coversWindow(const Quad& q, int w, int h) {
            std::min(q.bl.y, q.tl.y) <= 0 && std::max(q.bl.y, q.tl.y) >= float(h);
 }
 
+// The corners' texture coordinates, (u, v) of bl, br, tl, tr in turn.
+void setTexCoords(Quad& q, const float (&uv)[8]) {
+    Vertex* corners[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+    for (int i = 0; i < 4; ++i) {
+        corners[i]->u = uv[2 * i];
+        corners[i]->v = uv[2 * i + 1];
+    }
+}
+
 }  // namespace
 
 Sprite* Sprite::createEmpty() {
@@ -87,6 +96,39 @@ void Sprite::setTextureRect(const Rect& rect) {
     setContentSize(rect.size);
 }
 
+// Inline (forced: the compiler keeps a function called from three places out of line): every
+// drawn sprite runs it every frame.
+__attribute__((always_inline)) inline void Sprite::writeQuad(const Transform& world, const PlacedPicture& p,
+                                                             uint8_t opacity, Quad& q) const {
+    q = p.corners;
+    if (world.upright()) {
+        // world.apply with its zero terms left out: no bit changes (only, at most, the sign of a
+        // zero), and the corners share their edges.
+        q.bl.x = q.tl.x = world.a * p.x0 + world.tx;
+        q.br.x = q.tr.x = world.a * p.x1 + world.tx;
+        q.bl.y = q.br.y = world.d * p.y0 + world.ty;
+        q.tl.y = q.tr.y = world.d * p.y1 + world.ty;
+    } else {
+        const Vec2 bl = world.apply(Vec2(p.x0, p.y0)), br = world.apply(Vec2(p.x1, p.y0));
+        const Vec2 tl = world.apply(Vec2(p.x0, p.y1)), tr = world.apply(Vec2(p.x1, p.y1));
+        q.bl.x = bl.x;
+        q.bl.y = bl.y;
+        q.br.x = br.x;
+        q.br.y = br.y;
+        q.tl.x = tl.x;
+        q.tl.y = tl.y;
+        q.tr.x = tr.x;
+        q.tr.y = tr.y;
+    }
+    // White, as nearly every sprite is, premultiplies to the opacity itself: (255 * o + 127) / 255 == o.
+    const Color3B c = color();
+    const Color4B vc = c == Color3B(255, 255, 255)
+                           ? Color4B(opacity, opacity, opacity, opacity)
+                           : Color4B(uint8_t((c.r * opacity + 127) / 255), uint8_t((c.g * opacity + 127) / 255),
+                                     uint8_t((c.b * opacity + 127) / 255), opacity);
+    q.bl.color = q.br.color = q.tl.color = q.tr.color = vc;
+}
+
 Quad Sprite::worldQuad(const Transform& world) const {
     Quad q{};
     const DrawPlan& p = plan();
@@ -122,35 +164,6 @@ const Sprite::DrawPlan& Sprite::replan() const {
             if (placed.drawn) p.bandPlaces.push_back(placed);
         }
     return p;
-}
-
-void Sprite::writeQuad(const Transform& world, const PlacedPicture& p, uint8_t opacity, Quad& q) const {
-    Vec2 bl, br, tl, tr;
-    if (world.upright()) {
-        // world.apply with its zero terms left out: no bit changes (only, at most, the sign of a
-        // zero), and the corners share their edges.
-        const float xl = world.a * p.x0 + world.tx, xr = world.a * p.x1 + world.tx;
-        const float yb = world.d * p.y0 + world.ty, yt = world.d * p.y1 + world.ty;
-        bl = Vec2(xl, yb);
-        br = Vec2(xr, yb);
-        tl = Vec2(xl, yt);
-        tr = Vec2(xr, yt);
-    } else {
-        bl = world.apply(Vec2(p.x0, p.y0));
-        br = world.apply(Vec2(p.x1, p.y0));
-        tl = world.apply(Vec2(p.x0, p.y1));
-        tr = world.apply(Vec2(p.x1, p.y1));
-    }
-    // White, as nearly every sprite is, premultiplies to the opacity itself: (255 * o + 127) / 255 == o.
-    const Color3B c = color();
-    const Color4B vc = c == Color3B(255, 255, 255)
-                           ? Color4B(opacity, opacity, opacity, opacity)
-                           : Color4B(uint8_t((c.r * opacity + 127) / 255), uint8_t((c.g * opacity + 127) / 255),
-                                     uint8_t((c.b * opacity + 127) / 255), opacity);
-    q.bl = {bl.x, bl.y, p.uv[0], p.uv[1], vc};
-    q.br = {br.x, br.y, p.uv[2], p.uv[3], vc};
-    q.tl = {tl.x, tl.y, p.uv[4], p.uv[5], vc};
-    q.tr = {tr.x, tr.y, p.uv[6], p.uv[7], vc};
 }
 
 Sprite::PlacedPicture Sprite::placePicture(Texture* tex, bool skips, const Rect* band) const {
@@ -193,12 +206,12 @@ Sprite::PlacedPicture Sprite::placePicture(Texture* tex, bool skips, const Rect*
     if (!frame_->rotated()) {
         const float uv[8] = {ax / aw, (ay + h) / ah, (ax + w) / aw, (ay + h) / ah,
                              ax / aw, ay / ah,       (ax + w) / aw, ay / ah};
-        std::copy(uv, uv + 8, out.uv);
+        setTexCoords(out.corners, uv);
     } else {
         // Packed turned clockwise into (x, y, h, w): picture point (pu, pv) is atlas (x + h - pv, y + pu).
         const float uv[8] = {ax / aw,       ay / ah,       ax / aw,       (ay + w) / ah,
                              (ax + h) / aw, ay / ah,       (ax + h) / aw, (ay + w) / ah};
-        std::copy(uv, uv + 8, out.uv);
+        setTexCoords(out.corners, uv);
     }
     out.drawn = true;
     return out;

@@ -65,21 +65,22 @@ protected:
     Sprite() = default;
 
 private:
-    // Where a drawn part of the picture lies in the node (x0, y0 to x1, y1) and its corners'
-    // texture coordinates (bl, br, tl, tr), made by placePicture.
+    // Where a drawn part of the picture lies in the node (x0, y0 to x1, y1), and its quad with the
+    // corners' texture coordinates filled in (a draw copies it whole, then sets positions and
+    // colour), made by placePicture.
     struct PlacedPicture {
         bool drawn = false;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        float uv[8] = {};
+        Quad corners{};
     };
     // What drawing the sprite comes to, apart from where it stands and how opaque it is: made on
     // the first draw once the texture has finished loading (a loaded texture no longer changes),
     // and kept until a setter of the picture, the blend or the program forgets it.
     struct DrawPlan {
         bool known = false;
-        bool skips = false;   // skipsClearTexels() with a texture, as the plan was made
-        bool draws = false;   // the texture is valid and `whole` shows something
-        bool bands = false;   // drawn as `bandPlaces` when its world is upright
+        bool skips = false;     // skipsClearTexels() with a texture, as the plan was made
+        bool draws = false;     // a texture that loaded well: draw() may draw
+        bool bands = false;     // drawn as `bandPlaces` when its world is upright
         bool mayCover = false;  // opaque with the stock program and a hiding blend
         Texture* source = nullptr;  // the texture that holds the pixels (a shared page, or its own)
         PlacedPicture whole;  // the whole drawn rectangle
