@@ -92,7 +92,7 @@ private:
     // The placement of the whole drawn rectangle, or of `band`; not drawn when nothing would show.
     PlacedPicture placePicture(Texture* tex, bool skips, const Rect* band) const;
     // The world-space quad of a placement, coloured by `opacity`.
-    void writeQuad(const Transform& world, const PlacedPicture& p, uint8_t opacity, Quad& q) const;
+    inline void writeQuad(const Transform& world, const PlacedPicture& p, uint8_t opacity, Quad& q) const;
     // True when texels that are clear may be left out: an unturned frame, the stock program or one
     // that keeps them clear, and a blend that leaves a clear fragment's pixel as it was.
     bool skipsClearTexels() const;
