@@ -157,10 +157,10 @@ namespace {
 TEST_F(GlesBackendTest, ObjectCountsFollowWhatTheBackendMakesAndFrees) {
     RenderBackend& backend = surface->backend();
     const GpuObjectCounts start = backend.objectCounts();
-    // From the start: the stock program and its uncoloured twin, the white texture and the two
-    // shared buffers.
+    // From the start: the stock program and its uncoloured twin, the white texture and the three
+    // shared buffers (places, colours, indices).
     EXPECT_EQ(start.live(GpuObjectCounts::Programs), 2u);
-    EXPECT_EQ(start.live(GpuObjectCounts::Buffers), 2u);
+    EXPECT_EQ(start.live(GpuObjectCounts::Buffers), 3u);
     EXPECT_GE(start.live(GpuObjectCounts::Textures), 1u);
 
     // An upload and a target add theirs; freeing them takes them off again.
