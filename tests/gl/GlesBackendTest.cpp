@@ -328,3 +328,22 @@ TEST_F(GlesBackendTest, TintedAndWhiteQuadsShowTheirColoursFrameAfterFrame) {
     EXPECT_TRUE(near(at(white, 30, 15), {255, 0, 0, 255}, 1));
     EXPECT_TRUE(near(at(white, 55, 15), {255, 255, 255, 255}, 1));
 }
+
+// Sprites of one texture draw in one batch whatever their colours: a tinted one joining white ones,
+// or white ones joining a tinted one, brings the colour back into the whole draw.
+TEST_F(GlesBackendTest, ATintedSpriteInABatchOfWhiteOnesKeepsItsTint) {
+    Texture* t = solid(10, 10, {255, 255, 255, 255});
+    for (int tintedAt : {1, 0}) {
+        SCOPED_TRACE(tintedAt);
+        scene->removeAllChildren();
+        Sprite* sprites[3];
+        for (int i = 0; i < 3; ++i) sprites[i] = addSprite(t, 10 + 20 * float(i), 10, i);
+        sprites[tintedAt]->setColor(Color3B(255, 0, 0));
+        EXPECT_EQ(Stage::instance().render().drawCalls, 1u);
+        const Image img = screen();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(near(at(img, 15 + 20 * i, 15), i == tintedAt ? Rgba{255, 0, 0, 255} : Rgba{255, 255, 255, 255}, 1))
+                << i;
+    }
+}
+
