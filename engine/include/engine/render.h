@@ -2,8 +2,9 @@
 // During a frame the stage visits the scene graph; nodes append textured quads (already in world
 // space, pixels) to the RenderQueue. At the end of the frame the queue is handed to the backend:
 // consecutive quads with the same texture, program state, blend mode and clip rectangle merge into
-// one batch, and each batch is one draw call. Off-screen passes (render targets) and after-pass
-// callbacks are queued in order with the screen's drawing.
+// one batch, and each batch is one draw call; a pass keeps its quads in the layout a GL backend
+// uploads (QuadList), and each batch knows whether its corners are all opaque white. Off-screen
+// passes (render targets) and after-pass callbacks are queued in order with the screen's drawing.
 // The queue retains the textures and program states of its commands until the frame is rendered.
 // Only the GLES2 backend includes GL headers; the null backend records what a frame would draw.
 #pragma once
@@ -105,7 +106,6 @@ public:
         for (size_t i = 0; i < count; ++i) common &= split(quads[i], p[i], c[i]);
         return common == ~0u;
     }
-    void push_back(const Quad& q) { append(&q, 1); }
     // Empties the list, keeping its room.
     void clear() { size_ = 0; }
     void swap(QuadList& o) noexcept;

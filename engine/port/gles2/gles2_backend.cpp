@@ -564,8 +564,8 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     if (pass.quads.empty() || pass.batches.empty()) return;
 
     // The queue keeps the vertices as they go up: positions and texture coordinates at 16 bytes a
-    // vertex, the plain loop's layout, which the driver fetches faster than 20; the colours follow as
-    // a block of their own only when some batch reads them (nearly every quad is opaque white).
+    // vertex, the plain loop's layout, which the driver fetches faster than 20; the colours go up
+    // only when some batch reads them (nearly every quad is opaque white).
     const size_t quadCount = pass.quads.size();
     bool needColours = false;
     for (const Batch& batch : pass.batches) {

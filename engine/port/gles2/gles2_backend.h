@@ -1,7 +1,9 @@
 // The OpenGL ES 2.0 render backend: draws a RenderQueue into the current GL context.
-// Each batch is one glDrawElements of two triangles per quad over a shared index buffer, with the
-// batch's texture (uploaded on first draw, then the CPU copy is dropped), blend function, scissor
-// clip and program (the stock sprite program, or the batch's program state with its uniforms).
+// A pass's corner places and, when a batch reads them, its corner colours go up as the queue holds
+// them, each into a shared buffer of its own. Each batch is one glDrawElements of two triangles per
+// quad over a shared index buffer, with the batch's texture (uploaded on first draw, then the CPU
+// copy is dropped), blend function, scissor clip and program (the stock sprite program, or the
+// batch's program state with its uniforms).
 // Stock batches whose quads are all opaque white draw with a twin of the stock program that
 // leaves the colour out: the same pixels, less work for every fragment.
 // Off-screen passes draw into a texture-backed framebuffer made by createTarget.
