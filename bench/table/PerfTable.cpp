@@ -404,9 +404,11 @@ struct Bench {
         for (const RenderPass& pass : q.passes()) {
             if (!pass.toScreen) continue;
             const size_t base = corners.size() / 4;
-            for (const Quad& quad : pass.quads)
+            for (size_t i = 0; i < pass.quads.size(); ++i) {
+                const Quad quad = pass.quads[i];
                 for (const Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
                     corners.push_back({v->x, v->y, v->u, v->v, {v->color.r, v->color.g, v->color.b, v->color.a}});
+            }
             for (const Batch& b : pass.batches) {
                 bench::PlainDraw d;
                 if (b.programState) {
@@ -417,12 +419,13 @@ struct Bench {
                     b.programState->applyUniforms(sink);
                 }
                 // The backend draws a stock batch whose corners are all opaque white without colour.
+                // Worked out from the corners here, not from the batch's flag, so the check tests the flag.
+                const QuadColours* colours = pass.quads.colours();
                 d.uncoloured = !b.programState &&
-                               std::all_of(pass.quads.begin() + long(b.firstQuad),
-                                           pass.quads.begin() + long(b.firstQuad + b.quadCount), [](const Quad& q) {
-                                               for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
-                                                   if ((v->color.r & v->color.g & v->color.b & v->color.a) != 255)
-                                                       return false;
+                               std::all_of(colours + b.firstQuad, colours + b.firstQuad + b.quadCount,
+                                           [](const QuadColours& q) {
+                                               for (const Color4B& c : {q.bl, q.br, q.tl, q.tr})
+                                                   if ((c.r & c.g & c.b & c.a) != 255) return false;
                                                return true;
                                            });
                 d.texture = b.texture ? b.texture->backendHandle() : 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/program.h"
@@ -62,6 +63,46 @@ const BlendFunc BlendFunc::PREMULTIPLIED{1, 771};   // ONE, ONE_MINUS_SRC_ALPHA
 const BlendFunc BlendFunc::ADDITIVE{770, 1};        // SRC_ALPHA, ONE
 const BlendFunc BlendFunc::STRAIGHT{770, 771};      // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
 
+QuadList& QuadList::operator=(const QuadList& o) {
+    if (this == &o) return *this;
+    size_ = 0;
+    reserve(o.size_);
+    std::copy(o.places_.get(), o.places_.get() + o.size_, places_.get());
+    std::copy(o.colours_.get(), o.colours_.get() + o.size_, colours_.get());
+    size_ = o.size_;
+    return *this;
+}
+
+void QuadList::swap(QuadList& o) noexcept {
+    places_.swap(o.places_);
+    colours_.swap(o.colours_);
+    std::swap(size_, o.size_);
+    std::swap(capacity_, o.capacity_);
+}
+
+void QuadList::reserve(size_t n) {
+    if (n <= capacity_) return;
+    const size_t room = std::max({n, capacity_ * 2, size_t(64)});
+    std::unique_ptr<QuadPlaces[]> places(new QuadPlaces[room]);
+    std::unique_ptr<QuadColours[]> colours(new QuadColours[room]);
+    std::copy(places_.get(), places_.get() + size_, places.get());
+    std::copy(colours_.get(), colours_.get() + size_, colours.get());
+    places_ = std::move(places);
+    colours_ = std::move(colours);
+    capacity_ = room;
+}
+
+Quad QuadList::operator[](size_t i) const {
+    const QuadPlaces& p = places_[i];
+    const QuadColours& c = colours_[i];
+    Quad q;
+    q.bl = {p.bl.x, p.bl.y, p.bl.u, p.bl.v, c.bl};
+    q.br = {p.br.x, p.br.y, p.br.u, p.br.v, c.br};
+    q.tl = {p.tl.x, p.tl.y, p.tl.u, p.tl.v, c.tl};
+    q.tr = {p.tr.x, p.tr.y, p.tr.u, p.tr.v, c.tr};
+    return q;
+}
+
 void RenderQueue::beginFrame(int width, int height) {
     clear();
     width_ = std::max(0, width);
@@ -75,43 +116,66 @@ void RenderQueue::beginFrame(int width, int height) {
     current_ = 0;
 }
 
+namespace {
+// Whether quads of this texture, state and blend under `clip` (nullptr: none) join batch `b`.
+inline bool joins(const Batch& b, const Texture* texture, const ProgramState* state, BlendFunc blend,
+                  const Rect* clip) {
+    return b.texture == texture && b.programState == state && b.blend == blend && b.clipped == (clip != nullptr) &&
+           (!clip || b.clip == *clip);
+}
+}  // namespace
+
 void RenderQueue::addQuads(const Node* owner, Texture* texture, ProgramState* state, BlendFunc blend,
                            const Quad* quads, size_t count) {
+    // Nearly every call is one sprite's quad, unclipped, joining the batch before it, with room for
+    // it and no owners to note: that path first, with nothing to call and the count known to the copy.
+    if (count == 1 && quads && clipStack_.empty() && !keepsOwners_ && !passes_.empty()) {
+        RenderPass& pass = passes_[current_];
+        if (pass.quads.room() > 0 && !pass.batches.empty() &&
+            joins(pass.batches.back(), texture, state, blend, nullptr)) {
+            Batch& last = pass.batches.back();
+            const bool white = pass.quads.append(quads, 1);
+            ++last.quadCount;
+            last.opaqueWhite &= white;
+            return;
+        }
+    }
+    addQuadsInGeneral(owner, texture, state, blend, quads, count);
+}
+
+void RenderQueue::addQuadsInGeneral(const Node* owner, Texture* texture, ProgramState* state, BlendFunc blend,
+                                    const Quad* quads, size_t count) {
     if (!quads || count == 0) return;
     if (passes_.empty()) {
         logLine("RenderQueue: quads added outside a frame; starting one of %dx%d", width_, height_);
         beginFrame(width_, height_);
     }
     RenderPass& pass = passes_[current_];
-    const bool clipped = !clipStack_.empty();
-    const Rect clip = clipped ? clipStack_.back() : Rect();
+    const Rect* clip = clipStack_.empty() ? nullptr : &clipStack_.back();
     // What a clip hides entirely is not queued: it would draw nothing and only split batches.
-    if (clipped && clipHides(clip, quads, count)) return;
-    bool merged = false;
-    if (!pass.batches.empty()) {
-        Batch& last = pass.batches.back();
-        if (last.texture == texture && last.programState == state && last.blend == blend &&
-            last.clipped == clipped && (!clipped || last.clip == clip)) {
-            last.quadCount += count;
-            merged = true;
-        }
-    }
-    if (!merged) {
-        Batch b;
-        b.texture = texture;
-        b.programState = state;
-        b.blend = blend;
-        b.clipped = clipped;
-        b.clip = clip;
-        b.firstQuad = pass.quads.size();
-        b.quadCount = count;
-        pass.batches.push_back(b);
-        // One reference per batch keeps what it draws alive until the frame is rendered.
-        if (texture) held_.emplace_back(static_cast<Ref*>(texture));
-        if (state) held_.emplace_back(static_cast<Ref*>(state));
-    }
-    pass.quads.insert(pass.quads.end(), quads, quads + count);
+    if (clip && clipHides(*clip, quads, count)) return;
+    if (pass.batches.empty() || !joins(pass.batches.back(), texture, state, blend, clip))
+        startBatch(pass, texture, state, blend);
+    Batch& last = pass.batches.back();
+    last.quadCount += count;
+    // The colour test rides on the copy, so the backend never walks the quads to find it.
+    last.opaqueWhite &= pass.quads.append(quads, count);
     if (keepsOwners_) pass.owners.insert(pass.owners.end(), count, owner);
+}
+
+void RenderQueue::startBatch(RenderPass& pass, Texture* texture, ProgramState* state, BlendFunc blend) {
+    Batch b;
+    b.texture = texture;
+    b.programState = state;
+    b.blend = blend;
+    b.clipped = !clipStack_.empty();
+    if (b.clipped) b.clip = clipStack_.back();
+    b.opaqueWhite = true;  // until a quad that is not joins it
+    b.firstQuad = pass.quads.size();
+    pass.batches.push_back(b);
+    // One reference per batch keeps what it draws alive until the frame is rendered.
+    if (texture) held_.emplace_back(static_cast<Ref*>(texture));
+    if (state) held_.emplace_back(static_cast<Ref*>(state));
 }
 
 void RenderQueue::coverWindow() {

@@ -240,14 +240,15 @@ void RenderTarget::drawBand() {
             Batch part = batch;
             part.clip = batch.clipped ? batch.clip.intersection(rows) : rows;
             part.clipped = true;
+            part.opaqueWhite = true;  // of the quads the band keeps
             part.firstQuad = band.quads.size();
             for (size_t i = batch.firstQuad; i < batch.firstQuad + batch.quadCount && i < pass.quads.size(); ++i) {
-                const Quad& q = pass.quads[i];
+                const Quad q = pass.quads[i];
                 const float lo = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y});
                 const float hi = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
                 // Widened by a row, as the backends round a clip to whole pixels.
                 if (cull && !(hi > y0 - 1 && lo < y1 + 1)) continue;
-                band.quads.push_back(q);
+                part.opaqueWhite = band.quads.append(&q, 1) && part.opaqueWhite;
                 if (owned) band.owners.push_back(pass.owners[i]);
             }
             part.quadCount = band.quads.size() - part.firstQuad;

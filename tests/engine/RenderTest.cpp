@@ -2,6 +2,7 @@
 // CPU render targets.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 #include <string>
@@ -82,6 +83,65 @@ TEST_F(RenderTest, TextureProgramStateOrBlendChangeSplitsTheBatch) {
     EXPECT_EQ(q[3].programKey, "");
     EXPECT_EQ(state->applyCount(), 1u);  // once per draw call of the state
     EXPECT_EQ(backend.drawnNames(), std::vector<std::string>({"1", "2", "3", "4", "5", "6", "7", "8"}));
+}
+
+// A batch may leave the colour out of its draw only while every corner that joined it is opaque
+// white, however the quads arrive: one at a time, several in a call, or after a batch that was not.
+TEST(RenderQueue, ABatchIsOpaqueWhiteOnlyWhileEveryCornerThatJoinedItIs) {
+    RefPtr<Texture> t(makeTexture("t.png"));
+    RefPtr<Texture> other(makeTexture("other.png"));
+    const Color4B white, tint(255, 255, 255, 254);
+    Quad cornerTinted = quadAt(0, 0);
+    cornerTinted.tr.color = Color4B(0, 255, 255, 255);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Quad>> calls;  // each call one texture's quads, all into one batch
+        bool white;
+    } cases[] = {
+        {"white quads one by one", {{quadAt(0, 0)}, {quadAt(1, 0)}}, true},
+        {"a tinted quad joins a white batch", {{quadAt(0, 0)}, {quadAt(1, 0, tint)}}, false},
+        {"a white quad joins a tinted batch", {{quadAt(0, 0, tint)}, {quadAt(1, 0)}}, false},
+        {"one tinted corner in a call of several", {{quadAt(0, 0), cornerTinted, quadAt(2, 0)}}, false},
+        {"white quads several in a call", {{quadAt(0, 0), quadAt(1, 0)}, {quadAt(2, 0)}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderQueue queue;
+        queue.setKeepsOwners(false);  // the GL backend's way, which takes the queue's short path
+        queue.beginFrame(100, 100);
+        for (const auto& call : c.calls) queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, call.data(), call.size());
+        // A batch after a tinted one starts afresh.
+        queue.addQuads(nullptr, other.get(), nullptr, BlendFunc::PREMULTIPLIED, c.calls[0].data(), 1);
+        const auto& batches = queue.passes()[0].batches;
+        ASSERT_EQ(batches.size(), 2u);
+        EXPECT_EQ(batches[0].opaqueWhite, c.white);
+        EXPECT_EQ(batches[1].opaqueWhite, c.calls[0][0].bl.color == white);
+    }
+}
+
+// The queue keeps corners and colours apart; every reader gets back the quads it was given, in
+// order, after the list grew and when the list is copied.
+TEST(RenderQueue, QuadsReadBackAsTheyWereAddedAfterGrowingAndCopying) {
+    RenderQueue queue;
+    queue.beginFrame(1000, 1000);
+    RefPtr<Texture> t(makeTexture("t.png"));
+    std::vector<Quad> added;
+    for (int i = 0; i < 300; ++i) {
+        Quad q = quadAt(float(i), float(2 * i), Color4B(uint8_t(i), uint8_t(255 - i % 256), 7, 255));
+        q.tl.u = float(i) / 300;
+        added.push_back(q);
+    }
+    for (size_t i = 0; i < 100; ++i) queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, &added[i], 1);
+    queue.addQuads(nullptr, t.get(), nullptr, BlendFunc::PREMULTIPLIED, &added[100], 200);
+    const QuadList& quads = queue.passes()[0].quads;
+    const QuadList copy = quads;
+    ASSERT_EQ(quads.size(), added.size());
+    ASSERT_EQ(copy.size(), added.size());
+    auto same = [](const Quad& a, const Quad& b) { return std::memcmp(&a, &b, sizeof(Quad)) == 0; };
+    for (size_t i = 0; i < added.size(); ++i) {
+        EXPECT_TRUE(same(quads[i], added[i])) << i;
+        EXPECT_TRUE(same(copy[i], added[i])) << i;
+    }
 }
 
 TEST(RenderQueue, MergesOnlyWhenEverythingAgreesAndHoldsWhatItDraws) {

@@ -157,10 +157,10 @@ namespace {
 TEST_F(GlesBackendTest, ObjectCountsFollowWhatTheBackendMakesAndFrees) {
     RenderBackend& backend = surface->backend();
     const GpuObjectCounts start = backend.objectCounts();
-    // From the start: the stock program and its uncoloured twin, the white texture and the two
-    // shared buffers.
+    // From the start: the stock program and its uncoloured twin, the white texture and the three
+    // shared buffers (places, colours, indices).
     EXPECT_EQ(start.live(GpuObjectCounts::Programs), 2u);
-    EXPECT_EQ(start.live(GpuObjectCounts::Buffers), 2u);
+    EXPECT_EQ(start.live(GpuObjectCounts::Buffers), 3u);
     EXPECT_GE(start.live(GpuObjectCounts::Textures), 1u);
 
     // An upload and a target add theirs; freeing them takes them off again.
@@ -328,3 +328,22 @@ TEST_F(GlesBackendTest, TintedAndWhiteQuadsShowTheirColoursFrameAfterFrame) {
     EXPECT_TRUE(near(at(white, 30, 15), {255, 0, 0, 255}, 1));
     EXPECT_TRUE(near(at(white, 55, 15), {255, 255, 255, 255}, 1));
 }
+
+// Sprites of one texture draw in one batch whatever their colours: a tinted one joining white ones,
+// or white ones joining a tinted one, brings the colour back into the whole draw.
+TEST_F(GlesBackendTest, ATintedSpriteInABatchOfWhiteOnesKeepsItsTint) {
+    Texture* t = solid(10, 10, {255, 255, 255, 255});
+    for (int tintedAt : {1, 0}) {
+        SCOPED_TRACE(tintedAt);
+        scene->removeAllChildren();
+        Sprite* sprites[3];
+        for (int i = 0; i < 3; ++i) sprites[i] = addSprite(t, 10 + 20 * float(i), 10, i);
+        sprites[tintedAt]->setColor(Color3B(255, 0, 0));
+        EXPECT_EQ(Stage::instance().render().drawCalls, 1u);
+        const Image img = screen();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(near(at(img, 15 + 20 * i, 15), i == tintedAt ? Rgba{255, 0, 0, 255} : Rgba{255, 255, 255, 255}, 1))
+                << i;
+    }
+}
+

@@ -2,13 +2,15 @@
 // During a frame the stage visits the scene graph; nodes append textured quads (already in world
 // space, pixels) to the RenderQueue. At the end of the frame the queue is handed to the backend:
 // consecutive quads with the same texture, program state, blend mode and clip rectangle merge into
-// one batch, and each batch is one draw call. Off-screen passes (render targets) and after-pass
-// callbacks are queued in order with the screen's drawing.
+// one batch, and each batch is one draw call; a pass keeps its quads in the layout a GL backend
+// uploads (QuadList), and each batch knows whether its corners are all opaque white. Off-screen
+// passes (render targets) and after-pass callbacks are queued in order with the screen's drawing.
 // The queue retains the textures and program states of its commands until the frame is rendered.
 // Only the GLES2 backend includes GL headers; the null backend records what a frame would draw.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +30,14 @@ class Program;
 // Blend factors use the GL numbers (1 ONE, 770 SRC_ALPHA, 771 ONE_MINUS_SRC_ALPHA...).
 struct BlendFunc {
     uint32_t src = 1, dst = 771;  // premultiplied alpha
-    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    // Both factors in one comparison: the queue makes it for every quad it adds.
+    bool operator==(const BlendFunc& o) const {
+        uint64_t a, b;
+        static_assert(sizeof a == 2 * sizeof(uint32_t), "two factors");
+        std::memcpy(&a, &src, sizeof a);
+        std::memcpy(&b, &o.src, sizeof b);
+        return a == b;
+    }
     // PREMULTIPLIED (ONE, ONE_MINUS_SRC_ALPHA), ADDITIVE (SRC_ALPHA, ONE), STRAIGHT (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
     static const BlendFunc PREMULTIPLIED, ADDITIVE, STRAIGHT;
 };
@@ -52,12 +61,93 @@ struct Quad {
     bool upright() const { return bl.x == tl.x && br.x == tr.x && bl.y == br.y && tl.y == tr.y; }
 };
 
+// A corner without its colour: world position and texture coordinate, 16 bytes.
+struct CornerPlace {
+    float x, y, u, v;
+};
+// A quad's corners without their colours, in the Quad's order.
+struct QuadPlaces {
+    CornerPlace bl, br, tl, tr;
+};
+// A quad's corner colours, in the Quad's order.
+struct QuadColours {
+    Color4B bl, br, tl, tr;
+};
+
+static_assert(sizeof(Vertex) == 20 && sizeof(CornerPlace) == 16 && sizeof(QuadColours) == 4 * sizeof(Color4B),
+              "a corner's place is the first 16 bytes of its Vertex, its colour the last 4");
+
+// A pass's quads, kept the way a GL backend uploads them: the corner places of every quad in one
+// array, their colours in another, so the upload copies memory the queue wrote once and drops the
+// colours when nothing reads them. Readers that want a whole Quad get one put together.
+class QuadList {
+public:
+    QuadList() = default;
+    QuadList(const QuadList& o) { *this = o; }
+    QuadList(QuadList&& o) noexcept { swap(o); }
+    QuadList& operator=(const QuadList& o);
+    QuadList& operator=(QuadList&& o) noexcept {
+        swap(o);
+        return *this;
+    }
+    size_t size() const { return size_; }
+    // How many more quads fit before the list must grow.
+    size_t room() const { return capacity_ - size_; }
+    bool empty() const { return size_ == 0; }
+    Quad operator[](size_t i) const;
+    // Appends `count` quads; true when every corner of them is opaque white. Inline: it is the
+    // queue's copy of every quad of a frame.
+    bool append(const Quad* quads, size_t count) {
+        if (room() < count) reserve(size_ + count);
+        QuadPlaces* p = places_.get() + size_;
+        QuadColours* c = colours_.get() + size_;
+        size_ += count;
+        uint32_t common = ~0u;
+        for (size_t i = 0; i < count; ++i) common &= split(quads[i], p[i], c[i]);
+        return common == ~0u;
+    }
+    // Empties the list, keeping its room.
+    void clear() { size_ = 0; }
+    void swap(QuadList& o) noexcept;
+    // size() places and size() colours, quad by quad.
+    const QuadPlaces* places() const { return places_.get(); }
+    const QuadColours* colours() const { return colours_.get(); }
+
+private:
+    // Room for at least `n` quads, the ones held kept.
+    void reserve(size_t n);
+    // Writes a quad's places and colours; returns its four colours' bits ANDed together (all ones
+    // when every corner is opaque white).
+    static uint32_t split(const Quad& q, QuadPlaces& places, QuadColours& colours) {
+        std::memcpy(&places.bl, &q.bl, sizeof(CornerPlace));
+        std::memcpy(&places.br, &q.br, sizeof(CornerPlace));
+        std::memcpy(&places.tl, &q.tl, sizeof(CornerPlace));
+        std::memcpy(&places.tr, &q.tr, sizeof(CornerPlace));
+        uint32_t bl, br, tl, tr;
+        std::memcpy(&bl, &q.bl.color, sizeof bl);
+        std::memcpy(&br, &q.br.color, sizeof br);
+        std::memcpy(&tl, &q.tl.color, sizeof tl);
+        std::memcpy(&tr, &q.tr.color, sizeof tr);
+        std::memcpy(static_cast<void*>(&colours.bl), &bl, sizeof bl);
+        std::memcpy(static_cast<void*>(&colours.br), &br, sizeof br);
+        std::memcpy(static_cast<void*>(&colours.tl), &tl, sizeof tl);
+        std::memcpy(static_cast<void*>(&colours.tr), &tr, sizeof tr);
+        return bl & br & tl & tr;
+    }
+    std::unique_ptr<QuadPlaces[]> places_;
+    std::unique_ptr<QuadColours[]> colours_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 // A run of quads that draw in one call.
 struct Batch {
     Texture* texture = nullptr;  // nullptr: plain colour
     ProgramState* programState = nullptr;  // nullptr: the stock sprite program
     BlendFunc blend;
     bool clipped = false;
+    // Every corner of the batch's quads is opaque white: the colour can be left out of its draw.
+    // Whoever fills a pass keeps it so (the queue does as it adds quads); false only costs work.
+    bool opaqueWhite = false;
     Rect clip;  // window pixels, when clipped
     size_t firstQuad = 0, quadCount = 0;
 };
@@ -74,7 +164,7 @@ struct RenderPass {
     TargetInfo target;
     bool clear = false;
     Color4F clearColor{0, 0, 0, 1};
-    std::vector<Quad> quads;
+    QuadList quads;
     std::vector<const Node*> owners;  // the node of each quad, for recording backends (when the queue keeps them)
     std::vector<Batch> batches;
     // Runs after this pass is drawn, with the backend (e.g. to read the target's pixels).
@@ -142,6 +232,11 @@ public:
     double screenFragmentsPerPixel() const;
 
 private:
+    // addQuads for any count, clip and batch (kept apart, so the common case stays short).
+    void addQuadsInGeneral(const Node* owner, Texture* texture, ProgramState* state, BlendFunc blend,
+                           const Quad* quads, size_t count);
+    // Opens a batch at the end of `pass` for what follows, under the current clip.
+    void startBatch(RenderPass& pass, Texture* texture, ProgramState* state, BlendFunc blend);
     std::vector<RenderPass> passes_;
     size_t current_ = 0;
     std::vector<size_t> passStack_;

@@ -15,23 +15,16 @@ namespace engine {
 
 namespace {
 
-// True when quads [first, first + count) are all opaque white (by the per-quad flags).
-bool allOpaqueWhite(const std::vector<unsigned char>& white, size_t first, size_t count) {
-    const unsigned char* w = white.data() + first;
-    return std::all_of(w, w + count, [](unsigned char x) { return x != 0; });
-}
-
 // Fixed attribute slots, bound before linking so every program shares one vertex layout.
 constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
 // 16-bit indices reach 65536 vertices: 16384 quads per draw; longer batches draw in chunks.
 constexpr size_t kMaxQuadsPerDraw = 16384;
-// The vertex layout the queue holds; the upload repacks it (see drawPass).
-static_assert(sizeof(Vertex) == 20 && sizeof(Quad) == 4 * sizeof(Vertex), "unexpected vertex layout");
-static_assert(offsetof(Vertex, x) == 0 && offsetof(Vertex, u) == 8 && offsetof(Vertex, color) == 16,
-              "position and texture coordinates lead the vertex");
-constexpr size_t kPackedVertex = 16;  // position and texture coordinates
-constexpr size_t kPackedQuad = 4 * kPackedVertex;
-constexpr size_t kColourQuad = 4 * sizeof(Color4B);
+// The vertex layout the queue holds and the upload sends as it is (see drawPass).
+static_assert(sizeof(CornerPlace) == 16 && sizeof(QuadPlaces) == 4 * sizeof(CornerPlace), "unexpected corner layout");
+static_assert(sizeof(QuadColours) == 4 * sizeof(Color4B), "unexpected colour layout");
+constexpr size_t kPackedVertex = sizeof(CornerPlace);  // position and texture coordinates
+constexpr size_t kPackedQuad = sizeof(QuadPlaces);
+constexpr size_t kColourQuad = sizeof(QuadColours);
 
 std::string shaderLog(GLuint shader) {
     GLint len = 0;
@@ -115,11 +108,12 @@ void GlesRenderBackend::rebuildAfterContextReset() {
     counts_.deleted[GpuObjectCounts::Programs] += programs_.size();
     counts_.deleted[GpuObjectCounts::Framebuffers] += targets_.size();
     counts_.deleted[GpuObjectCounts::Textures] += targets_.size() + textures_.size() + (whiteTexture_ ? 1 : 0);
-    counts_.deleted[GpuObjectCounts::Buffers] += (vertexBuffer_ ? 1 : 0) + (indexBuffer_ ? 1 : 0);
+    counts_.deleted[GpuObjectCounts::Buffers] +=
+        (vertexBuffer_ ? 1 : 0) + (colourBuffer_ ? 1 : 0) + (indexBuffer_ ? 1 : 0);
     programs_.clear();
     targets_.clear();  // nextTarget_ goes on counting, so an old handle never names a new target
     textures_.clear();
-    whiteTexture_ = vertexBuffer_ = indexBuffer_ = stockProgram_ = uncolouredProgram_ = 0;
+    whiteTexture_ = vertexBuffer_ = colourBuffer_ = indexBuffer_ = stockProgram_ = uncolouredProgram_ = 0;
     indexQuads_ = 0;
     forgetContextState();
     alive_ = true;
@@ -127,11 +121,12 @@ void GlesRenderBackend::rebuildAfterContextReset() {
 }
 
 void GlesRenderBackend::makeOwnObjects() {
-    GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
-    counts_.created[GpuObjectCounts::Buffers] += 2;
+    GLuint buffers[3] = {0, 0, 0};
+    glGenBuffers(3, buffers);
+    counts_.created[GpuObjectCounts::Buffers] += 3;
     vertexBuffer_ = buffers[0];
-    indexBuffer_ = buffers[1];
+    colourBuffer_ = buffers[1];
+    indexBuffer_ = buffers[2];
 
     // Plain colour rectangles sample this, so one program serves textured and untextured quads.
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -150,7 +145,7 @@ void GlesRenderBackend::makeOwnObjects() {
                                         std::string(Program::stockKey()) + ".uncoloured");
     // Without the twin every stock batch keeps the colour: the same pixels.
     if (!uncolouredProgram_) uncolouredProgram_ = stockProgram_;
-    ready_ = stockProgram_ != 0 && vertexBuffer_ != 0 && indexBuffer_ != 0;
+    ready_ = stockProgram_ != 0 && vertexBuffer_ != 0 && colourBuffer_ != 0 && indexBuffer_ != 0;
     if (!ready_) logLine("GL: the render backend could not start; nothing will be drawn");
 }
 
@@ -186,10 +181,10 @@ void GlesRenderBackend::shutdown() {
     counts_.deleted[GpuObjectCounts::Textures] += textures_.size() + 1;  // and the white one
     textures_.clear();
     glDeleteTextures(1, &whiteTexture_);
-    GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
-    glDeleteBuffers(2, buffers);
-    counts_.deleted[GpuObjectCounts::Buffers] += 2;
-    whiteTexture_ = vertexBuffer_ = indexBuffer_ = stockProgram_ = uncolouredProgram_ = 0;
+    GLuint buffers[3] = {vertexBuffer_, colourBuffer_, indexBuffer_};
+    glDeleteBuffers(3, buffers);
+    counts_.deleted[GpuObjectCounts::Buffers] += 3;
+    whiteTexture_ = vertexBuffer_ = colourBuffer_ = indexBuffer_ = stockProgram_ = uncolouredProgram_ = 0;
 }
 
 // ---- programs ----
@@ -568,40 +563,26 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     }
     if (pass.quads.empty() || pass.batches.empty()) return;
 
-    // The vertices go up packed: positions and texture coordinates at 16 bytes a vertex, the plain
-    // loop's layout, which the driver fetches faster than the queue's 20; the colours follow as a
-    // block of their own only when some batch reads them (nearly every quad is opaque white).
+    // The queue keeps the vertices as they go up: positions and texture coordinates at 16 bytes a
+    // vertex, the plain loop's layout, which the driver fetches faster than 20; the colours go up
+    // only when some batch reads them (nearly every quad is opaque white).
     const size_t quadCount = pass.quads.size();
     bool needColours = false;
-    {
-        quadWhite_.resize(quadCount);
-        upload_.resize(quadCount * (kPackedQuad + kColourQuad));
-        unsigned char* packed = upload_.data();
-        unsigned char* colours = packed + quadCount * kPackedQuad;
-        for (size_t i = 0; i < quadCount; ++i) {
-            const Quad& q = pass.quads[i];
-            const Vertex* corners[4] = {&q.bl, &q.br, &q.tl, &q.tr};
-            uint32_t all = ~0u;
-            for (int c = 0; c < 4; ++c) {
-                std::memcpy(packed + i * kPackedQuad + c * kPackedVertex, corners[c], kPackedVertex);
-                uint32_t rgba;
-                std::memcpy(&rgba, &corners[c]->color, sizeof rgba);
-                std::memcpy(colours + i * kColourQuad + c * sizeof rgba, &rgba, sizeof rgba);
-                all &= rgba;
-            }
-            quadWhite_[i] = all == ~0u;
+    for (const Batch& batch : pass.batches) {
+        if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > quadCount) continue;
+        if (batch.programState || !batch.opaqueWhite) {
+            needColours = true;
+            break;
         }
-        for (const Batch& batch : pass.batches) {
-            if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > quadCount) continue;
-            if (batch.programState || !allOpaqueWhite(quadWhite_, batch.firstQuad, batch.quadCount)) {
-                needColours = true;
-                break;
-            }
-        }
-        const size_t bytes = quadCount * (needColours ? kPackedQuad + kColourQuad : kPackedQuad);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), upload_.data(), GL_STREAM_DRAW);
     }
+    // Each block goes up into a buffer of its own straight from the queue's memory: one store
+    // filled in two parts would cost the driver a clearing, and one block made of both a copy.
+    if (needColours) {
+        glBindBuffer(GL_ARRAY_BUFFER, colourBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCount * kColourQuad), pass.quads.colours(), GL_STREAM_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCount * kPackedQuad), pass.quads.places(), GL_STREAM_DRAW);
     // Indices for the whole pass where they reach, so batches draw from one set of vertex pointers.
     ensureIndices(quadCount);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -617,13 +598,18 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     size_t pointerBase = SIZE_MAX;  // the quad the vertex pointers start at
     auto pointAt = [&](size_t quad) {
         if (quad == pointerBase) return;
+        // An attribute reads the buffer bound when its pointer is set: the colours' first, so the
+        // places' stays bound.
+        if (needColours) {
+            glBindBuffer(GL_ARRAY_BUFFER, colourBuffer_);
+            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Color4B),
+                                  reinterpret_cast<const void*>(quad * kColourQuad));
+            glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        }
         const size_t base = quad * kPackedQuad;
         glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kPackedVertex, reinterpret_cast<const void*>(base));
         glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, kPackedVertex,
                               reinterpret_cast<const void*>(base + 2 * sizeof(float)));
-        if (needColours)
-            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Color4B),
-                                  reinterpret_cast<const void*>(quadCount * kPackedQuad + quad * kColourQuad));
         pointerBase = quad;
     };
     // Consecutive batches mostly share a texture or a program: remember the last lookups.
@@ -635,8 +621,7 @@ void GlesRenderBackend::drawPass(RenderPass& pass, int width, int height, FrameS
     for (const Batch& batch : pass.batches) {
         if (batch.quadCount == 0 || batch.firstQuad + batch.quadCount > pass.quads.size()) continue;
         GLuint program = stockProgram_;
-        if (!batch.programState && allOpaqueWhite(quadWhite_, batch.firstQuad, batch.quadCount))
-            program = uncolouredProgram_;
+        if (!batch.programState && batch.opaqueWhite) program = uncolouredProgram_;
         if (batch.programState) {
             Program* p = batch.programState->program();
             program = p ? p->handle(*this) : 0;

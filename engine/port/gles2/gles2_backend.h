@@ -1,7 +1,9 @@
 // The OpenGL ES 2.0 render backend: draws a RenderQueue into the current GL context.
-// Each batch is one glDrawElements of two triangles per quad over a shared index buffer, with the
-// batch's texture (uploaded on first draw, then the CPU copy is dropped), blend function, scissor
-// clip and program (the stock sprite program, or the batch's program state with its uniforms).
+// A pass's corner places and, when a batch reads them, its corner colours go up as the queue holds
+// them, each into a shared buffer of its own. Each batch is one glDrawElements of two triangles per
+// quad over a shared index buffer, with the batch's texture (uploaded on first draw, then the CPU
+// copy is dropped), blend function, scissor clip and program (the stock sprite program, or the
+// batch's program state with its uniforms).
 // Stock batches whose quads are all opaque white draw with a twin of the stock program that
 // leaves the colour out: the same pixels, less work for every fragment.
 // Off-screen passes draw into a texture-backed framebuffer made by createTarget.
@@ -106,12 +108,9 @@ private:
     bool ready_ = false, alive_ = true;
     uint32_t stockProgram_ = 0, whiteTexture_ = 0;
     uint32_t uncolouredProgram_ = 0;  // the stock program for batches whose quads are all opaque white
-    uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
+    // Corner places, corner colours (only for passes whose batches read them) and the indices.
+    uint32_t vertexBuffer_ = 0, colourBuffer_ = 0, indexBuffer_ = 0;
     size_t indexQuads_ = 0;  // quads the index buffer covers
-    // A pass's vertices as uploaded: positions and texture coordinates packed (16 bytes a vertex),
-    // then the colours (4 bytes a vertex) only when some batch reads them.
-    std::vector<unsigned char> upload_;
-    std::vector<unsigned char> quadWhite_;  // per quad of the pass: 1 when all four corners are opaque white
     std::map<uint32_t, ProgramInfo> programs_;
     std::map<uint32_t, Target> targets_;
     uint32_t nextTarget_ = 1;
