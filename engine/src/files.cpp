@@ -231,23 +231,24 @@ long WriteCalls::write(int fd, const void* data, size_t size) { return long(::wr
 int WriteCalls::close(int fd) { return ::close(fd); }
 int WriteCalls::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
 int WriteCalls::link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
+namespace {
+// renameat2 through the system call: the C library's wrapper is missing from older phones' libraries.
+int renameWithFlags(const std::string& from, const std::string& to, unsigned flags) {
+#ifdef SYS_renameat2
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags));
+#else
+    (void)from;
+    (void)to;
+    (void)flags;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+}  // namespace
 int WriteCalls::renameNoReplace(const std::string& from, const std::string& to) {
-#ifdef SYS_renameat2
-    // Through the system call: the C library's wrapper is missing from older phones' libraries.
-    return int(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
-#else
-    errno = ENOSYS;
-    return -1;
-#endif
+    return renameWithFlags(from, to, RENAME_NOREPLACE);
 }
-int WriteCalls::exchange(const std::string& a, const std::string& b) {
-#ifdef SYS_renameat2
-    return int(::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
-#else
-    errno = ENOSYS;
-    return -1;
-#endif
-}
+int WriteCalls::exchange(const std::string& a, const std::string& b) { return renameWithFlags(a, b, RENAME_EXCHANGE); }
 int WriteCalls::createNew(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
