@@ -123,10 +123,16 @@ private:
         std::memcpy(&places.br, &q.br, sizeof(CornerPlace));
         std::memcpy(&places.tl, &q.tl, sizeof(CornerPlace));
         std::memcpy(&places.tr, &q.tr, sizeof(CornerPlace));
-        colours = {q.bl.color, q.br.color, q.tl.color, q.tr.color};
-        uint32_t bits[4];
-        std::memcpy(bits, &colours, sizeof bits);
-        return bits[0] & bits[1] & bits[2] & bits[3];
+        uint32_t bl, br, tl, tr;
+        std::memcpy(&bl, &q.bl.color, sizeof bl);
+        std::memcpy(&br, &q.br.color, sizeof br);
+        std::memcpy(&tl, &q.tl.color, sizeof tl);
+        std::memcpy(&tr, &q.tr.color, sizeof tr);
+        std::memcpy(static_cast<void*>(&colours.bl), &bl, sizeof bl);
+        std::memcpy(static_cast<void*>(&colours.br), &br, sizeof br);
+        std::memcpy(static_cast<void*>(&colours.tl), &tl, sizeof tl);
+        std::memcpy(static_cast<void*>(&colours.tr), &tr, sizeof tr);
+        return bl & br & tl & tr;
     }
     std::unique_ptr<QuadPlaces[]> places_;
     std::unique_ptr<QuadColours[]> colours_;
